@@ -1,0 +1,7 @@
+#include "common/unit_clamp.hpp"
+
+double unit_clamp(double ratio) {
+  if (ratio > 1.0) return 1.0;
+  if (ratio < -1.0) return -1.0;
+  return ratio;
+}
