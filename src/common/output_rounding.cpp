@@ -3,13 +3,15 @@
 #include <cmath>
 
 namespace {
-constexpr double kScale = 1000.0;  // rounding unit 0.001 MHz
+constexpr float kScale = 1000.0f;  // thousandths of a MHz per MHz
 }  // namespace
 
 double round_to_thousandth(float value) {
-  const double scaled = static_cast<double>(value) * kScale;
+  const double scaled = static_cast<double>(value) * static_cast<double>(kScale);
   const double whole = scaled >= 0.0 ? std::trunc(scaled + 0.5) : std::trunc(scaled - 0.5);
-  return whole / kScale;
+  return whole / static_cast<double>(kScale);
 }
 
-float round_output(float value) { return static_cast<float>(round_to_thousandth(value)); }
+float round_output(float value) {
+  return static_cast<float>(round_to_thousandth(value));
+}

@@ -3,8 +3,9 @@
 
 #include <array>
 
-inline constexpr int MAP_TIME_COEFFICIENTS = 13;     // 2 * 6 harmonics + the daily mean
-inline constexpr int MAP_GEOGRAPHIC_FUNCTIONS = 76;  // functions of modified dip, latitude, longitude
+inline constexpr int MAP_TIME_COEFFICIENTS = 13;  // 2 * 6 harmonics + the daily mean
+inline constexpr int MAP_GEOGRAPHIC_FUNCTIONS =
+    76;  // functions of modified dip, latitude, longitude
 inline constexpr int MAP_COEFFICIENT_COUNT = MAP_TIME_COEFFICIENTS * MAP_GEOGRAPHIC_FUNCTIONS;
 
 // Position p = r + 13 * (i - 1), counted from 1, holds time coefficient r of geographic

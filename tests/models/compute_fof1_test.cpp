@@ -1,0 +1,130 @@
+#include "models/compute_fof1.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct Fof1Case {
+  float dip_latitude;
+  float sunspots;
+  float zenith;
+  float want;
+  const char* why;
+};
+
+// Published reference values, to the three decimals shown; the limiting angle of each row
+// is in its comment.
+constexpr Fof1Case kReference[] = {
+    {30.0f, 100.0f, 19.22f, 5.405f, "limit 54.259"},
+    {30.0f, 0.0f, 19.22f, 4.370f, "limit 60.332"},
+    {30.0f, 100.0f, 60.0f, 0.0f, "beyond the limit 54.259"},
+    {60.0f, 100.0f, 45.0f, 4.825f, "limit 69.557"},
+    {0.0f, 0.0f, 49.84f, 4.176f, "just inside the limit 49.847328"},
+    {0.0f, 0.0f, 49.85f, 0.0f, "just beyond the limit 49.847328"},
+};
+constexpr float kReferenceTolerance = 0.0005f;  // half a unit of the third decimal
+
+TEST(ComputeFof1, MatchesReferenceTable) {
+  for (const auto& c : kReference) {
+    SCOPED_TRACE(c.why);
+    EXPECT_NEAR(compute_fof1(c.dip_latitude, c.sunspots, c.zenith), c.want, kReferenceTolerance);
+  }
+}
+
+struct LimitCase {
+  float dip_latitude;
+  float sunspots;
+  float limit;  // reference limiting zenith angle, deg, to the three decimals shown
+};
+
+// The limiting angles of the reference table: a layer half a unit of the last decimal inside,
+// none half a unit beyond.
+constexpr LimitCase kLimits[] = {
+    {30.0f, 100.0f, 54.259f},
+    {30.0f, 0.0f, 60.332f},
+    {60.0f, 100.0f, 69.557f},
+};
+
+TEST(ComputeFof1, LimitMatchesReferenceAngles) {
+  for (const auto& c : kLimits) {
+    SCOPED_TRACE(::testing::Message() << "L " << c.dip_latitude << ", R " << c.sunspots);
+    EXPECT_GT(compute_fof1(c.dip_latitude, c.sunspots, c.limit - 0.0005f), 0.0f);
+    EXPECT_EQ(compute_fof1(c.dip_latitude, c.sunspots, c.limit + 0.0005f), 0.0f);
+  }
+}
+
+// The limiting angle as the routine stores it: both angles at R = 0 and 100 and the
+// interpolation, each evaluated in double and rounded to a single.
+float stored_limit(float dip_latitude, float sunspots) {
+  const float limit_0 = static_cast<float>(static_cast<double>(0.349504f) * dip_latitude +
+                                           static_cast<double>(49.847328f));
+  const float limit_100 = static_cast<float>(static_cast<double>(0.509932f) * dip_latitude +
+                                             static_cast<double>(38.961128f));
+  return static_cast<float>(((static_cast<double>(limit_100) - limit_0) * sunspots) /
+                                static_cast<double>(100.0f) +
+                            limit_0);
+}
+
+struct BoundaryCase {
+  float dip_latitude;
+  float sunspots;
+};
+
+constexpr BoundaryCase kBoundaries[] = {
+    {0.0f, 0.0f}, {30.0f, 100.0f}, {60.0f, 100.0f}, {45.0f, 37.0f}, {80.0f, 150.0f},
+};
+
+TEST(ComputeFof1, ZenithEqualToStoredLimitIsInside) {
+  for (const auto& c : kBoundaries) {
+    SCOPED_TRACE(::testing::Message() << "L " << c.dip_latitude << ", R " << c.sunspots);
+    const float limit = stored_limit(c.dip_latitude, c.sunspots);
+    ASSERT_LT(limit, 90.0f);
+    EXPECT_GT(compute_fof1(c.dip_latitude, c.sunspots, limit), 0.0f);
+    const float beyond = std::nextafter(limit, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(compute_fof1(c.dip_latitude, c.sunspots, beyond), 0.0f);
+  }
+}
+
+// Sunspot numbers above 100 extrapolate limit and frequency; values worked out from the
+// formulas in double precision, to three decimals (limit at L = 30, R = 200: 48.186).
+constexpr Fof1Case kExtrapolated[] = {
+    {30.0f, 200.0f, 19.22f, 6.436f, "frequency extrapolated, not held at R = 100"},
+    {30.0f, 200.0f, 48.18f, 5.915f, "inside the extrapolated limit"},
+    {30.0f, 200.0f, 48.19f, 0.0f, "beyond the extrapolated limit"},
+    {60.0f, 250.0f, 45.0f, 6.008f, "high dip latitude, limit 67.666"},
+};
+
+TEST(ComputeFof1, ExtrapolatesAboveSunspotNumber100) {
+  for (const auto& c : kExtrapolated) {
+    SCOPED_TRACE(c.why);
+    EXPECT_NEAR(compute_fof1(c.dip_latitude, c.sunspots, c.zenith), c.want, kReferenceTolerance);
+  }
+}
+
+// Where the limit passes 90 deg, a sun below the horizon gives no layer (0.0), not the NaN
+// of a negative cosine raised to a fractional power.
+constexpr Fof1Case kBelowHorizon[] = {
+    {90.0f, 300.0f, 91.0f, 0.0f, "limit 91.96 at the dip pole"},
+    {90.0f, 300.0f, 90.001f, 0.0f, "just below the horizon"},
+    {90.0f, 1000.0f, 95.0f, 0.0f, "limit 116.8"},
+    {80.0f, 1000.0f, 95.0f, 0.0f, "limit 97.29"},
+    {0.0f, -1000.0f, 120.0f, 0.0f, "strongly negative sunspot number, limit 158.7"},
+};
+
+TEST(ComputeFof1, SunBelowHorizonInsideLimitGivesZero) {
+  for (const auto& c : kBelowHorizon) {
+    SCOPED_TRACE(c.why);
+    ASSERT_GE(stored_limit(c.dip_latitude, c.sunspots), c.zenith);
+    EXPECT_EQ(compute_fof1(c.dip_latitude, c.sunspots, c.zenith), c.want);
+  }
+
+  // On the horizon itself the cosine is still positive and the layer is there.
+  const float on_horizon = compute_fof1(90.0f, 300.0f, 90.0f);
+  EXPECT_TRUE(std::isfinite(on_horizon));
+  EXPECT_GT(on_horizon, 0.0f);
+}
+
+}  // namespace
