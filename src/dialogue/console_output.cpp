@@ -1,0 +1,60 @@
+#include "dialogue/console_output.hpp"
+
+namespace {
+
+// The one console of the program. Null streams stand for stdin and stdout.
+struct Console {
+  std::FILE* input = nullptr;
+  std::FILE* output = nullptr;
+  bool terminals = false;
+  bool line_open = false;
+  bool line_continues = false;
+};
+
+Console console;
+
+std::FILE* output_stream() {
+  return console.output != nullptr ? console.output : stdout;
+}
+
+}  // namespace
+
+void console_attach(std::FILE* input, std::FILE* output, bool terminals) {
+  console = Console{input, output, terminals, false, false};
+}
+
+void console_finish() {
+  std::FILE* const out = output_stream();
+  if (console.line_open) std::fputc('\n', out);
+  console.line_open = false;
+  console.line_continues = false;
+  std::fflush(out);
+}
+
+void write_record(std::string_view text, bool stay_on_line) {
+  std::FILE* const out = output_stream();
+
+  // A new line: the control character goes, and the line end owed by the last one comes.
+  if (!console.line_continues) {
+    if (!text.empty()) text.remove_prefix(1);
+    if (console.line_open) std::fputc('\n', out);
+  }
+
+  // The rest as it stands; its own line end is owed from now on.
+  std::fwrite(text.data(), 1, text.size(), out);
+  console.line_open = true;
+  console.line_continues = stay_on_line;
+}
+
+std::FILE* console_input() {
+  return console.input != nullptr ? console.input : stdin;
+}
+
+void console_read_begins() {
+  std::fflush(output_stream());
+  if (console.terminals) console.line_continues = false;
+}
+
+void console_line_taken() {
+  if (console.terminals) console.line_open = false;
+}
