@@ -1,0 +1,400 @@
+#include "step/month_coefficient_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "common/error_codes.hpp"
+#include "common/run_time_error.hpp"
+
+namespace {
+
+// Field assembly. A field of 15 characters has at most 15 digits; longer texts (only a
+// caller other than the reader passes them) keep their first kKeptDigits significant digits
+// and a final 1 standing for any non-zero digit dropped after them. No midpoint between two
+// singles needs more than 112 significant digits, so this keeps the rounding correct.
+constexpr int kImpliedFraction = 8;                // digits taken as the fraction without a point
+constexpr int kKeptDigits = 120;                   // significant digits kept for the conversion
+constexpr std::int64_t kExponentCap = 1000000000;  // saturation of a written exponent
+constexpr std::int64_t kOverflowPower = 39;        // 0.d... * 10^40 and up exceed every single
+constexpr std::int64_t kUnderflowPower = -46;      // 0.d... * 10^-46 and below round to zero
+
+bool is_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+bool is_sign(char ch) {
+  return ch == '+' || ch == '-';
+}
+bool is_exponent_letter(char ch) {
+  return ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd';
+}
+
+FieldValue invalid_at(std::size_t offset) {
+  FieldValue result;
+  result.status = FieldStatus::invalid_character;
+  result.offset = offset;
+  return result;
+}
+
+// Converts the significant digits and their power of ten to the nearest single.
+//   digits, count   significant digits, the first one not zero
+//   power           value = 0.digits * 10^power
+//   negative        sign of the number
+FieldValue convert_digits(char* digits, int count, std::int64_t power, bool negative) {
+  FieldValue result;
+
+  // Far outside the single range the answer is known without conversion.
+  if (power > kOverflowPower) {
+    result.status = FieldStatus::out_of_range;
+    return result;
+  }
+  if (power < kUnderflowPower) {
+    result.value = negative ? -0.0f : 0.0f;
+    return result;
+  }
+
+  // Digits as an integer, then "e" and the power of ten of its last digit.
+  char* end = digits + count;
+  *end++ = 'e';
+  const std::to_chars_result written = std::to_chars(end, end + 24, power - count);
+  end = written.ptr;
+
+  // Correctly rounded conversion. A report of range is an overflow only for a magnitude of
+  // at least 1; below that it is an underflow, which the double conversion resolves to the
+  // subnormal or zero (libraries differ in which of these they report as out of range).
+  float value = 0.0f;
+  const std::from_chars_result parsed =
+      std::from_chars(digits, end, value, std::chars_format::scientific);
+  if (parsed.ec == std::errc::result_out_of_range) {
+    if (power > 0) {
+      result.status = FieldStatus::out_of_range;
+      return result;
+    }
+    double wide = 0.0;
+    const std::from_chars_result wide_parsed =
+        std::from_chars(digits, end, wide, std::chars_format::scientific);
+    value = wide_parsed.ec == std::errc() ? static_cast<float>(wide) : 0.0f;
+  }
+  result.value = negative ? -value : value;
+  return result;
+}
+
+// Open failure of a coefficient file.
+[[noreturn]] void fail_open(const std::string& unit, const std::string& description) {
+  throw RunTimeError(ERR_FILE_OPEN, "OPEN", unit, description);
+}
+
+[[noreturn]] void fail_read(const char* code, const std::string& unit,
+                            const std::string& description) {
+  throw RunTimeError(code, "READ", unit, description);
+}
+
+std::string position_text(int line, int column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The character of an error message: itself in quotes when printable, else its code.
+std::string character_text(unsigned char ch) {
+  if (ch >= 0x20 && ch < 0x7F) return std::string("'") + static_cast<char>(ch) + "'";
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(ch));
+  return code;
+}
+
+// Last component of a path: the file name the program knows the file by.
+std::string unit_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Closes the descriptor when the read ends, however it ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens a coefficient file for reading. O_NONBLOCK keeps the open of a FIFO from waiting for
+// a writer; whatever is not a regular file is then refused before anything is read.
+int open_regular_file(const std::string& path, const std::string& unit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) fail_open(unit, "file not found");
+    if (error == EACCES || error == EPERM) fail_open(unit, "file is not readable");
+    fail_open(unit, std::string("file cannot be opened: ") + std::strerror(error));
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fail_open(unit, std::string("file cannot be examined: ") + std::strerror(error));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    const char* kind = S_ISDIR(status.st_mode)                              ? " (a directory)"
+                       : S_ISFIFO(status.st_mode)                           ? " (a FIFO)"
+                       : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? " (a device)"
+                                                                            : "";
+    fail_open(unit, std::string("not a regular file") + kind);
+  }
+
+  // Ordinary blocking reads from here on.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// The bytes of an open file, read in fixed-size blocks.
+class ByteStream {
+ public:
+  static constexpr int kEnd = -1;  // end of the file
+
+  ByteStream(int fd, const std::string& unit) : fd_(fd), unit_(unit) {}
+
+  // Next byte (0 to 255) or kEnd, without consuming it.
+  int peek() {
+    if (position_ == length_ && !fill()) return kEnd;
+    return buffer_[position_];
+  }
+
+  // Next byte (0 to 255) or kEnd, consumed.
+  int next() {
+    const int byte = peek();
+    if (byte != kEnd) ++position_;
+    return byte;
+  }
+
+  // Passes over the rest of the line and its line feed, keeping nothing.
+  void skip_line() {
+    for (;;) {
+      if (position_ == length_ && !fill()) return;
+      const void* found = std::memchr(buffer_ + position_, '\n', length_ - position_);
+      if (found != nullptr) {
+        position_ =
+            static_cast<std::size_t>(static_cast<const unsigned char*>(found) - buffer_) + 1;
+        return;
+      }
+      position_ = length_;
+    }
+  }
+
+ private:
+  // Reads the next block; false at the end of the file.
+  bool fill() {
+    if (at_end_) return false;
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+      if (got > 0) {
+        position_ = 0;
+        length_ = static_cast<std::size_t>(got);
+        return true;
+      }
+      if (got == 0) {
+        at_end_ = true;
+        return false;
+      }
+      if (errno != EINTR) {
+        fail_read(ERR_FILE_READ, unit_, std::string("read failed: ") + std::strerror(errno));
+      }
+    }
+  }
+
+  int fd_;
+  const std::string& unit_;
+  unsigned char buffer_[32768];
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+  bool at_end_ = false;
+};
+
+// Consumes one byte and tells whether it ends the line: the end of the file, a line feed,
+// or a carriage return followed by a line feed (consumed with it) or by the end of the file.
+bool ends_line(ByteStream& bytes, int byte) {
+  if (byte == ByteStream::kEnd || byte == '\n') return true;
+  if (byte != '\r') return false;
+  const int following = bytes.peek();
+  if (following == '\n') {
+    bytes.next();
+    return true;
+  }
+  return following == ByteStream::kEnd;
+}
+
+}  // namespace
+
+FieldValue parse_coefficient_field(std::string_view text) {
+  // The number's parts, gathered from the characters that are not blanks or tabs.
+  enum class Part { start, after_sign, mantissa, exponent_mark, exponent_sign, exponent };
+  Part part = Part::start;
+  bool negative = false;
+  bool has_point = false;
+  bool exponent_negative = false;
+  std::int64_t mantissa_digits = 0;  // all digits of the mantissa, leading zeros included
+  std::int64_t before_point = 0;     // mantissa digits before the decimal point
+  std::int64_t leading_zeros = 0;    // zeros before the first non-zero digit
+  std::int64_t exponent = 0;         // saturates at kExponentCap
+  bool dropped_non_zero = false;     // a non-zero digit beyond kKeptDigits
+  std::size_t last_offset = 0;       // offset of the last character that is not a blank
+
+  char digits[kKeptDigits + 1 + 32];  // significant digits, then the written exponent
+  int count = 0;
+
+  for (std::size_t offset = 0; offset < text.size(); ++offset) {
+    const char ch = text[offset];
+    if (ch == ' ' || ch == '\t') continue;
+    last_offset = offset;
+    switch (part) {
+      case Part::start:
+        if (is_sign(ch)) {
+          negative = ch == '-';
+          part = Part::after_sign;
+          continue;
+        }
+        [[fallthrough]];
+      case Part::after_sign:
+      case Part::mantissa:
+        if (is_digit(ch)) {
+          ++mantissa_digits;
+          if (!has_point) ++before_point;
+          if (count == 0 && ch == '0') {
+            ++leading_zeros;
+          } else if (count < kKeptDigits) {
+            digits[count++] = ch;
+          } else if (ch != '0') {
+            dropped_non_zero = true;
+          }
+          part = Part::mantissa;
+        } else if (ch == '.' && !has_point) {
+          has_point = true;
+          part = Part::mantissa;
+        } else if (mantissa_digits > 0 && is_exponent_letter(ch)) {
+          part = Part::exponent_mark;
+        } else if (mantissa_digits > 0 && is_sign(ch)) {
+          exponent_negative = ch == '-';
+          part = Part::exponent_sign;
+        } else {
+          return invalid_at(offset);
+        }
+        break;
+      case Part::exponent_mark:
+        if (is_sign(ch)) {
+          exponent_negative = ch == '-';
+          part = Part::exponent_sign;
+          break;
+        }
+        [[fallthrough]];
+      case Part::exponent_sign:
+      case Part::exponent:
+        if (!is_digit(ch)) return invalid_at(offset);
+        exponent = exponent * 10 + (ch - '0');
+        if (exponent > kExponentCap) exponent = kExponentCap;
+        part = Part::exponent;
+        break;
+    }
+  }
+
+  // A number must be complete: digits in the mantissa, digits after an exponent mark.
+  if (part == Part::start) return FieldValue{};
+  if (part == Part::after_sign || part == Part::exponent_mark || part == Part::exponent_sign ||
+      mantissa_digits == 0) {
+    return invalid_at(last_offset);
+  }
+
+  // All digits zero: a zero of the number's sign.
+  if (count == 0) {
+    FieldValue zero;
+    zero.value = negative ? -0.0f : 0.0f;
+    return zero;
+  }
+
+  // Power of ten of the significant digits as a fraction 0.d1d2...: the position of the
+  // decimal point, implied 8 digits from the end when the field has none.
+  if (dropped_non_zero) digits[count++] = '1';
+  const std::int64_t point = has_point ? before_point : mantissa_digits - kImpliedFraction;
+  const std::int64_t power = point - leading_zeros + (exponent_negative ? -exponent : exponent);
+  return convert_digits(digits, count, power, negative);
+}
+
+std::string month_file_name(const std::int32_t& month) {
+  return "URSI" + std::to_string(static_cast<std::int64_t>(month) + 10) + ".ASC";
+}
+
+void read_month_coefficient_file(const std::string& path, MonthCoefficientArray& coefficients) {
+  const std::string unit = unit_of(path);
+  const Descriptor file(open_regular_file(path, unit));
+  ByteStream bytes(file.get(), unit);
+
+  // The numbers go to a local store first, so that a failed read leaves the caller's as it was.
+  MonthCoefficientArray values{};
+  int stored = 0;
+  constexpr int kFieldColumns = COEFFICIENT_LAST_COLUMN - 1;  // columns 2 to 61
+
+  for (int line = 1; line <= COEFFICIENT_FILE_LINES; ++line) {
+    // A line must begin before the end of the file.
+    if (bytes.peek() == ByteStream::kEnd) {
+      fail_read(ERR_FILE_SHORT, unit,
+                "end of file after " + std::to_string(line - 1) + " lines, " +
+                    std::to_string(stored) + " of " + std::to_string(MONTH_COEFFICIENT_COUNT) +
+                    " numbers read");
+    }
+
+    // Column 1 is skipped; columns 2 to 61 are kept, up to the line end.
+    char columns[kFieldColumns];
+    int width = 0;
+    bool line_ended = ends_line(bytes, bytes.next());
+    while (!line_ended && width < kFieldColumns) {
+      const int byte = bytes.next();
+      line_ended = ends_line(bytes, byte);
+      if (!line_ended) columns[width++] = static_cast<char>(byte);
+    }
+
+    // Four fields of 15 columns; a comma ends one early and the next starts after it.
+    int cursor = 0;
+    for (int field = 0; field < COEFFICIENT_FIELDS_PER_LINE; ++field) {
+      const int start = cursor < width ? cursor : width;
+      int end = start + COEFFICIENT_FIELD_WIDTH < width ? start + COEFFICIENT_FIELD_WIDTH : width;
+      cursor = start + COEFFICIENT_FIELD_WIDTH;
+      const void* comma = std::memchr(columns + start, ',', static_cast<std::size_t>(end - start));
+      if (comma != nullptr) {
+        end = static_cast<int>(static_cast<const char*>(comma) - columns);
+        cursor = end + 1;
+      }
+
+      const FieldValue field_value = parse_coefficient_field(
+          std::string_view(columns + start, static_cast<std::size_t>(end - start)));
+      const int column = 2 + start;  // column of the field's first character
+      if (field_value.status == FieldStatus::invalid_character) {
+        const int bad_column = column + static_cast<int>(field_value.offset);
+        fail_read(ERR_FILE_CHARACTER, unit,
+                  "invalid character " +
+                      character_text(static_cast<unsigned char>(columns[bad_column - 2])) + " at " +
+                      position_text(line, bad_column));
+      }
+      if (field_value.status == FieldStatus::out_of_range) {
+        fail_read(ERR_FILE_RANGE, unit,
+                  "number out of single-precision range at " + position_text(line, column));
+      }
+      values[static_cast<std::size_t>(stored++)] = field_value.value;
+    }
+
+    // The rest of a long line is passed over; after the last line nothing more is read.
+    if (!line_ended && line < COEFFICIENT_FILE_LINES) bytes.skip_line();
+  }
+
+  coefficients = values;
+}

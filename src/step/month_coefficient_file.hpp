@@ -1,0 +1,85 @@
+// The monthly foF2 coefficient file: its name, the rules of one numeric field, and the
+// reader that fills the two coefficient sets of a month from it.
+//
+// A file holds 1976 numbers, four to a line, 494 lines: column 1 is skipped, columns 2-16,
+// 17-31, 32-46 and 47-61 are four fields of 15 characters, anything after column 61 is
+// ignored. Lines 1-247 hold the set for sunspot number 0, lines 248-494 the set for 100.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "models/map_coefficients.hpp"
+
+inline constexpr int MONTH_COEFFICIENT_COUNT = 2 * MAP_COEFFICIENT_COUNT;  // two sets of 988
+
+// The two coefficient sets of a month. Element [p - 1] is position p, counted from 1:
+// positions 1-988 are the set for sunspot number 0, positions 989-1976 the set for 100,
+// each in the layout of MapCoefficientArray.
+using MonthCoefficientArray = std::array<float, MONTH_COEFFICIENT_COUNT>;
+
+inline constexpr int COEFFICIENT_FIELD_WIDTH = 15;  // characters of one numeric field
+inline constexpr int COEFFICIENT_FIELDS_PER_LINE = 4;
+inline constexpr int COEFFICIENT_FILE_LINES = MONTH_COEFFICIENT_COUNT / COEFFICIENT_FIELDS_PER_LINE;
+inline constexpr int COEFFICIENT_LAST_COLUMN =
+    1 + COEFFICIENT_FIELDS_PER_LINE * COEFFICIENT_FIELD_WIDTH;
+
+// Outcome of reading one field.
+enum class FieldStatus {
+  ok,                 // value holds the number
+  invalid_character,  // offset names the character that cannot be part of a number
+  out_of_range,       // the magnitude rounds above the largest single (3.4028235E+38)
+};
+
+struct FieldValue {
+  FieldStatus status = FieldStatus::ok;
+  float value = 0.0f;      // the number rounded to the nearest single; 0.0 unless ok
+  std::size_t offset = 0;  // invalid_character: index in the text of the offending character
+};
+
+// Value of one numeric field of the coefficient file.
+//
+// Given:    text   the characters of the field, without the comma or line end that may
+//                  have ended it early (the reader splits the line). Any length and any
+//                  bytes are accepted.
+// Returns:  the value, or the kind of failure and where it is.
+//
+// Blanks and tabs anywhere are ignored. The number is an optional sign, digits with at most
+// one decimal point, and an optional exponent: E, e, D or d followed by an optionally signed
+// integer, or a sign followed directly by an integer (0.15+02 is 15.0). Without a decimal
+// point the last 8 digits are the fraction (123456789 is 1.23456789). A field of nothing but
+// blanks, or an empty one, is 0.0. The value is correctly rounded to a single; magnitudes
+// below the smallest subnormal round to a zero of the number's sign. A number that is not
+// complete (a sign alone, an exponent letter without digits) fails at its last character.
+FieldValue parse_coefficient_field(std::string_view text);
+
+// Name of the coefficient file of a month: "URSI", the month number plus 10, ".ASC".
+//
+// Given:    month   1 (January) to 12 (December); 0 gives "URSI10.ASC"
+// Returns:  the name, without a directory: "URSI11.ASC" to "URSI22.ASC"
+std::string month_file_name(const std::int32_t& month);
+
+// Reads the 1976 numbers of a coefficient file, streaming: the file is opened read-only, read
+// from the start in fixed-size blocks and closed. A line is examined up to column 61 only;
+// the rest of a longer line is passed over without being kept, so memory stays bounded
+// whatever the line lengths. Lines end with LF or CR LF (a CR just before the end of the file
+// ends the last line too). Short lines give 0.0 for their missing fields; a comma ends a
+// field early and the next field starts right after it. Lines after the 494th are not read.
+//
+// Given:    path           the file, as the open call takes it
+// Returns:  coefficients   the 1976 numbers in file order; written only when the whole read
+//                          succeeds
+//
+// Throws RunTimeError, with the last component of path as the unit:
+//   ERR_FILE_OPEN, "OPEN"       file not found, not readable, or not a regular file
+//                               (a directory, a FIFO or a device is refused without
+//                               blocking)
+//   ERR_FILE_SHORT, "READ"      the file ends before 1976 numbers, with the lines read
+//   ERR_FILE_CHARACTER, "READ"  a field holds a character that is not part of a number,
+//                               with its line and column
+//   ERR_FILE_RANGE, "READ"      a number is outside the single range, with line and column
+//   ERR_FILE_READ, "READ"       the system refused a read
+void read_month_coefficient_file(const std::string& path, MonthCoefficientArray& coefficients);
