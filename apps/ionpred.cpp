@@ -1,0 +1,22 @@
+// ionpred: the interactive predictor. No arguments, no environment, no configuration; the
+// monthly coefficient files are read from the working directory.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "common/run_time_error.hpp"
+#include "dialogue/console_output.hpp"
+#include "dialogue/run_dialogue.hpp"
+
+int main() {
+  console_attach(stdin, stdout, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+  int status = 1;
+  try {
+    status = run_dialogue();
+  } catch (const RunTimeError& error) {
+    report_run_time_error(error, stderr);
+    status = 1;
+  }
+  console_finish();
+  return status;
+}
