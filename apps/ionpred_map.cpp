@@ -1,0 +1,251 @@
+// ionpred-map: the predictions of the interactive ionpred program in bulk, for scripts and
+// other tools: diurnal tables as CSV or JSON lines, grids over the globe as CSV or NetCDF, and
+// SVG pictures of the curves of a day and of a world map of foF2.
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <ionpred/predictor.hpp>
+#include <ionpred/version.hpp>
+#include <iostream>
+#include <string>
+
+#include "batch/command_errors.hpp"
+#include "batch/commands.hpp"
+
+namespace {
+
+constexpr int kUsageStatus = 2;  // a bad command line
+constexpr int kDataStatus = 1;   // coefficients or output that fail
+
+constexpr const char* kDescription = R"(ionpred-map - the ionospheric predictions of ionpred in bulk
+
+Critical frequencies foE, foF1 and foF2 of the ionosphere as diurnal tables, global grids
+and pictures. Every number is the one that the interactive ionpred program gives for the
+same place, year, day, universal time and sunspot number.)";
+
+constexpr const char* kInputs = R"(
+Years are taken as ionpred takes them: 0 to 60 mean 2000 to 2060, 61 to 999 mean 1961 to
+2899. Longitudes are degrees east; ionpred asks for 0 to 359.999, so give them that way to
+compare with it. A negative value is written --lat=-33.9 or --lat -33.9. The foF2
+coefficients are the files URSI11.ASC (January) to URSI22.ASC (December) in the directory
+of --coeffs. When an option is given twice, the last one counts.
+)";
+
+constexpr const char* kExitStatus = R"(
+Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
+directory or file cannot be read or the output cannot be written.)";
+
+constexpr const char* kMainExamples = R"(
+Examples:
+  ionpred-map day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 --interval 30
+  ionpred-map grid --year 1990 --day 172 --ssn 100 --ut 0-23 --format netcdf -o june.nc
+  ionpred-map plot-map --year 1990 --day 172 --ssn 100 --ut 12:00 -o map.svg
+
+Run ionpred-map COMMAND --help for the options of a command.
+)";
+
+constexpr const char* kDayExamples = R"(
+CSV columns: hour,minute,foE,foF1,foF2,sunrise,sunset,sun. Frequencies are MHz to 0.001,
+sunrise and sunset local mean time in hours; foF1 is empty where no F1 layer is predicted,
+sunrise and sunset are empty when the sun does not rise or set, and sun then says
+never_sets or never_rises (else normal). JSON lines have the same keys, with null for
+empty values. The console format is ionpred's own header block and rows.
+
+Examples:
+  ionpred-map day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 --interval 30
+  ionpred-map day --lat=-33.9 --lon 151.2 --year 2001 --day 10 --ssn 120 --format console
+)";
+
+constexpr const char* kGridExamples = R"(
+CSV is in long form, one line per time, latitude and longitude:
+day,hour,minute,latitude,longitude,foE,foF1,foF2. NetCDF-4 files follow the CF
+conventions: dimensions time, lat, lon; foF1 holds the fill value where no F1 layer is
+predicted; the inputs are global attributes. Progress is shown on standard error when it
+is a terminal and the run takes more than a second.
+
+Examples:
+  ionpred-map grid --year 1990 --day 172 --ssn 100 --ut 0-23 --format netcdf -o june.nc
+  ionpred-map grid --year 1990 --days 1:31 --ssn 100 --ut 0,12 --lat-step 5 --lon-step 5
+)";
+
+constexpr const char* kPlotDayExamples = R"(
+The picture shows foE, foF1 and foF2 against universal time, the night shaded, and
+sunrise and sunset marked with their local times.
+
+Example:
+  ionpred-map plot-day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 -o day.svg
+)";
+
+constexpr const char* kPlotMapExamples = R"(
+The picture shows foF2 over the globe (180 W to 180 E) in colour bands with their scale,
+a 30-degree graticule and the dip equator of the field model.
+
+Example:
+  ionpred-map plot-map --year 1990 --day 172 --ssn 100 --ut 12:00 -o map.svg
+)";
+
+std::string command_line(int argc, char** argv) {
+  std::string line;
+  for (int k = 0; k < argc; ++k) {
+    if (k > 0) line += ' ';
+    line += argv[k];
+  }
+  return line;
+}
+
+// The options of one place and day, shared by day and plot-day.
+void add_place_day_options(CLI::App& command, DayCommand& c) {
+  command.add_option("--lat", c.latitude, "Geographic latitude, degrees north (-90 to 90)")
+      ->required()
+      ->type_name("DEG");
+  command.add_option("--lon", c.longitude, "Geographic longitude, degrees east (0 to 360)")
+      ->required()
+      ->type_name("DEG");
+  command.add_option("--year", c.year, "Year, as ionpred takes it (1990, or 90)")
+      ->required()
+      ->type_name("YEAR");
+  command.add_option("--day", c.day, "Day of the year, 1 = 1 January")->required()->type_name("N");
+  command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
+  command
+      .add_option("--interval", c.interval,
+                  "Minutes between rows, from 00:00 to 24:00 UT (default " + c.interval + ")")
+      ->type_name("MIN");
+  command
+      .add_option("--coeffs", c.coefficients,
+                  "Directory of the coefficient files (default: the working directory)")
+      ->type_name("DIR");
+  command.add_option("-o,--output", c.output, "Write to FILE instead of standard output")
+      ->type_name("FILE");
+}
+
+// The options of a grid, shared by grid and plot-map.
+void add_grid_options(CLI::App& command, GridCommand& c, const std::string& times_help,
+                      bool day_range) {
+  command.add_option("--year", c.year, "Year, as ionpred takes it (1990, or 90)")
+      ->required()
+      ->type_name("YEAR");
+  command.add_option("--day", c.day, "Day of the year, 1 = 1 January")
+      ->type_name("N")
+      ->required(!day_range);
+  if (day_range) {
+    command.add_option("--days", c.days, "Range of days FIRST:LAST instead of --day")
+        ->type_name("A:B");
+  }
+  command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
+  command.add_option("--ut", c.times, times_help)
+      ->required()
+      ->type_name(day_range ? "LIST" : "TIME");
+  command
+      .add_option("--lat-step", c.lat_step,
+                  "Latitude step, degrees; latitudes from -90 to 90 (default " + c.lat_step + ")")
+      ->type_name("DEG");
+  command
+      .add_option(
+          "--lon-step", c.lon_step,
+          "Longitude step, degrees; longitudes from 0 below 360 (default " + c.lon_step + ")")
+      ->type_name("DEG");
+  command
+      .add_option("--coeffs", c.coefficients,
+                  "Directory of the coefficient files (default: the working directory)")
+      ->type_name("DIR");
+  command.add_option("-o,--output", c.output, "Write to FILE instead of standard output")
+      ->type_name("FILE");
+  command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
+  command.add_flag("-q,--quiet", c.quiet, "No progress bar on standard error");
+}
+
+int report(const std::string& message, int status) {
+  std::cerr << "ionpred-map: " << message << '\n';
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app(kDescription, "ionpred-map");
+  app.set_version_flag("--version", "ionpred-map " IONPRED_VERSION);
+  app.require_subcommand(1);
+  app.get_formatter()->column_width(26);
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+  DayCommand day_options;
+  CLI::App* day = app.add_subcommand(
+      "day", "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
+  add_place_day_options(*day, day_options);
+  day->add_option("--format", day_options.format, "csv (default), json or console")
+      ->check(CLI::IsMember({"csv", "json", "console"}))
+      ->type_name("FORMAT");
+
+  GridCommand grid_options;
+  grid_options.command_line = command_line(argc, argv);
+  CLI::App* grid = app.add_subcommand(
+      "grid", "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
+  add_grid_options(*grid, grid_options,
+                   "Universal times H[:MM] and ranges START-END[/MINUTES]: 0,6,12,18 or 0-23 "
+                   "or 0-24/30",
+                   true);
+  grid->add_option("--format", grid_options.format, "csv (default) or netcdf (needs --output)")
+      ->check(CLI::IsMember({"csv", "netcdf"}))
+      ->type_name("FORMAT");
+
+  DayCommand plot_day_options;
+  plot_day_options.interval = "10";
+  CLI::App* plot_day =
+      app.add_subcommand("plot-day", "Diurnal curves of foE, foF1 and foF2 as an SVG picture");
+  add_place_day_options(*plot_day, plot_day_options);
+
+  GridCommand plot_map_options;
+  plot_map_options.lat_step = "2";
+  plot_map_options.lon_step = "2";
+  CLI::App* plot_map =
+      app.add_subcommand("plot-map", "World map of foF2 at one universal time as an SVG picture");
+  add_grid_options(*plot_map, plot_map_options, "Universal time of the map, H[:MM]", false);
+
+  // What each help text ends with.
+  const std::string common = std::string(kInputs) + kExitStatus;
+  app.footer(std::string(kMainExamples) + common);
+  day->footer(std::string(kDayExamples) + common);
+  grid->footer(std::string(kGridExamples) + common);
+  plot_day->footer(std::string(kPlotDayExamples) + common);
+  plot_map->footer(std::string(kPlotMapExamples) + common);
+
+  // A first word that names no command gets its own message rather than "a subcommand is
+  // required".
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (!first.empty() && first[0] != '-' && first != "day" && first != "grid" &&
+      first != "plot-day" && first != "plot-map") {
+    return report("unknown command '" + first +
+                      "': the commands are day, grid, plot-day and plot-map\nTry 'ionpred-map "
+                      "--help' for more information.",
+                  kUsageStatus);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return report(std::string(error.what()) + "\nTry 'ionpred-map --help' for more information.",
+                  kUsageStatus);
+  }
+
+  try {
+    if (day->parsed()) run_day(day_options);
+    if (grid->parsed()) run_grid(grid_options);
+    if (plot_day->parsed()) run_plot_day(plot_day_options);
+    if (plot_map->parsed()) run_plot_map(plot_map_options);
+  } catch (const UsageError& error) {
+    return report(std::string(error.what()) + "\nTry 'ionpred-map --help' for more information.",
+                  kUsageStatus);
+  } catch (const ionpred::DataError& error) {
+    return report("cannot read coefficient file " + error.path() + ": " + error.reason(),
+                  kDataStatus);
+  } catch (const MissingDirectoryError& error) {
+    return report(error.what(), kDataStatus);
+  } catch (const OutputError& error) {
+    return report(error.what(), kDataStatus);
+  } catch (const std::exception& error) {
+    return report(error.what(), kDataStatus);
+  }
+  return 0;
+}

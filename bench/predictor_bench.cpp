@@ -1,0 +1,160 @@
+// Speed of the predictor: the models of one step, a whole day through the console, and a
+// global grid through ionpred-map's grid path against the per-point driver. Grid results are
+// reported as points per second (items_per_second).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <ionpred/predictor.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogue/console_output.hpp"
+#include "dialogue/run_dialogue.hpp"
+#include "geometry/magnetic_field.hpp"
+#include "models/compute_fof2.hpp"
+#include "step/calendar_month.hpp"
+#include "step/coefficient_cache.hpp"
+#include "step/evaluate_step.hpp"
+
+namespace {
+
+const std::string kDemo = IONPRED_DEMO_DIR;
+
+// The benchmark's grid: 1 degree by 1 degree, 24 universal times on the hour.
+ionpred::GridPlaces global_grid() {
+  ionpred::GridPlaces places;
+  for (int lat = -90; lat <= 90; ++lat) places.latitudes.push_back(static_cast<float>(lat));
+  for (int lon = 0; lon < 360; ++lon) places.longitudes.push_back(static_cast<float>(lon));
+  return places;
+}
+
+std::vector<ionpred::UniversalTime> hourly() {
+  std::vector<ionpred::UniversalTime> times;
+  for (int h = 0; h < 24; ++h) times.push_back({h, 0});
+  return times;
+}
+
+// One step of the driver at a place, the minute moving on each time.
+void BM_EvaluateStep(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  const float lat = 40.0f, lon = 255.0f, ssn = 100.0f;
+  const std::int16_t year = 1990, day = 172, second = 0;
+  std::int16_t hour = 0, minute = 0;
+  float sunrise, sunset, foe, fof1, fof2;
+  for (auto _ : state) {
+    evaluate_step_with(cache, lat, lon, year, day, hour, minute, second, ssn, sunrise, sunset, foe,
+                       fof1, fof2);
+    benchmark::DoNotOptimize(fof2);
+    minute = static_cast<std::int16_t>((minute + 1) % 60);
+    if (minute == 0) hour = static_cast<std::int16_t>((hour + 1) % 24);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateStep);
+
+void BM_MagneticField(benchmark::State& state) {
+  float lat = -60.0f;
+  const float lon = 283.0f, height = 300.0f;
+  float north, east, down, total, dip, modip;
+  for (auto _ : state) {
+    magnetic_field(lat, lon, height, north, east, down, total, dip, modip);
+    benchmark::DoNotOptimize(modip);
+    lat = lat < 60.0f ? lat + 0.5f : -60.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MagneticField);
+
+void BM_ComputeFof2(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  const MapCoefficientArray& coefficients = cache.update(6, 100.0f);
+  const float modip = 51.5f, lat = 45.0f, lon = 10.0f;
+  float ut = 0.0f, fof2;
+  for (auto _ : state) {
+    compute_fof2(modip, lat, lon, coefficients, ut, fof2);
+    benchmark::DoNotOptimize(fof2);
+    ut = ut < 23.75f ? ut + 0.25f : 0.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComputeFof2);
+
+// A whole day at a one-minute interval through the console dialogue, its output to a null
+// stream: 1441 rows.
+void BM_ConsoleDayOneMinute(benchmark::State& state) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(kDemo);
+  static char input[] = "40\n255\n90\n172\n1\n100\nn\n";
+  std::FILE* null = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    std::FILE* in = fmemopen(input, sizeof input - 1, "r");
+    console_attach(in, null, false);
+    benchmark::DoNotOptimize(run_dialogue());
+    console_finish();
+    std::fclose(in);
+  }
+  std::fclose(null);
+  std::filesystem::current_path(here);
+  state.SetItemsProcessed(state.iterations() * 1441);
+}
+BENCHMARK(BM_ConsoleDayOneMinute)->Unit(benchmark::kMillisecond);
+
+// The naive grid: the per-point driver called for every point, on one thread.
+void BM_GlobalGridPerPointDriver(benchmark::State& state) {
+  const ionpred::GridPlaces places = global_grid();
+  const std::vector<ionpred::UniversalTime> times = hourly();
+  CoefficientCache cache(kDemo);
+  const std::int16_t year = 1990, day = 172, second = 0;
+  const float ssn = 100.0f;
+  float sunrise, sunset, foe, fof1, fof2;
+  for (auto _ : state) {
+    for (const ionpred::UniversalTime& t : times) {
+      const auto hour = static_cast<std::int16_t>(t.hour);
+      const auto minute = static_cast<std::int16_t>(t.minute);
+      for (const float lat : places.latitudes) {
+        for (const float lon : places.longitudes) {
+          evaluate_step_with(cache, lat, lon, year, day, hour, minute, second, ssn, sunrise, sunset,
+                             foe, fof1, fof2);
+          benchmark::DoNotOptimize(fof2);
+        }
+      }
+    }
+  }
+  state.SetItemsProcessed(
+      state.iterations() *
+      static_cast<std::int64_t>(times.size() * places.latitudes.size() * places.longitudes.size()));
+}
+BENCHMARK(BM_GlobalGridPerPointDriver)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The grid path of ionpred-map: a fresh predictor for each run (the month's file read and the
+// field of every place worked out anew), on the given number of threads.
+void BM_GlobalGridPath(benchmark::State& state) {
+  const ionpred::GridPlaces places = global_grid();
+  const std::vector<ionpred::UniversalTime> times = hourly();
+  ionpred::GridOptions options;
+  options.threads = static_cast<unsigned>(state.range(0));
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    ionpred::Predictor predictor(kDemo);
+    const std::vector<ionpred::LayerFrequencies> values =
+        predictor.grid(1990, 172, 100.0f, times, places, options);
+    benchmark::DoNotOptimize(values.data());
+    points += static_cast<std::int64_t>(values.size());
+  }
+  state.SetItemsProcessed(points);
+}
+BENCHMARK(BM_GlobalGridPath)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

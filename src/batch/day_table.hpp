@@ -1,0 +1,49 @@
+// The diurnal table of one place and day, as the console program prints it, and its three
+// written forms: CSV, JSON lines and the console's own fixed layout.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "ionpred/predictor.hpp"
+
+// What a day table is computed for; the year is the one after the century rule.
+struct DayRequest {
+  float latitude;
+  float longitude;
+  int year;
+  int day_number;
+  float sunspot_number;
+  int interval;  // minutes between rows, 1 or more
+};
+
+struct DayRow {
+  ionpred::UniversalTime time;
+  ionpred::StepResult result;
+};
+
+struct DayTable {
+  DayRequest request;
+  std::vector<DayRow> rows;  // 00:00, then every interval up to 24:00 at most
+};
+
+// The table: one step of the predictor per row.
+//
+// Throws ionpred::DataError when the month's coefficient file cannot be read.
+DayTable compute_day_table(ionpred::Predictor& predictor, const DayRequest& request);
+
+// CSV with a header line: hour,minute,foE,foF1,foF2,sunrise,sunset,sun. Frequencies and times
+// have three decimals; foF1 is empty where no F1 layer is reported; sunrise and sunset are
+// local mean times in hours, empty when the sun does not rise or set that day, which the sun
+// column tells (normal, never_sets or never_rises).
+void write_day_csv(const DayTable& table, std::ostream& out);
+
+// One JSON object per row and line, with the keys of the CSV header; absent values are null.
+void write_day_json_lines(const DayTable& table, std::ostream& out);
+
+// The header block and the rows exactly as the console program shows them: position, date and
+// sun lines, dashes, column heading, then one line per row.
+void write_day_console(const DayTable& table, std::ostream& out);
+
+// Which of the three cases of the day's sun a step result shows, as the CSV writes it.
+const char* sun_case(const ionpred::StepResult& result);

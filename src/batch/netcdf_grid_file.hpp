@@ -1,0 +1,60 @@
+// The grid as a NetCDF-4 file following the CF conventions: dimensions time (unlimited), lat
+// and lon; coordinate variables for each; foE, foF1 and foF2 in MHz, with foF1 at the fill
+// value where no F1 layer is reported; the inputs of the run as global attributes.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ionpred/predictor.hpp"
+
+// The inputs of a grid run, written as global attributes.
+struct GridRunInputs {
+  int year;  // after the century rule
+  int first_day, last_day;
+  float sunspot_number;
+  std::string coefficient_directory;
+  std::string command_line;  // for the history attribute
+};
+
+class NetcdfGridFile {
+ public:
+  // Creates the file (replacing one of the same name) and defines its dimensions, variables
+  // and attributes.
+  //
+  // Given:    path     the file to write
+  //           shown    the name of the file in messages
+  //           places   the grid
+  //           inputs   the run, for the attributes and the time units (hours since 1 January
+  //                    of the year, 00:00 UT)
+  // Throws OutputError, naming the file, when the library refuses.
+  NetcdfGridFile(const std::string& path, const std::string& shown,
+                 const ionpred::GridPlaces& places, const GridRunInputs& inputs);
+  ~NetcdfGridFile();
+  NetcdfGridFile(const NetcdfGridFile&) = delete;
+  NetcdfGridFile& operator=(const NetcdfGridFile&) = delete;
+
+  // Appends the values of one day along the time dimension.
+  //
+  // Given:    day_number   day of the year of the values
+  //           times        their universal times
+  //           values       times x latitudes x longitudes, as Predictor::grid gives them
+  // Throws OutputError.
+  void append_day(int day_number, std::span<const ionpred::UniversalTime> times,
+                  const std::vector<ionpred::LayerFrequencies>& values);
+
+  // Writes what is pending and closes the file. Throws OutputError.
+  void close();
+
+ private:
+  void define(const ionpred::GridPlaces& places, const GridRunInputs& inputs);
+  void check(int status, const char* doing) const;
+
+  std::string shown_path_;
+  int ncid_ = -1;
+  int time_var_ = -1, foe_var_ = -1, fof1_var_ = -1, fof2_var_ = -1;
+  std::size_t rows_ = 0, columns_ = 0;
+  std::size_t times_written_ = 0;
+  std::vector<float> buffer_;
+};

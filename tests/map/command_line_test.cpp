@@ -1,0 +1,203 @@
+// The command line of ionpred-map: help and version, the exit statuses and messages of bad
+// options and missing data, and the progress bar.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_command.hpp"
+
+namespace {
+
+bool has(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const CommandRun help = run_command(IONPRED_MAP_EXE, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* text :
+       {"Usage: ionpred-map", "day", "grid", "plot-day", "plot-map", "Examples:", "Exit status:"}) {
+    EXPECT_TRUE(has(help.out, text)) << text;
+  }
+  const CommandRun grid_help = run_command(IONPRED_MAP_EXE, {"grid", "--help"});
+  EXPECT_EQ(grid_help.status, 0);
+  for (const char* text :
+       {"--ut", "--days", "--lat-step", "--format", "netcdf", "--threads", "--quiet", "--coeffs"}) {
+    EXPECT_TRUE(has(grid_help.out, text)) << text;
+  }
+  const CommandRun version = run_command(IONPRED_MAP_EXE, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("ionpred-map ", 0), 0u);
+}
+
+struct Failure {
+  std::vector<std::string> arguments;
+  int status;
+  const char* message;  // part of the message on standard error
+  const char* why;
+};
+
+const std::string kDemo = IONPRED_DEMO_DIR;
+const std::vector<std::string> kDay = {"day",    "--lat",    "40",    "--lon", "255",
+                                       "--year", "1990",     "--day", "172",   "--ssn",
+                                       "100",    "--coeffs", kDemo};
+const std::vector<std::string> kGrid = {"grid",  "--year",     "1990", "--day",    "172",
+                                        "--ssn", "100",        "--ut", "0,12",     "--lat-step",
+                                        "30",    "--lon-step", "90",   "--coeffs", kDemo};
+
+std::vector<std::string> with(std::vector<std::string> base, const std::vector<std::string>& more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+// Usage errors end with 2, missing data and unwritable output with 1.
+const std::vector<Failure> kFailures = {
+    {{}, 2, "A subcommand is required", "no command"},
+    {{"forecast"}, 2, "forecast", "unknown command"},
+    {with(kDay, {"--bogus", "1"}), 2, "--bogus", "unknown option"},
+    {{"day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172"},
+     2,
+     "--ssn",
+     "missing required option"},
+    {with(kDay, {"--lat", "95"}), 2, "latitude 95 is beyond -90 to 90", "latitude above 90"},
+    {with(kDay, {"--lat=-90.5"}), 2, "latitude -90.5 is beyond", "latitude below -90"},
+    {with(kDay, {"--lat", "north"}), 2, "'north' is not a number", "latitude not a number"},
+    {with(kDay, {"--lon", "400"}), 2, "longitude 400", "longitude beyond 360"},
+    {with(kDay, {"--ssn=-5"}), 2, "0 or more", "negative sunspot number"},
+    {with(kDay, {"--day", "366"}), 2, "--day: 366 is not within 1 to 365", "day 366 of 1990"},
+    {with(kDay, {"--interval", "0"}), 2, "--interval", "interval of zero"},
+    {with(kDay, {"--format", "xml"}), 2, "xml", "unknown day format"},
+    {with(kDay, {"--year", "40000"}), 2, "--year", "year beyond 16 bits"},
+    {with(kGrid, {"--ut", "25:00"}), 2, "'25:00' is not a time", "time past 24:00"},
+    {with(kGrid, {"--ut", "10-8"}), 2, "ends before it starts", "backward range"},
+    {with(kGrid, {"--days", "1:3"}), 2, "only one", "--day and --days together"},
+    {{"grid", "--year", "1990", "--ssn", "100", "--ut", "0", "--coeffs", kDemo},
+     2,
+     "--day or --days",
+     "neither --day nor --days"},
+    {{"grid", "--year", "1990", "--days", "9:3", "--ssn", "1", "--ut", "0", "--coeffs", kDemo},
+     2,
+     "comes after",
+     "backward day range"},
+    {with(kGrid, {"--lat-step", "0"}), 2, "--lat-step", "zero step"},
+    {with(kGrid, {"--lon-step", "1e-9"}), 2, "--lon-step", "step that is not a plain decimal"},
+    {with(kGrid, {"--format", "netcdf"}), 2, "--output", "NetCDF to standard output"},
+    {with(kGrid, {"--threads", "0"}), 2, "--threads", "zero threads"},
+    {{"plot-map", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0,12", "--coeffs",
+      kDemo},
+     2,
+     "one universal time",
+     "map of two times"},
+    {with(kDay, {"--coeffs", "/nonexistent/coefficients"}), 1,
+     "coefficient directory /nonexistent/coefficients does not exist", "missing directory"},
+    {with(kGrid, {"--coeffs", kDemo + "/URSI11.ASC"}), 1, "is not a directory",
+     "a file as the directory"},
+    {with(kGrid, {"-o", "/nonexistent/folder/grid.csv"}), 1,
+     "cannot write /nonexistent/folder/grid.csv", "unwritable output"},
+};
+
+TEST(CommandLine, BadOptionsAndMissingDataFailClearly) {
+  for (const Failure& f : kFailures) {
+    SCOPED_TRACE(f.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, f.arguments);
+    EXPECT_EQ(run.status, f.status) << run.err;
+    EXPECT_TRUE(has(run.err, f.message)) << run.err;
+    EXPECT_EQ(run.err.rfind("ionpred-map: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(CommandLine, MissingCoefficientFileIsNamedAndNoOutputIsLeft) {
+  // A folder with every month's file but June's.
+  const std::string folder = scratch_folder("no-june");
+  for (int month = 11; month <= 22; ++month) {
+    const std::string name = "/URSI" + std::to_string(month) + ".ASC";
+    if (month != 16) std::filesystem::copy_file(kDemo + name, folder + name);
+  }
+  const std::string output = folder + "/grid.nc";
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
+        "--coeffs", folder},
+       "day in June"},
+      {{"grid", "--year", "1990", "--days", "140:172", "--ssn", "100", "--ut", "0", "--coeffs",
+        folder, "--format", "netcdf", "-o", output},
+       "grid from May to June"},
+      {{"plot-day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
+        "--coeffs", folder, "-o", folder + "/day.svg"},
+       "plot of a day in June"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        has(run.err, "cannot read coefficient file " + folder + "/URSI16.ASC: file not found"))
+        << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/day.svg"));
+}
+
+TEST(CommandLine, ACompletedRunReplacesThePreviousFile) {
+  const std::string folder = scratch_folder("previous-output");
+  const std::string path = folder + "/grid.csv";
+  std::ofstream(path) << "previous\n";
+  const CommandRun run = run_command(
+      IONPRED_MAP_EXE, {"grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0",
+                        "--lat-step", "90", "--lon-step", "180", "--coeffs", kDemo, "-o", path});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(lines_of(read_text_file(path)).size(), 1u + 3 * 2);
+  // Nothing else is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"grid.csv"});
+}
+
+TEST(CommandLine, ADeviceThatFailsIsReportedAndLeftAlone) {
+  const CommandRun run =
+      run_command(IONPRED_MAP_EXE, with(kDay, {"--interval", "1", "-o", "/dev/full"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(has(run.err, "cannot write /dev/full")) << run.err;
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A grid that takes a few seconds on one thread, run on a pseudo-terminal by script(1) so
+// that standard error is a terminal.
+std::string on_terminal(const std::vector<std::string>& extra) {
+  std::string command = std::string("'") + IONPRED_MAP_EXE +
+                        "' grid --year 1990 --days 1:4 --ssn 100 --ut 0-23 --threads 1 "
+                        "--coeffs '" +
+                        kDemo + "' -o /dev/null";
+  for (const std::string& e : extra) command += " " + e;
+  const CommandRun run = run_command(SCRIPT_EXE, {"-qec", command, "/dev/null"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  return run.out;
+}
+
+TEST(CommandLine, ProgressBarOnATerminalOnly) {
+  const std::string shown = on_terminal({});
+  EXPECT_TRUE(has(shown, "\r[#")) << shown;
+  EXPECT_TRUE(has(shown, "points/s")) << shown;
+  EXPECT_TRUE(has(shown, "%")) << shown;
+
+  EXPECT_FALSE(has(on_terminal({"--quiet"}), "points/s"));
+
+  // Not a terminal: nothing on standard error.
+  const CommandRun piped = run_command(
+      IONPRED_MAP_EXE, {"grid", "--year", "1990", "--days", "1:4", "--ssn", "100", "--ut", "0-23",
+                        "--threads", "1", "--coeffs", kDemo, "-o", "/dev/null"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// ionpred-map day on the demonstration coefficients, against the console program itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_command.hpp"
+
+namespace {
+
+struct DayCase {
+  const char* lat;
+  const char* lon;
+  const char* year;  // as typed: the century rule applies to both programs
+  const char* day;
+  const char* interval;
+  const char* ssn;
+  const char* why;
+};
+
+// Places, days and intervals that reach every kind of header and row.
+constexpr DayCase kDays[] = {
+    {"40", "255", "90", "172", "720", "100", "the console's own example"},
+    {"-33.9", "151.2", "2001", "10", "45", "180.5", "southern summer, above the sunspot cap"},
+    {"78.2", "15.6", "95", "172", "60", "10", "high-latitude summer notice"},
+    {"-80", "0", "95", "172", "120", "0", "high-latitude winter notice"},
+    {"0", "359.999", "0", "366", "7", "75", "leap day 366 of 2000, interval 7"},
+    {"12.5", "0", "1961", "59", "1441", "200", "interval beyond a day: the 00:00 row only"},
+};
+
+std::vector<std::string> day_arguments(const DayCase& c, const std::string& format) {
+  return {"day",        std::string("--lat=") + c.lat,
+          "--lon",      c.lon,
+          "--year",     c.year,
+          "--day",      c.day,
+          "--interval", c.interval,
+          "--ssn",      c.ssn,
+          "--coeffs",   IONPRED_DEMO_DIR,
+          "--format",   format};
+}
+
+// The header block and rows of the console program's first day, from the position line to
+// the last row.
+std::vector<std::string> console_table(const DayCase& c) {
+  const std::string input = std::string(c.lat) + "\n" + c.lon + "\n" + c.year + "\n" + c.day +
+                            "\n" + c.interval + "\n" + c.ssn + "\nn\n";
+  const CommandRun run = run_command(IONPRED_EXE, {}, input, IONPRED_DEMO_DIR);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> table;
+  bool inside = false;
+  for (const std::string& line : lines_of(run.out)) {
+    if (line.rfind("GEOLATITUDE=", 0) == 0) inside = true;
+    if (inside && line.empty()) break;
+    if (inside) table.push_back(line);
+  }
+  return table;
+}
+
+TEST(DayCommand, ConsoleFormatEqualsTheConsoleProgram) {
+  for (const auto& c : kDays) {
+    SCOPED_TRACE(c.why);
+    const std::vector<std::string> want = console_table(c);
+    ASSERT_GE(want.size(), 6u);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, day_arguments(c, "console"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lines_of(run.out), want);
+  }
+}
+
+// The value of a fixed field of the console ("   4.453", "    .523", or blanks) as the CSV
+// writes it ("4.453", "0.523", or empty).
+std::string csv_value_of(std::string field) {
+  field.erase(0, field.find_first_not_of(' '));
+  if (field.empty()) return "";
+  if (field[0] == '.') field.insert(0, "0");
+  if (field.rfind("-.", 0) == 0) field.insert(1, "0");
+  return field;
+}
+
+TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
+  for (const auto& c : kDays) {
+    SCOPED_TRACE(c.why);
+    const std::vector<std::string> console = console_table(c);
+    const std::vector<std::string> csv =
+        lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "csv")).out);
+    const std::vector<std::string> json =
+        lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "json")).out);
+    ASSERT_EQ(csv.size(), console.size() - 5 + 1);  // header line instead of the header block
+    ASSERT_EQ(json.size(), console.size() - 5);
+    EXPECT_EQ(csv[0], "hour,minute,foE,foF1,foF2,sunrise,sunset,sun");
+
+    // The sun line of the console decides the sun column and the sun times.
+    const std::string& sun_line = console[2];
+    const bool summer = sun_line.find("SUMMER") != std::string::npos;
+    const bool winter = sun_line.find("WINTER") != std::string::npos;
+    for (std::size_t r = 5; r < console.size(); ++r) {
+      const std::string& row = console[r];
+      const std::vector<std::string> f = csv_fields(csv[r - 4]);
+      ASSERT_EQ(f.size(), 8u);
+      EXPECT_EQ(f[0], std::to_string(std::stoi(row.substr(1, 5))));
+      EXPECT_EQ(f[1], std::to_string(std::stoi(row.substr(6, 5))));
+      EXPECT_EQ(f[2], csv_value_of(row.substr(13, 8)));
+      EXPECT_EQ(f[3], csv_value_of(row.substr(21, 8)));
+      EXPECT_EQ(f[4], csv_value_of(row.substr(29, 8)));
+      EXPECT_EQ(f[7], summer ? "never_sets" : winter ? "never_rises" : "normal");
+      if (!summer && !winter) {
+        EXPECT_EQ(f[5], csv_value_of(sun_line.substr(8, 8)));
+        EXPECT_EQ(f[6], csv_value_of(sun_line.substr(24, 8)));
+      } else {
+        EXPECT_EQ(f[5], "");
+        EXPECT_EQ(f[6], "");
+      }
+
+      // The JSON line holds the same values, null for the empty fields.
+      const std::string& j = json[r - 5];
+      const auto json_value = [](const std::string& v) { return v.empty() ? "null" : v; };
+      EXPECT_EQ(j, "{\"hour\":" + f[0] + ",\"minute\":" + f[1] + ",\"foE\":" + f[2] + ",\"foF1\":" +
+                       json_value(f[3]) + ",\"foF2\":" + f[4] + ",\"sunrise\":" + json_value(f[5]) +
+                       ",\"sunset\":" + json_value(f[6]) + ",\"sun\":\"" + f[7] + "\"}");
+    }
+  }
+}
+
+TEST(DayCommand, WritesToAFileWithOutput) {
+  const std::string folder = scratch_folder("day-output");
+  const std::string path = folder + "/table.csv";
+  const CommandRun run = run_command(
+      IONPRED_MAP_EXE, {"day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172",
+                        "--ssn", "100", "--coeffs", IONPRED_DEMO_DIR, "-o", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::vector<std::string> lines = lines_of(read_text_file(path));
+  ASSERT_EQ(lines.size(), 26u);  // header and 00:00 to 24:00 hourly
+  EXPECT_EQ(lines[1].substr(0, 4), "0,0,");
+  EXPECT_EQ(lines[25].substr(0, 5), "24,0,");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// ionpred-map grid on the demonstration coefficients: its CSV against the day command at every
+// place, and its NetCDF file, read back with ncdump, against its CSV.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_command.hpp"
+
+namespace {
+
+// A coarse grid at universal times that the day command reaches with an interval of 390
+// minutes: 00:00, 06:30, 13:00 and 19:30.
+const std::vector<std::string> kCoarseGrid = {
+    "grid",       "--year", "90",         "--ssn", "100",      "--ut",           "0,6:30-19:30/390",
+    "--lat-step", "30",     "--lon-step", "60",    "--coeffs", IONPRED_DEMO_DIR, "--quiet"};
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+TEST(GridCommand, CsvEqualsTheDayCommandAtEveryPlace) {
+  const CommandRun grid = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--day", "172"}));
+  ASSERT_EQ(grid.status, 0) << grid.err;
+  const std::vector<std::string> lines = lines_of(grid.out);
+  ASSERT_EQ(lines.size(), 1u + 4 * 7 * 6);
+  EXPECT_EQ(lines[0], "day,hour,minute,latitude,longitude,foE,foF1,foF2");
+
+  // The rows of the grid by place, each "hour,minute,foE,foF1,foF2".
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> by_place;
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const std::vector<std::string> f = csv_fields(lines[k]);
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(f[0], "172");
+    by_place[{f[3], f[4]}].push_back(f[1] + "," + f[2] + "," + f[5] + "," + f[6] + "," + f[7]);
+  }
+  ASSERT_EQ(by_place.size(), 42u);
+  EXPECT_EQ(by_place.count({"-90", "0"}), 1u);
+  EXPECT_EQ(by_place.count({"90", "300"}), 1u);
+
+  for (const auto& [place, rows] : by_place) {
+    SCOPED_TRACE(place.first + " " + place.second);
+    const CommandRun day =
+        run_command(IONPRED_MAP_EXE,
+                    {"day", "--lat=" + place.first, "--lon", place.second, "--year", "90", "--day",
+                     "172", "--ssn", "100", "--interval", "390", "--coeffs", IONPRED_DEMO_DIR});
+    ASSERT_EQ(day.status, 0) << day.err;
+    std::vector<std::string> want;
+    for (const std::string& line : lines_of(day.out)) {
+      const std::vector<std::string> f = csv_fields(line);
+      if (f[0] == "hour") continue;
+      want.push_back(f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + f[4]);
+    }
+    EXPECT_EQ(rows, want);
+  }
+}
+
+TEST(GridCommand, DaysRangeGivesEveryDayInTurn) {
+  const CommandRun run = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--days", "30:32"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 1u + 3 * 4 * 7 * 6);
+  EXPECT_EQ(csv_fields(lines[1])[0], "30");
+  EXPECT_EQ(csv_fields(lines[168])[0], "30");
+  EXPECT_EQ(csv_fields(lines[169])[0], "31");
+  EXPECT_EQ(csv_fields(lines.back())[0], "32");
+
+  // Day 31 is January's, day 32 February's: the months differ, so do the values.
+  const CommandRun january = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--day", "31"}));
+  const std::vector<std::string> january_lines = lines_of(january.out);
+  for (std::size_t k = 1; k < january_lines.size(); ++k) {
+    ASSERT_EQ(lines[168 + k], january_lines[k]);
+  }
+}
+
+// The values of a variable in the data section of ncdump's output; "_" for the fill value.
+std::vector<std::string> ncdump_values(const std::string& dump, const std::string& variable) {
+  const std::size_t data = dump.find("\ndata:");
+  const std::size_t start = dump.find("\n " + variable + " =", data);
+  if (data == std::string::npos || start == std::string::npos) return {};
+  const std::size_t first = dump.find('=', start) + 1;
+  const std::size_t end = dump.find(';', first);
+  std::vector<std::string> values;
+  std::string value;
+  for (std::size_t k = first; k <= end; ++k) {
+    const char c = dump[k];
+    if (c == ',' || c == ';') {
+      values.push_back(value);
+      value.clear();
+    } else if (c != ' ' && c != '\n') {
+      value += c;
+    }
+  }
+  return values;
+}
+
+TEST(GridCommand, NetcdfFollowsTheConventionsAndHoldsTheCsvValues) {
+  const std::string folder = scratch_folder("grid-netcdf");
+  const std::string path = folder + "/june.nc";
+  const CommandRun netcdf = run_command(
+      IONPRED_MAP_EXE, with(kCoarseGrid, {"--days", "172:173", "--format", "netcdf", "-o", path}));
+  ASSERT_EQ(netcdf.status, 0) << netcdf.err;
+  EXPECT_EQ(netcdf.out, "");
+
+  // Structure: dimensions, coordinates, the three layers with units and names, the inputs.
+  const CommandRun header = run_command(NCDUMP_EXE, {"-h", path});
+  ASSERT_EQ(header.status, 0) << header.err;
+  for (const char* expected : {"time = UNLIMITED ; // (8 currently)",
+                               "lat = 7 ;",
+                               "lon = 6 ;",
+                               "double time(time) ;",
+                               "time:units = \"hours since 1990-01-01 00:00:00\" ;",
+                               "time:calendar = \"standard\" ;",
+                               "float lat(lat) ;",
+                               "lat:units = \"degrees_north\" ;",
+                               "float lon(lon) ;",
+                               "lon:units = \"degrees_east\" ;",
+                               "float foE(time, lat, lon) ;",
+                               "foE:units = \"MHz\" ;",
+                               "foE:long_name = \"critical frequency of the E layer\" ;",
+                               "float foF1(time, lat, lon) ;",
+                               "foF1:_FillValue = 9.96921e+36f ;",
+                               "foF1:long_name = \"critical frequency of the F1 layer\" ;",
+                               "float foF2(time, lat, lon) ;",
+                               "foF2:long_name = \"critical frequency of the F2 layer\" ;",
+                               ":Conventions = \"CF-1.8\" ;",
+                               ":year = 1990 ;",
+                               ":first_day_of_year = 172 ;",
+                               ":last_day_of_year = 173 ;",
+                               ":sunspot_number = 100.f ;"}) {
+    EXPECT_NE(header.out.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_NE(header.out.find(":coefficient_directory = \"" IONPRED_DEMO_DIR "\""),
+            std::string::npos);
+  const CommandRun kind = run_command(NCDUMP_EXE, {"-k", path});
+  EXPECT_EQ(kind.out, "netCDF-4\n");
+
+  // Data, at full single precision, against the CSV of the same grid.
+  const CommandRun dump = run_command(NCDUMP_EXE, {"-p", "9,17", path});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  const CommandRun csv = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--days", "172:173"}));
+  const std::vector<std::string> rows = lines_of(csv.out);
+  const std::vector<std::string> times = ncdump_values(dump.out, "time");
+  const std::vector<std::string> lats = ncdump_values(dump.out, "lat");
+  const std::vector<std::string> lons = ncdump_values(dump.out, "lon");
+  EXPECT_EQ(times, (std::vector<std::string>{"4104", "4110.5", "4117", "4123.5", "4128", "4134.5",
+                                             "4141", "4147.5"}));
+  EXPECT_EQ(lats, (std::vector<std::string>{"-90", "-60", "-30", "0", "30", "60", "90"}));
+  EXPECT_EQ(lons, (std::vector<std::string>{"0", "60", "120", "180", "240", "300"}));
+  const char* layers[] = {"foE", "foF1", "foF2"};
+  for (int layer = 0; layer < 3; ++layer) {
+    SCOPED_TRACE(layers[layer]);
+    const std::vector<std::string> values = ncdump_values(dump.out, layers[layer]);
+    ASSERT_EQ(values.size(), rows.size() - 1);
+    int fills = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const std::string csv_value = csv_fields(rows[k + 1])[5 + static_cast<std::size_t>(layer)];
+      if (values[k] == "_") {
+        ++fills;
+        EXPECT_EQ(csv_value, "") << "point " << k;
+      } else {
+        EXPECT_EQ(std::strtof(values[k].c_str(), nullptr), std::strtof(csv_value.c_str(), nullptr))
+            << "point " << k;
+      }
+    }
+    // Only foF1 is ever absent, and it is absent somewhere (at night) but not everywhere.
+    if (layer == 1) {
+      EXPECT_GT(fills, 0);
+      EXPECT_LT(fills, static_cast<int>(values.size()));
+    } else {
+      EXPECT_EQ(fills, 0);
+    }
+  }
+}
+
+}  // namespace
