@@ -17,6 +17,7 @@ int main() {
     report_run_time_error(error, stderr);
     status = 1;
   }
-  console_finish();
+  // The line end still owed; a failure of this last write must not pass as success.
+  if (!console_finish()) status = 1;
   return status;
 }

@@ -10,6 +10,9 @@ inline constexpr const char* ERR_REPEAT_COUNT = "IN005";   // repeat count below
 inline constexpr const char* ERR_END_OF_INPUT = "IN006";   // input ended before the read
 inline constexpr const char* ERR_CONSOLE_READ = "IN007";   // the input stream failed
 
+// Console writes: the unit is "CON".
+inline constexpr const char* ERR_CONSOLE_WRITE = "OU001";  // the output stream failed
+
 // Coefficient files: the unit is the file name.
 inline constexpr const char* ERR_FILE_OPEN = "CF001";   // missing, unreadable, not a file
 inline constexpr const char* ERR_FILE_SHORT = "CF002";  // ended before 1976 numbers

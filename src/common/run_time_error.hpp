@@ -9,7 +9,7 @@
 // place, at the top of the program, which then ends with exit status 1.
 //
 //   code         five characters of the project's own (listed in the README)
-//   operation    "READ" or "OPEN"
+//   operation    "READ", "OPEN" or "WRITE"
 //   unit         what was being read: "CON" for the console, or a file name
 //   description  one short line that names the condition
 class RunTimeError : public std::exception {

@@ -1,5 +1,8 @@
 #include "dialogue/console_output.hpp"
 
+#include "common/error_codes.hpp"
+#include "common/run_time_error.hpp"
+
 namespace {
 
 // The one console of the program. Null streams stand for stdin and stdout.
@@ -17,18 +20,25 @@ std::FILE* output_stream() {
   return console.output != nullptr ? console.output : stdout;
 }
 
+// Ends the program when the output stream has failed.
+void check_output(std::FILE* out) {
+  if (std::ferror(out)) {
+    throw RunTimeError(ERR_CONSOLE_WRITE, "WRITE", "CON", "console output could not be written");
+  }
+}
+
 }  // namespace
 
 void console_attach(std::FILE* input, std::FILE* output, bool terminals) {
   console = Console{input, output, terminals, false, false};
 }
 
-void console_finish() {
+bool console_finish() {
   std::FILE* const out = output_stream();
   if (console.line_open) std::fputc('\n', out);
   console.line_open = false;
   console.line_continues = false;
-  std::fflush(out);
+  return std::fflush(out) == 0 && !std::ferror(out);
 }
 
 void write_record(std::string_view text, bool stay_on_line) {
@@ -44,6 +54,7 @@ void write_record(std::string_view text, bool stay_on_line) {
   std::fwrite(text.data(), 1, text.size(), out);
   console.line_open = true;
   console.line_continues = stay_on_line;
+  check_output(out);
 }
 
 std::FILE* console_input() {
@@ -51,7 +62,9 @@ std::FILE* console_input() {
 }
 
 void console_read_begins() {
-  std::fflush(output_stream());
+  std::FILE* const out = output_stream();
+  std::fflush(out);
+  check_output(out);
   if (console.terminals) console.line_continues = false;
 }
 

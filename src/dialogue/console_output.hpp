@@ -23,7 +23,10 @@ void console_attach(std::FILE* input, std::FILE* output, bool terminals);
 
 // Ends the console at any end of the program, a failure included: writes the line end
 // that is still owed, if any, and flushes the output. Calling it again writes nothing.
-void console_finish();
+//
+// Returns:  true when all output reached the stream; false when the stream has failed
+//           (the caller then ends with a failure status). It never throws.
+bool console_finish();
 
 // Writes one record. Without line_continues the control character is dropped and an owed
 // line end is written first; with it, nothing is dropped and no line end is written.
@@ -31,14 +34,20 @@ void console_finish();
 //
 // Given:    text          the record, control character first
 //           stay_on_line  true: the next record continues this line
-// Write errors of the stream are not reported here.
+//
+// A stream that has failed (closed, full, or a pipe whose reader has gone) throws
+// RunTimeError ERR_CONSOLE_WRITE, operation "WRITE", unit "CON": output that nobody can
+// see must not keep the program running. A buffered stream shows a failure only when its
+// buffer is passed on, which the flush before every read makes sure of.
 void write_record(std::string_view text, bool stay_on_line);
 
 // For the readers of free-form input.
 //
 // console_input: the stream the reads take their lines from.
 // console_read_begins: call before a read takes any input. Flushes the output, so that a
-//   prompt is visible before the program waits; with terminals, clears line_continues.
+//   prompt is visible before the program waits, and throws ERR_CONSOLE_WRITE as
+//   write_record does when the output could not be written; with terminals, clears
+//   line_continues.
 // console_line_taken: call when a read has consumed a line. With terminals, clears
 //   line_open: the echoed Enter has ended the line, so the next record begins on the
 //   line below without a line end of its own.

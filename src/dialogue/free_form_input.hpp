@@ -23,6 +23,8 @@
 //   ERR_REPEAT_COUNT                     a repeat count below 1
 //   ERR_END_OF_INPUT                     the input ended before a line with a value
 //   ERR_CONSOLE_READ                     the input stream reported an error
+// and, from the flush before the read, ERR_CONSOLE_WRITE (operation "WRITE") when the
+// console output has failed.
 #pragma once
 
 #include <array>
@@ -44,5 +46,5 @@ void read_int16(std::int16_t& variable);
 // discarded. An empty line is a reply of four blanks, not skipped.
 //
 // Returns:  the four characters.
-// Failures: only ERR_END_OF_INPUT and ERR_CONSOLE_READ.
+// Failures: only ERR_END_OF_INPUT and ERR_CONSOLE_READ, and ERR_CONSOLE_WRITE from the flush.
 std::array<char, 4> read_answer();
