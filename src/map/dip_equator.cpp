@@ -1,17 +1,17 @@
 #include "map/dip_equator.hpp"
 
 #include "geometry/magnetic_field.hpp"
+#include "step/evaluate_step.hpp"
 
 namespace {
 
-constexpr float kFieldHeight = 300.0f;  // km
-constexpr float kScanLimit = 45.0f;     // degrees either side of the equator
-constexpr float kScanStep = 1.0f;       // degrees
-constexpr int kBisections = 24;         // halvings of the bracketing interval
+constexpr float kScanLimit = 45.0f;  // degrees either side of the equator
+constexpr float kScanStep = 1.0f;    // degrees
+constexpr int kBisections = 24;      // halvings of the bracketing interval
 
 float dip_at(float latitude, float longitude) {
   float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f, modip = 0.0f;
-  magnetic_field(latitude, longitude, kFieldHeight, north, east, down, total, dip, modip);
+  magnetic_field(latitude, longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip, modip);
   return dip;
 }
 

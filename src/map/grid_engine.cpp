@@ -6,17 +6,14 @@
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "geometry/magnetic_field.hpp"
-#include "map/fof2_map_terms.hpp"
-#include "map/layer_terms.hpp"
+#include "geometry/solar_terms.hpp"
 #include "map/parallel_for.hpp"
-#include "map/solar_terms.hpp"
+#include "models/foe_terms.hpp"
+#include "models/fof1_terms.hpp"
+#include "models/fof2_map_terms.hpp"
 #include "step/evaluate_step.hpp"
 
 namespace {
-
-constexpr float kFieldHeight = 300.0f;      // km, where the step driver evaluates the field
-constexpr float kDipLatitudeFactor = 0.5f;  // tan(dip latitude) = 0.5 tan(dip)
-constexpr float kLocalNoon = 12.0f;         // hours, the time of the noon solar call
 
 // The solar terms of one longitude at one universal time.
 struct StepSolarTerms {
@@ -33,13 +30,9 @@ std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
   parallel_for(latitudes.size(), threads, [&](std::size_t i) {
     for (std::size_t j = 0; j < columns; ++j) {
       float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f, modip = 0.0f;
-      magnetic_field(latitudes[i], longitudes[j], kFieldHeight, north, east, down, total, dip,
+      magnetic_field(latitudes[i], longitudes[j], STEP_FIELD_HEIGHT, north, east, down, total, dip,
                      modip);
-      const float dip_latitude_magnitude = static_cast<float>(std::fabs(
-          std::atan(static_cast<double>(kDipLatitudeFactor) *
-                    std::tan(static_cast<double>(dip) * static_cast<double>(DEG_TO_RAD))) /
-          static_cast<double>(DEG_TO_RAD)));
-      fields[i * columns + j] = {dip_latitude_magnitude, modip};
+      fields[i * columns + j] = {dip_latitude_of(dip), modip};
     }
   });
   return fields;
@@ -71,7 +64,7 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
   std::vector<Fof2LongitudeTerms> longitude_terms(columns);
   std::vector<StepSolarTerms> steps(time_count * columns);
   for (std::size_t j = 0; j < columns; ++j) {
-    noon[j] = solar_time_terms(day_number, kLocalNoon, longitudes[j]);
+    noon[j] = solar_time_terms(day_number, STEP_NOON_LOCAL_TIME, longitudes[j]);
     longitude_terms[j] = fof2_longitude_terms(longitudes[j]);
     for (std::size_t t = 0; t < time_count; ++t) {
       const float local_time = local_time_of(universal_times[t], longitudes[j]);

@@ -23,7 +23,6 @@ static_assert(SUN_NEVER_SETS == ::SUN_NEVER_SETS && SUN_NEVER_RISES == ::SUN_NEV
 
 namespace {
 
-constexpr float kSunspotCap = 150.0f;   // cap of R for the foF2 coefficients
 constexpr float kPoleLatitude = 90.0f;  // degrees
 
 // The value as a 16-bit integer of the console, or invalid_argument naming it.
@@ -40,10 +39,6 @@ void check_latitude(float latitude) {
   if (!(std::fabs(latitude) <= kPoleLatitude)) {
     throw std::invalid_argument("latitude " + std::to_string(latitude) + " is beyond +-90");
   }
-}
-
-float capped_sunspot(float sunspot_number) {
-  return sunspot_number <= kSunspotCap ? sunspot_number : kSunspotCap;
 }
 
 // A failure of the coefficient reader, with the path of the file that failed.
@@ -135,7 +130,7 @@ std::vector<LayerFrequencies> Predictor::grid(int year, int day_number, float su
   const std::int32_t month = calendar_month(y, d);
   const MapCoefficientArray* coefficients = nullptr;
   try {
-    coefficients = &state_->cache.update(month, capped_sunspot(sunspot_number));
+    coefficients = &state_->cache.update(month, capped_sunspot_number(sunspot_number));
   } catch (const RunTimeError& error) {
     throw data_error(error, state_->cache, month);
   }

@@ -7,7 +7,7 @@
 namespace {
 
 // Shape of the foF2 map.
-constexpr std::int32_t kHarmonics = 6;  // time harmonics
+constexpr std::int32_t kHarmonics = MAP_TIME_HARMONICS;
 constexpr std::int32_t kLimitCount = static_cast<std::int32_t>(MODIP_POWER_LIMITS.size());
 constexpr std::int32_t kFunctionCount = MAP_GEOGRAPHIC_FUNCTIONS;
 constexpr std::int32_t kStride = MAP_TIME_COEFFICIENTS;

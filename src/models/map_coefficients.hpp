@@ -3,6 +3,7 @@
 
 #include <array>
 
+inline constexpr int MAP_TIME_HARMONICS = 6;      // harmonics of the universal time
 inline constexpr int MAP_TIME_COEFFICIENTS = 13;  // 2 * 6 harmonics + the daily mean
 inline constexpr int MAP_GEOGRAPHIC_FUNCTIONS =
     76;  // functions of modified dip, latitude, longitude

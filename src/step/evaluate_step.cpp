@@ -16,16 +16,14 @@ namespace {
 
 constexpr float kMinutesPerHour = 60.0f;
 constexpr float kSecondsPerHour = 3600.0f;
-constexpr float kDegreesPerHour = 15.0f;       // of longitude
-constexpr float kHoursPerDay = 24.0f;          // for the local-time wrap
-constexpr float kLocalNoon = 12.0f;            // hours, the time of the second solar call
-constexpr float kSunspotCap = 150.0f;          // cap of R for the foF2 coefficients
-constexpr float kFluxBase = 63.75f;            // flux index at R = 0
-constexpr float kFluxSlope = 0.728f;           // flux index per sunspot
-constexpr float kFluxCurvature = 0.00089f;     // flux index per sunspot squared
-constexpr float kSentinelBound = 25.0f;        // |sunrise| above this is a sentinel, hours
-constexpr float kFieldHeight = 300.0f;         // km, where the field is evaluated
-constexpr float kDipLatitudeFactor = 0.5f;     // tan(dip latitude) = 0.5 tan(dip)
+constexpr float kDegreesPerHour = 15.0f;    // of longitude
+constexpr float kHoursPerDay = 24.0f;       // for the local-time wrap
+constexpr float kSunspotCap = 150.0f;       // cap of R for the foF2 coefficients
+constexpr float kFluxBase = 63.75f;         // flux index at R = 0
+constexpr float kFluxSlope = 0.728f;        // flux index per sunspot
+constexpr float kFluxCurvature = 0.00089f;  // flux index per sunspot squared
+constexpr float kSentinelBound = 25.0f;     // |sunrise| above this is a sentinel, hours
+constexpr float kDipLatitudeFactor = 0.5f;  // tan(dip latitude) = 0.5 tan(dip)
 
 }  // namespace
 
@@ -37,9 +35,9 @@ float decimal_universal_time(const std::int16_t& hour, const std::int16_t& minut
 }
 
 float local_time_of(const float& universal_time, const float& longitude) {
-  float local_time = static_cast<float>(
-      static_cast<double>(universal_time) +
-      static_cast<double>(longitude) / static_cast<double>(kDegreesPerHour));
+  float local_time =
+      static_cast<float>(static_cast<double>(universal_time) +
+                         static_cast<double>(longitude) / static_cast<double>(kDegreesPerHour));
   if (local_time < 0.0f) {
     local_time = static_cast<float>(static_cast<double>(local_time) + kHoursPerDay);
   }
@@ -47,6 +45,17 @@ float local_time_of(const float& universal_time, const float& longitude) {
     local_time = static_cast<float>(static_cast<double>(local_time) - kHoursPerDay);
   }
   return local_time;
+}
+
+float capped_sunspot_number(const float& sunspot_number) {
+  return sunspot_number <= kSunspotCap ? sunspot_number : kSunspotCap;
+}
+
+float dip_latitude_of(const float& dip) {
+  return static_cast<float>(
+      std::fabs(std::atan(static_cast<double>(kDipLatitudeFactor) *
+                          std::tan(static_cast<double>(dip) * static_cast<double>(DEG_TO_RAD))) /
+                static_cast<double>(DEG_TO_RAD)));
 }
 
 float solar_flux_index(const float& sunspot_number) {
@@ -82,11 +91,11 @@ void evaluate_step_with(CoefficientCache& cache, const float& latitude, const fl
   solar_position(day_number, local_time, latitude, longitude, declination, zenith_angle, sunrise,
                  sunset);
   float noon_zenith_angle = 0.0f;
-  solar_position(day_number, kLocalNoon, latitude, longitude, declination, noon_zenith_angle,
-                 sunrise, sunset);
+  solar_position(day_number, STEP_NOON_LOCAL_TIME, latitude, longitude, declination,
+                 noon_zenith_angle, sunrise, sunset);
 
   // Solar activity: the flux index from R as typed, the capped R for the coefficients.
-  const float capped_sunspot = sunspot_number <= kSunspotCap ? sunspot_number : kSunspotCap;
+  const float capped_sunspot = capped_sunspot_number(sunspot_number);
   const float flux_index = solar_flux_index(sunspot_number);
 
   // E layer.
@@ -98,11 +107,9 @@ void evaluate_step_with(CoefficientCache& cache, const float& latitude, const fl
 
   // Field at 300 km: the dip gives the dip latitude, the modified dip feeds the foF2 map.
   float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f, modified_dip = 0.0f;
-  magnetic_field(latitude, longitude, kFieldHeight, north, east, down, total, dip, modified_dip);
-  const float dip_latitude_magnitude = static_cast<float>(std::fabs(
-      std::atan(static_cast<double>(kDipLatitudeFactor) *
-                std::tan(static_cast<double>(dip) * static_cast<double>(DEG_TO_RAD))) /
-      static_cast<double>(DEG_TO_RAD)));
+  magnetic_field(latitude, longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip,
+                 modified_dip);
+  const float dip_latitude_magnitude = dip_latitude_of(dip);
 
   // F1 layer by day, reported only when its rounded value, before narrowing, is above foE.
   fof1 = NO_F1_VALUE;

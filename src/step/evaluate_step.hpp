@@ -4,6 +4,13 @@
 
 class CoefficientCache;
 
+// Height of the field evaluation of a step, km.
+inline constexpr float STEP_FIELD_HEIGHT = 300.0f;
+
+// Local time of the second solar call of a step, hours: its zenith angle is the noon zenith
+// angle of the E layer, its sunrise and sunset are the day's.
+inline constexpr float STEP_NOON_LOCAL_TIME = 12.0f;
+
 // One time step of the prediction: sunrise and sunset of the day, and the critical
 // frequencies foE, foF1 and foF2 rounded to 0.001 MHz.
 //
@@ -51,3 +58,12 @@ float decimal_universal_time(const std::int16_t& hour, const std::int16_t& minut
 
 // Solar flux index from the sunspot number: 63.75 + R * (0.728 + 0.00089 * R).
 float solar_flux_index(const float& sunspot_number);
+
+// Sunspot number as the foF2 coefficients take it: R capped at 150, with no lower bound.
+float capped_sunspot_number(const float& sunspot_number);
+
+// Magnitude of the dip latitude of a magnetic dip, |atan(0.5 tan(dip))|.
+//
+// Given:    dip   magnetic dip, degrees (-90 to 90)
+// Returns:  dip latitude magnitude, degrees (0 to 90)
+float dip_latitude_of(const float& dip);

@@ -1,5 +1,5 @@
-// The model terms of the grid engine, split by what they depend on, against the routines they
-// are split from: every result must have the same bits.
+// The model terms that the grid engine shares between points, split by what they depend on,
+// against the routines that put them together: every result must have the same bits.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,12 +10,13 @@
 
 #include "common/constants.hpp"
 #include "geometry/solar_position.hpp"
-#include "map/fof2_map_terms.hpp"
-#include "map/layer_terms.hpp"
-#include "map/solar_terms.hpp"
+#include "geometry/solar_terms.hpp"
 #include "models/compute_foe.hpp"
 #include "models/compute_fof1.hpp"
 #include "models/compute_fof2.hpp"
+#include "models/foe_terms.hpp"
+#include "models/fof1_terms.hpp"
+#include "models/fof2_map_terms.hpp"
 
 namespace {
 

@@ -1,12 +1,9 @@
-#include "map/solar_terms.hpp"
+#include "geometry/solar_terms.hpp"
 
 #include <cmath>
 
 #include "common/constants.hpp"
 #include "common/unit_clamp.hpp"
-
-// The constants and every expression below are those of solar_position, in the same order
-// and with the same roundings; the grid tests compare the two bit for bit.
 
 namespace {
 
@@ -62,7 +59,7 @@ DeclinationLatitudeProducts products(const SolarTimeTerms& time,
 
 SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
                                 const float& longitude) {
-  // West longitude and the day time.
+  // West longitude and the day time, counted on from the day number without reduction.
   const float west =
       static_cast<float>(static_cast<double>(kFullCircle) - static_cast<double>(longitude));
   const float t =
@@ -73,7 +70,7 @@ SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& loc
                          static_cast<double>(kEpochOffset));
   const double td = static_cast<double>(t);
 
-  // Declination, degrees, then radians.
+  // Declination, degrees and radians.
   const float delta = static_cast<float>(
       static_cast<double>(kDeclinationOffset) +
       static_cast<double>(kDecAmplitude1) *
@@ -89,7 +86,8 @@ SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& loc
   const float delta_r =
       static_cast<float>(static_cast<double>(delta) * static_cast<double>(DEG_TO_RAD));
 
-  // Equation of time in radians of hour angle.
+  // Equation of time on the day time shifted by half a day, in minutes, carried straight on
+  // into radians of hour angle.
   const float u = static_cast<float>(td - static_cast<double>(kHalfDay));
   const double ud = static_cast<double>(u);
   const float eot_r = static_cast<float>(
@@ -109,11 +107,12 @@ SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& loc
                              static_cast<double>(kRadiansPerHour) +
                          static_cast<double>(eot_r));
 
-  return {eot_r, std::sin(static_cast<double>(delta_r)), std::cos(static_cast<double>(delta_r)),
-          std::cos(static_cast<double>(hour_angle))};
+  return {delta, eot_r, std::sin(static_cast<double>(delta_r)),
+          std::cos(static_cast<double>(delta_r)), std::cos(static_cast<double>(hour_angle))};
 }
 
 SolarLatitudeTerms solar_latitude_terms(const float& latitude) {
+  // Latitude in radians, a single except at the poles themselves.
   const float phi_r_single =
       static_cast<float>(static_cast<double>(latitude) * static_cast<double>(DEG_TO_RAD));
   const double phi_r = std::fabs(latitude) == kPoleLatitude
@@ -123,6 +122,7 @@ SolarLatitudeTerms solar_latitude_terms(const float& latitude) {
 }
 
 float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
+  // Zenith angle, its cosine clamped against rounding past +-1.
   const DeclinationLatitudeProducts p = products(time, latitude);
   float c =
       static_cast<float>(time.cos_hour_angle * static_cast<double>(p.b) + static_cast<double>(p.a));
@@ -134,22 +134,24 @@ void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latit
                      float& sunset) {
   // Cosine of the half-day hour angle and its secant.
   const DeclinationLatitudeProducts p = products(time, latitude);
-  static const double horizon_cosine =
-      std::cos(static_cast<double>(kHorizonZenith) * static_cast<double>(DEG_TO_RAD));
-  const float q =
-      static_cast<float>((horizon_cosine - static_cast<double>(p.a)) / static_cast<double>(p.b));
+  const float q = static_cast<float>(
+      (std::cos(static_cast<double>(kHorizonZenith) * static_cast<double>(DEG_TO_RAD)) -
+       static_cast<double>(p.a)) /
+      static_cast<double>(p.b));
   const float s =
       q == 0.0f ? kSecantOfRightAngle : static_cast<float>(1.0 / static_cast<double>(q));
 
-  // The sun never goes down to the horizon zenith angle, or never comes up to it.
+  // The sun never goes down to the horizon zenith angle.
   sunrise = SUN_NEVER_SETS;
   sunset = SUN_NEVER_SETS;
   if (s > -1.0f && s <= 0.0f) return;
+
+  // The sun never comes up to it.
   sunrise = SUN_NEVER_RISES;
   sunset = SUN_NEVER_RISES;
   if (s > 0.0f && s < 1.0f) return;
 
-  // Half-day hour angle and equation of time in hours, then sunrise and sunset, wrapped once.
+  // Half-day hour angle and equation of time in hours, then sunrise and sunset.
   const float h0 = static_cast<float>(std::acos(static_cast<double>(q)));
   const float eot_h = static_cast<float>(static_cast<double>(time.eot_radians) /
                                          static_cast<double>(kRadiansPerHour));
@@ -159,6 +161,8 @@ void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latit
                                static_cast<double>(eot_h));
   sunset = static_cast<float>((static_cast<double>(h0_h) - static_cast<double>(eot_h)) +
                               static_cast<double>(kLocalNoon));
+
+  // One wrap into [0, 24): sunrise only upwards, sunset only downwards.
   if (sunrise < 0.0f) {
     sunrise = static_cast<float>(static_cast<double>(sunrise) + static_cast<double>(kHoursPerDay));
   }

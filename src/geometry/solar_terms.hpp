@@ -1,0 +1,58 @@
+// Solar position split by what it depends on: the terms of a day time and a longitude
+// (declination, equation of time, hour angle), the terms of a latitude, and their
+// combination into the zenith angle and the sunrise and sunset. solar_position is these
+// parts put together; a grid of places shares the terms of one longitude and time across all
+// its latitudes.
+#pragma once
+
+#include <cstdint>
+
+// Terms of the solar position that depend on the day number, the local time and the longitude
+// only.
+struct SolarTimeTerms {
+  float declination;       // solar declination, degrees
+  float eot_radians;       // equation of time, radians of hour angle
+  double sin_declination;  // sine of the declination in radians, as held in double
+  double cos_declination;  // cosine of the same
+  double cos_hour_angle;   // cosine of the hour angle at the local time
+};
+
+// Terms of the solar position that depend on the latitude only.
+struct SolarLatitudeTerms {
+  double sin_latitude;  // sine of the latitude in radians (double at exactly +-90 degrees)
+  double cos_latitude;  // cosine of the same
+};
+
+// Declination, equation of time and hour angle of a day and a local time at a longitude, from
+// the harmonic series in the day time for the declination and the equation of time.
+//
+// Given:    day_number   day of the year, not validated
+//           local_time   local mean time at the longitude, hours
+//           longitude    geographic longitude, degrees east
+// Returns:  the terms, as they stand before they are combined with the latitude
+//
+// The day time runs on from the start of the day without reduction.
+SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
+                                const float& longitude);
+
+// Sine and cosine of a latitude. The latitude in radians is held in double precision at
+// exactly +-90 degrees, as a single elsewhere (see solar_position for why).
+//
+// Given:    latitude   geographic latitude, degrees (north positive)
+SolarLatitudeTerms solar_latitude_terms(const float& latitude);
+
+// Zenith angle of the sun at the time and place of the two sets of terms, its cosine clamped
+// against rounding past +-1.
+//
+// Given:    time, latitude   the two sets of terms
+// Returns:  zenith angle, degrees (0 to 180)
+float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude);
+
+// Sunrise and sunset of the day of the time terms at the latitude, where the sun stands at a
+// zenith angle of 90.83 degrees.
+//
+// Given:    time, latitude     the two sets of terms
+// Returns:  sunrise, sunset    local mean times in [0, 24), hours; or both SUN_NEVER_SETS
+//                              or both SUN_NEVER_RISES. Both are written on every call.
+void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude, float& sunrise,
+                     float& sunset);

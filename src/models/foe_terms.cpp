@@ -1,0 +1,121 @@
+#include "models/foe_terms.hpp"
+
+#include <cmath>
+
+#include "common/constants.hpp"
+
+namespace {
+
+// Solar activity: A = 1 + 0.0094 (F - 66).
+constexpr float kFluxReference = 66.0f;  // flux at which A is 1
+constexpr float kFluxSlope = 0.0094f;    // change of A per unit of flux
+
+// Latitude exponent m and factor B of g = cos L: below the split m = 1.92 g - 1.93 and
+// B = 116 g + 23; from the split on m = 0.11 - 0.49 g and B = 35 g + 92.
+constexpr float kLatitudeSplitM = 32.0f;  // first latitude of the high-latitude pair, deg
+constexpr float kLowMSlope = 1.92f;       // m per unit of g, low latitudes
+constexpr float kLowMOffset = 1.93f;      // subtracted from m, low latitudes
+constexpr float kLowBSlope = 116.0f;      // B per unit of g, low latitudes
+constexpr float kLowBOffset = 23.0f;      // added to B, low latitudes
+constexpr float kHighMOffset = 0.11f;     // m at g = 0, high latitudes
+constexpr float kHighMSlope = 0.49f;      // subtracted from m per unit of g, high latitudes
+constexpr float kHighBSlope = 35.0f;      // B per unit of g, high latitudes
+constexpr float kHighBOffset = 92.0f;     // added to B, high latitudes
+
+// Noon zenith angle of a day without sunrise.
+constexpr float kNoonLimit = 90.0f;          // noon angles from this on are replaced, deg
+constexpr float kNoonReplacement = 89.999f;  // the angle put in their place, deg
+
+// Exponent p of the step factor.
+constexpr float kLatitudeSplitP = 12.0f;  // latitudes above this take the high-latitude p, deg
+constexpr float kExponentHigh = 1.2f;     // p above the split
+constexpr float kExponentLow = 1.31f;     // p at the split or below
+
+// Zenith-angle limiter: chi - 3 ln(1 + exp((chi - 89.98) / 3)).
+constexpr float kLimiterCentre = 89.98f;  // angle that the limited angle tends to, deg
+constexpr float kLimiterWidth = 3.0f;     // width of the transition, deg
+
+// Night-time floor of the product: x * x with x = 0.121 + 0.0015 (F - 60).
+constexpr float kFloorBase = 0.121f;    // x at F = 60
+constexpr float kFloorSlope = 0.0015f;  // change of x per unit of flux
+constexpr float kFloorFlux = 60.0f;     // flux at which x is 0.121
+
+constexpr float kRootPower = 0.25f;  // foE is the fourth root of the product
+
+}  // namespace
+
+float foe_noon_zenith_angle(const float& noon_zenith_angle) {
+  return noon_zenith_angle >= kNoonLimit ? kNoonReplacement : noon_zenith_angle;
+}
+
+FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
+                   const float& latitude_magnitude) {
+  // Solar-activity factor.
+  const float activity_factor = static_cast<float>(
+      1.0 + static_cast<double>(kFluxSlope) *
+                (static_cast<double>(flux_index) - static_cast<double>(kFluxReference)));
+
+  // Latitude exponent and latitude factor, one pair each side of the 32 deg split.
+  const float cos_latitude = static_cast<float>(
+      std::cos(static_cast<double>(latitude_magnitude) * static_cast<double>(DEG_TO_RAD)));
+  float latitude_exponent;
+  float latitude_factor;
+  if (latitude_magnitude < kLatitudeSplitM) {
+    latitude_exponent =
+        static_cast<float>(static_cast<double>(kLowMSlope) * static_cast<double>(cos_latitude) -
+                           static_cast<double>(kLowMOffset));
+    latitude_factor =
+        static_cast<float>(static_cast<double>(kLowBSlope) * static_cast<double>(cos_latitude) +
+                           static_cast<double>(kLowBOffset));
+  } else {
+    latitude_exponent =
+        static_cast<float>(static_cast<double>(kHighMOffset) -
+                           static_cast<double>(kHighMSlope) * static_cast<double>(cos_latitude));
+    latitude_factor =
+        static_cast<float>(static_cast<double>(kHighBSlope) * static_cast<double>(cos_latitude) +
+                           static_cast<double>(kHighBOffset));
+  }
+
+  // Noon factor, on the replaced angle when the sun does not rise.
+  const float noon = foe_noon_zenith_angle(noon_zenith_angle);
+  const float noon_factor = static_cast<float>(
+      std::pow(std::cos(static_cast<double>(noon) * static_cast<double>(DEG_TO_RAD)),
+               static_cast<double>(latitude_exponent)));
+
+  // Exponent of the step factor.
+  const float step_exponent = latitude_magnitude > kLatitudeSplitP ? kExponentHigh : kExponentLow;
+
+  // Night-time floor of the product.
+  const float floor_root =
+      static_cast<float>(static_cast<double>(kFloorBase) +
+                         static_cast<double>(kFloorSlope) *
+                             (static_cast<double>(flux_index) - static_cast<double>(kFloorFlux)));
+  const float product_floor =
+      static_cast<float>(static_cast<double>(floor_root) * static_cast<double>(floor_root));
+
+  return {static_cast<double>(activity_factor) * static_cast<double>(noon_factor) *
+              static_cast<double>(latitude_factor),
+          step_exponent, product_floor};
+}
+
+float foe_at(const FoeTerms& terms, const float& zenith_angle) {
+  // Step factor, on a zenith angle limited smoothly below 89.98 deg so that its cosine stays
+  // positive at night.
+  const float limited_angle =
+      static_cast<float>(static_cast<double>(zenith_angle) -
+                         static_cast<double>(kLimiterWidth) *
+                             std::log(1.0 + std::exp((static_cast<double>(zenith_angle) -
+                                                      static_cast<double>(kLimiterCentre)) /
+                                                     static_cast<double>(kLimiterWidth))));
+  const float step_factor = static_cast<float>(
+      std::pow(std::cos(static_cast<double>(limited_angle) * static_cast<double>(DEG_TO_RAD)),
+               static_cast<double>(terms.step_exponent)));
+
+  // The product, then the night-time floor.
+  float product = static_cast<float>(terms.leading_product * static_cast<double>(step_factor));
+  if (product < terms.product_floor) product = terms.product_floor;
+
+  // foE is the fourth root.
+  return static_cast<float>(
+      std::pow(static_cast<double>(product), static_cast<double>(kRootPower)));
+}

@@ -1,0 +1,38 @@
+// The E-layer model split into what depends on the place and the day alone and what depends
+// on the zenith angle of the time step. compute_foe is the two parts put together; a grid of
+// points shares the terms of one place across all its times.
+#pragma once
+
+// Terms of foE fixed by the solar activity, the noon zenith angle and the latitude.
+struct FoeTerms {
+  double leading_product;  // activity factor times noon factor times latitude factor, in that
+                           // order, held in double until the step factor joins
+  float step_exponent;     // exponent of the step factor, 1.2 or 1.31
+  float product_floor;     // night-time floor of the product
+};
+
+// Noon zenith angle as the E-layer model takes it: a sun that does not rise gives an angle of
+// 90 or more, which is replaced so that the base of the noon factor's power stays positive.
+//
+// Given:    noon_zenith_angle   solar zenith angle at local noon, degrees
+// Returns:  89.999 for an angle of 90 or more, the angle itself otherwise
+float foe_noon_zenith_angle(const float& noon_zenith_angle);
+
+// The place-and-day terms of foE: the solar-activity factor, the latitude exponent and
+// factor, the noon factor, the exponent of the step factor and the night-time floor.
+//
+// Given:    flux_index          solar flux index F (12-month mean 10.7-cm radio flux)
+//           noon_zenith_angle   solar zenith angle at local noon, degrees; taken through
+//                               foe_noon_zenith_angle, so 89.999 from 90 on
+//           latitude_magnitude  absolute value of the geographic latitude, degrees (0 to 90)
+// Returns:  the terms
+FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
+                   const float& latitude_magnitude);
+
+// foE at the zenith angle of a step: the step factor on a zenith angle limited smoothly below
+// 89.98 degrees, the product with the place terms held up by the floor, its fourth root.
+//
+// Given:    terms          from foe_terms
+//           zenith_angle   solar zenith angle of the step, degrees (0 to 180)
+// Returns:  foE, MHz, not rounded
+float foe_at(const FoeTerms& terms, const float& zenith_angle);

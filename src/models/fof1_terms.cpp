@@ -1,0 +1,91 @@
+#include "models/fof1_terms.hpp"
+
+#include <cmath>
+
+#include "common/constants.hpp"
+
+namespace {
+
+// Limiting zenith angle at R = 0 and R = 100, linear in the dip latitude L.
+constexpr float kLimit0Slope = 0.349504f;      // deg per deg of L, R = 0
+constexpr float kLimit0Offset = 49.847328f;    // deg at L = 0, R = 0
+constexpr float kLimit100Slope = 0.509932f;    // deg per deg of L, R = 100
+constexpr float kLimit100Offset = 38.961128f;  // deg at L = 0, R = 100
+
+// Frequency at R = 0 and R = 100, quadratic in L: (linear - quadratic * L) * L + offset.
+constexpr float kFreq0Linear = 0.0058f;        // MHz per deg, R = 0
+constexpr float kFreq0Quadratic = 0.00012f;    // MHz per deg squared, R = 0
+constexpr float kFreq0Offset = 4.35f;          // MHz at L = 0, R = 0
+constexpr float kFreq100Linear = 0.011f;       // MHz per deg, R = 100
+constexpr float kFreq100Quadratic = 0.00023f;  // MHz per deg squared, R = 100
+constexpr float kFreq100Offset = 5.348f;       // MHz at L = 0, R = 100
+
+// Exponent of cos chi: (linear - quadratic * L) * L + 0.0003 R + 0.093.
+constexpr float kExpLinear = 0.0046f;       // per deg of L
+constexpr float kExpQuadratic = 0.000054f;  // per deg squared
+constexpr float kExpSunspot = 0.0003f;      // per unit of sunspot number
+constexpr float kExpOffset = 0.093f;        // at L = 0, R = 0
+
+constexpr float kSunspotSpan = 100.0f;  // sunspot number of the second set of values
+constexpr float kHorizon = 90.0f;       // zenith angle of the horizon, deg
+
+// Value at L of (linear - quadratic L) L + offset.
+float quadratic_in_latitude(const float& linear, const float& quadratic, const float& offset,
+                            const float& l) {
+  return static_cast<float>(
+      (static_cast<double>(linear) - static_cast<double>(quadratic) * static_cast<double>(l)) *
+          static_cast<double>(l) +
+      static_cast<double>(offset));
+}
+
+// Linear interpolation in R between the values at R = 0 and R = 100.
+float in_sunspot(const float& at_0, const float& at_100, const float& r) {
+  return static_cast<float>(
+      ((static_cast<double>(at_100) - static_cast<double>(at_0)) * static_cast<double>(r)) /
+          static_cast<double>(kSunspotSpan) +
+      static_cast<double>(at_0));
+}
+
+}  // namespace
+
+Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_number) {
+  const float& l = dip_latitude_magnitude;
+
+  // Limiting zenith angles at R = 0 and R = 100, and the limit for this R.
+  const float limit_0 =
+      static_cast<float>(static_cast<double>(kLimit0Slope) * static_cast<double>(l) +
+                         static_cast<double>(kLimit0Offset));
+  const float limit_100 =
+      static_cast<float>(static_cast<double>(kLimit100Slope) * static_cast<double>(l) +
+                         static_cast<double>(kLimit100Offset));
+  const float limit = in_sunspot(limit_0, limit_100, sunspot_number);
+
+  // Frequencies at R = 0 and R = 100, and the frequency for this R.
+  const float freq_0 = quadratic_in_latitude(kFreq0Linear, kFreq0Quadratic, kFreq0Offset, l);
+  const float freq_100 =
+      quadratic_in_latitude(kFreq100Linear, kFreq100Quadratic, kFreq100Offset, l);
+  const float freq = in_sunspot(freq_0, freq_100, sunspot_number);
+
+  // Exponent of the cosine.
+  const float exponent =
+      static_cast<float>((static_cast<double>(kExpLinear) -
+                          static_cast<double>(kExpQuadratic) * static_cast<double>(l)) *
+                             static_cast<double>(l) +
+                         static_cast<double>(kExpSunspot) * static_cast<double>(sunspot_number) +
+                         static_cast<double>(kExpOffset));
+
+  return {limit, freq, exponent};
+}
+
+float fof1_at(const Fof1Terms& terms, const float& zenith_angle) {
+  // No F1 layer beyond the limit, nor with the sun below the horizon, where a limit above
+  // 90 deg would otherwise let a negative cosine through.
+  if (terms.limit < zenith_angle) return 0.0f;
+  if (zenith_angle > kHorizon) return 0.0f;
+
+  // foF1 = fs * cos(chi)^n.
+  return static_cast<float>(
+      static_cast<double>(terms.frequency) *
+      std::pow(std::cos(static_cast<double>(zenith_angle) * static_cast<double>(DEG_TO_RAD)),
+               static_cast<double>(terms.exponent)));
+}
