@@ -87,10 +87,23 @@ auto read_item() {
   return scanner.finish();
 }
 
-}  // namespace
+// The two failures that depend on the kind of number asked for.
+struct KindFailures {
+  const char* bad_code;
+  const char* bad_description;
+  const char* range_code;
+  const char* range_description;
+};
 
-void read_single(float& variable) {
-  const RealItem item = read_item<RealItemScanner>();
+constexpr KindFailures kRealFailures = {ERR_BAD_REAL, "item is not a real number", ERR_REAL_RANGE,
+                                        "real number beyond single precision"};
+constexpr KindFailures kIntegerFailures = {ERR_BAD_INTEGER, "item is not an integer",
+                                           ERR_INTEGER_RANGE, "integer outside -32768 to 32767"};
+
+// Reads one item with the given scanner into the variable; a null value keeps it.
+template <class Scanner, class Value>
+void read_value(Value& variable, const KindFailures& failures) {
+  const auto item = read_item<Scanner>();
   switch (item.status) {
     case ItemStatus::kValue:
       variable = item.value;
@@ -98,29 +111,22 @@ void read_single(float& variable) {
     case ItemStatus::kNull:
       return;
     case ItemStatus::kBadItem:
-      fail(ERR_BAD_REAL, "item is not a real number");
+      fail(failures.bad_code, failures.bad_description);
     case ItemStatus::kOutOfRange:
-      fail(ERR_REAL_RANGE, "real number beyond single precision");
+      fail(failures.range_code, failures.range_description);
     case ItemStatus::kBadRepeatCount:
       fail(ERR_REPEAT_COUNT, "repeat count below 1");
   }
 }
 
+}  // namespace
+
+void read_single(float& variable) {
+  read_value<RealItemScanner>(variable, kRealFailures);
+}
+
 void read_int16(std::int16_t& variable) {
-  const IntegerItem item = read_item<IntegerItemScanner>();
-  switch (item.status) {
-    case ItemStatus::kValue:
-      variable = item.value;
-      return;
-    case ItemStatus::kNull:
-      return;
-    case ItemStatus::kBadItem:
-      fail(ERR_BAD_INTEGER, "item is not an integer");
-    case ItemStatus::kOutOfRange:
-      fail(ERR_INTEGER_RANGE, "integer outside -32768 to 32767");
-    case ItemStatus::kBadRepeatCount:
-      fail(ERR_REPEAT_COUNT, "repeat count below 1");
-  }
+  read_value<IntegerItemScanner>(variable, kIntegerFailures);
 }
 
 std::array<char, 4> read_answer() {
