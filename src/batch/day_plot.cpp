@@ -184,9 +184,13 @@ std::string render_day_plot(const DayTable& table) {
   for (const Curve& c : kCurves) {
     std::vector<std::string> pieces;
     std::string points;
+    std::string lone_point;  // the marker of a piece of one row, which no line can show
+    std::size_t piece_rows = 0;
     const auto close_piece = [&] {
+      if (piece_rows == 1 && !markers) svg += lone_point;
       if (!points.empty()) pieces.push_back(points);
       points.clear();
+      piece_rows = 0;
     };
     for (const DayRow& row : table.rows) {
       if (!c.present(row.result)) {
@@ -195,11 +199,12 @@ std::string render_day_plot(const DayTable& table) {
       }
       const double hours = row.time.hour + row.time.minute / 60.0;
       points += svg_number(x_of(hours)) + "," + svg_number(y_of(row.result.*c.member)) + " ";
-      if (markers || table.rows.size() == 1) {
-        svg += "<circle cx=\"" + svg_number(x_of(hours)) + "\" cy=\"" +
-               svg_number(y_of(row.result.*c.member)) + "\" r=\"2.6\" fill=\"" + c.colour +
-               "\"/>\n";
-      }
+      const std::string marker = "<circle cx=\"" + svg_number(x_of(hours)) + "\" cy=\"" +
+                                 svg_number(y_of(row.result.*c.member)) + "\" r=\"2.6\" fill=\"" +
+                                 c.colour + "\"/>\n";
+      if (markers) svg += marker;
+      lone_point = marker;
+      ++piece_rows;
     }
     close_piece();
     for (std::string& piece : pieces) {

@@ -138,6 +138,17 @@ TEST(PlotDay, ShowsTheCurvesWithAxesLegendAndSunMarks) {
   EXPECT_GE(f1_runs, 1);
   EXPECT_EQ(count_of(svg, "<polyline"), 2 + f1_runs);
 
+  // Too many rows for a marker at each; a run of one row (foF1 at 00:00 alone here) still
+  // shows, as a marker, since a line of one point is not drawn.
+  int lone_f1_rows = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const bool before = r > 0 && !rows[r - 1][3].empty();
+    const bool after = r + 1 < rows.size() && !rows[r + 1][3].empty();
+    if (!rows[r][3].empty() && !before && !after) ++lone_f1_rows;
+  }
+  EXPECT_GE(lone_f1_rows, 1);
+  EXPECT_EQ(count_of(svg, "<circle"), lone_f1_rows);
+
   // Sunrise and sunset, local mean times at 255 degrees east, stand at their universal times
   // (17 hours earlier), and the night is shaded from sunset to sunrise.
   const double sunrise_ut = std::stod(rows[0][5]) - 17.0 + 24.0;
