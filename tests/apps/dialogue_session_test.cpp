@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogue/field_format.hpp"
-#include "run_program.hpp"
+#include "run_command.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 
@@ -15,7 +15,14 @@ namespace {
 
 const std::string kBlank75(75, ' ');
 
-std::string banner_line(const std::string& text) { return text + std::string(75 - text.size(), ' '); }
+// ionpred run on the given standard input (a file, so not a terminal) in a directory.
+CommandRun run_ionpred(const std::string& input, const std::string& directory) {
+  return run_command(IONPRED_EXE, {}, input, directory);
+}
+
+std::string banner_line(const std::string& text) {
+  return text + std::string(75 - text.size(), ' ');
+}
 
 // The seven banner lines as they stand on the screen.
 std::string banner() {
@@ -29,7 +36,7 @@ std::string banner() {
 // foF2 of a step as the library gives it on the demonstration set.
 std::string fof2_field(float latitude, float longitude, std::int16_t year, std::int16_t day,
                        std::int16_t hour, float sunspot) {
-  CoefficientCache cache(demo_directory());
+  CoefficientCache cache(IONPRED_DEMO_DIR);
   float sunrise, sunset, foe, fof1, fof2;
   const std::int16_t minute = 0, second = 0;
   evaluate_step_with(cache, latitude, longitude, year, day, hour, minute, second, sunspot, sunrise,
@@ -39,7 +46,7 @@ std::string fof2_field(float latitude, float longitude, std::int16_t year, std::
 
 // Rows of the first table: the lines after the column heading up to the first empty line.
 std::vector<std::string> table_rows(const std::string& out) {
-  const auto lines = split_lines(out);
+  const auto lines = lines_of(out);
   auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.rfind("UT HOUR MINUTE", 0) == 0;
   });
@@ -58,7 +65,7 @@ int count_of(const std::string& text, const std::string& what) {
 }
 
 TEST(DialogueSession, WorkedExampleInThePipeLayout) {
-  const ProgramRun run = run_ionpred("40\n255\n90\n172\n720\n100\nn\n", demo_directory());
+  const CommandRun run = run_ionpred("40\n255\n90\n172\n720\n100\nn\n", IONPRED_DEMO_DIR);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
@@ -68,20 +75,18 @@ TEST(DialogueSession, WorkedExampleInThePipeLayout) {
   const std::string f12 = fof2_field(40, 255, 1990, 172, 12, 100);
   const std::string f24 = fof2_field(40, 255, 1990, 172, 24, 100);
   const std::string want =
-      banner() + "\n" + "Enter LOCATION:LATITUDE(-90.0^+90.0)=" +
-      "                 LONGITUDE(0^359.999)=" + " Enter UNIVERSAL TIME:           YEAR=" +
-      "                           DAY NUMBER=" + " " + "\n" +
-      "             TIME INTERVAL (MINUTES)=" + " " + "\n" +
+      banner() + "\n" +
+      "Enter LOCATION:LATITUDE(-90.0^+90.0)=" + "                 LONGITUDE(0^359.999)=" +
+      " Enter UNIVERSAL TIME:           YEAR=" + "                           DAY NUMBER=" + " " +
+      "\n" + "             TIME INTERVAL (MINUTES)=" + " " + "\n" +
       "                Enter SUNSPOT NUMBER=" + " " + "\n" +
       "GEOLATITUDE=  40.000 GEOLONGITUDE= 255.000\n" +
       "YEAR=1990 DAY= 172 SUNSPOT NUMBER= 100.000\n" +
       "SUNRISE=   4.522 SUNSET=  19.528 (LT HOURS)\n" +
       "-------------------------------------------\n" +
-      "UT HOUR MINUTE   foEp   foF1p   foF2p (MHz)\n" +
-      "     0    0     2.979   4.453" + f00 + "\n" +
-      "    12    0     1.793        " + f12 + "\n" +
-      "    24    0     2.979   4.453" + f24 + "\n" +
-      "\n" + "DO YOU WANT TO CONTINUE FOR ANOTHER DAY?(Y/N)" + "\n";
+      "UT HOUR MINUTE   foEp   foF1p   foF2p (MHz)\n" + "     0    0     2.979   4.453" + f00 +
+      "\n" + "    12    0     1.793        " + f12 + "\n" + "    24    0     2.979   4.453" + f24 +
+      "\n" + "\n" + "DO YOU WANT TO CONTINUE FOR ANOTHER DAY?(Y/N)" + "\n";
   EXPECT_EQ(run.out, want);
 }
 
@@ -92,16 +97,16 @@ struct IntervalCase {
 };
 
 constexpr IntervalCase kIntervals[] = {
-    {"60", 25, "    24    0"},   {"7", 206, "    23   55"},  {"1", 1441, "    24    0"},
-    {"59", 25, "    23   36"},   {"45", 33, "    24    0"},  {"1440", 2, "    24    0"},
-    {"1441", 1, "     0    0"},  {"0", 1, "     0    0"},   {"-30", 1, "     0    0"},
+    {"60", 25, "    24    0"},  {"7", 206, "    23   55"}, {"1", 1441, "    24    0"},
+    {"59", 25, "    23   36"},  {"45", 33, "    24    0"}, {"1440", 2, "    24    0"},
+    {"1441", 1, "     0    0"}, {"0", 1, "     0    0"},   {"-30", 1, "     0    0"},
 };
 
 TEST(DialogueSession, RowsOfTheDayForEachInterval) {
   for (const auto& c : kIntervals) {
     SCOPED_TRACE(std::string("interval ") + c.interval);
-    const ProgramRun run =
-        run_ionpred(std::string("40\n255\n90\n172\n") + c.interval + "\n100\nn\n", demo_directory());
+    const CommandRun run = run_ionpred(
+        std::string("40\n255\n90\n172\n") + c.interval + "\n100\nn\n", IONPRED_DEMO_DIR);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = table_rows(run.out);
     ASSERT_EQ(rows.size(), c.rows);
@@ -116,15 +121,15 @@ struct YearCase {
 };
 
 constexpr YearCase kYears[] = {
-    {"60", "YEAR=2060"}, {"61", "YEAR=1961"}, {"999", "YEAR=2899"}, {"1000", "YEAR=1000"},
+    {"60", "YEAR=2060"}, {"61", "YEAR=1961"}, {"999", "YEAR=2899"},  {"1000", "YEAR=1000"},
     {"0", "YEAR=2000"},  {"-5", "YEAR=1995"}, {"1990", "YEAR=1990"}, {"10000", "YEAR=****"},
 };
 
 TEST(DialogueSession, CenturyRuleOfTheTypedYear) {
   for (const auto& c : kYears) {
     SCOPED_TRACE(c.typed);
-    const ProgramRun run =
-        run_ionpred(std::string("40\n255\n") + c.typed + "\n172\n1440\n100\nn\n", demo_directory());
+    const CommandRun run =
+        run_ionpred(std::string("40\n255\n") + c.typed + "\n172\n1440\n100\nn\n", IONPRED_DEMO_DIR);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(std::string("\n") + c.shown + " DAY= 172"), std::string::npos);
   }
@@ -132,8 +137,8 @@ TEST(DialogueSession, CenturyRuleOfTheTypedYear) {
 
 TEST(DialogueSession, SecondDayKeepsPlaceAndYearAndNullValuesKeepTheLastOne) {
   // Day 2: a new day number, a null interval (keeps 1440) and a null sunspot number (keeps 100).
-  const ProgramRun run = run_ionpred("40\n255\n90\n172\n1440\n100\nY\n200\n,\n/\nn\n",
-                                     demo_directory());
+  const CommandRun run =
+      run_ionpred("40\n255\n90\n172\n1440\n100\nY\n200\n,\n/\nn\n", IONPRED_DEMO_DIR);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(count_of(run.out, "GEOLATITUDE=  40.000 GEOLONGITUDE= 255.000"), 2);
   EXPECT_EQ(count_of(run.out, "YEAR=1990 DAY= 172 SUNSPOT NUMBER= 100.000"), 1);
@@ -144,7 +149,7 @@ TEST(DialogueSession, SecondDayKeepsPlaceAndYearAndNullValuesKeepTheLastOne) {
 }
 
 TEST(DialogueSession, NullValueBeforeAnythingWasTypedIsZero) {
-  const ProgramRun run = run_ionpred("/\n0\n90\n80\n1440\n0\nn\n", demo_directory());
+  const CommandRun run = run_ionpred("/\n0\n90\n80\n1440\n0\nn\n", IONPRED_DEMO_DIR);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("GEOLATITUDE=    .000 GEOLONGITUDE=    .000"), std::string::npos);
 }
@@ -155,17 +160,17 @@ struct ReplyCase {
 };
 
 constexpr ReplyCase kReplies[] = {
-    {"Y", true},   {"y", true},   {"Y  ", true},  {"Y   and more", true}, {"YES", false},
-    {"Yes", false}, {"y.", false}, {"N", false},   {"n", false},          {" y", false},
-    {"", false},    {"Y\tx", false},
+    {"Y", true},    {"y", true},    {"Y  ", true}, {"Y   and more", true},
+    {"YES", false}, {"Yes", false}, {"y.", false}, {"N", false},
+    {"n", false},   {" y", false},  {"", false},   {"Y\tx", false},
 };
 
 TEST(DialogueSession, ReplyTestDecidesAnotherDay) {
   for (const auto& c : kReplies) {
     SCOPED_TRACE(std::string("reply '") + c.reply + "'");
-    const ProgramRun run = run_ionpred(
+    const CommandRun run = run_ionpred(
         std::string("40\n255\n90\n172\n1440\n100\n") + c.reply + "\n173\n1440\n100\nn\n",
-        demo_directory());
+        IONPRED_DEMO_DIR);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(count_of(run.out, "UT HOUR MINUTE"), c.continues ? 2 : 1);
   }
@@ -190,7 +195,7 @@ constexpr FailureCase kFailures[] = {
 TEST(DialogueSession, ReadFailuresEndWithTheReportAndStatusOne) {
   for (const auto& c : kFailures) {
     SCOPED_TRACE(c.why);
-    const ProgramRun run = run_ionpred(c.input, demo_directory());
+    const CommandRun run = run_ionpred(c.input, IONPRED_DEMO_DIR);
     EXPECT_EQ(run.status, 1);
     const std::string head = std::string("\nrun-time error ") + c.code + ": READ(CON)\n- ";
     EXPECT_EQ(run.err.substr(0, head.size()), head);
@@ -203,8 +208,8 @@ TEST(DialogueSession, ReadFailuresEndWithTheReportAndStatusOne) {
 }
 
 TEST(DialogueSession, MissingCoefficientFileEndsBeforeTheHeader) {
-  const ProgramRun run =
-      run_ionpred("40\n255\n90\n172\n60\n100\nn\n", empty_directory("no-coefficients"));
+  const CommandRun run =
+      run_ionpred("40\n255\n90\n172\n60\n100\nn\n", scratch_folder("no-coefficients"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("\nrun-time error CF001: OPEN(URSI16.ASC)\n- ", 0), 0u) << run.err;
   EXPECT_EQ(run.out.find("GEOLATITUDE"), std::string::npos);

@@ -1,17 +1,16 @@
 // The console program on a real pseudo-terminal: each line is typed only once its prompt is
 // on the screen, and the terminal echoes it, as a person at the keyboard would see it.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "run_program.hpp"
+#include "run_command.hpp"
 
 namespace {
 
@@ -49,7 +48,7 @@ TerminalRun run_on_terminal(const std::vector<Exchange>& conversation) {
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child == 0) {
-    if (chdir(demo_directory().c_str()) != 0) _exit(126);
+    if (chdir(IONPRED_DEMO_DIR) != 0) _exit(126);
     execl(IONPRED_EXE, IONPRED_EXE, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -72,9 +71,12 @@ TerminalRun run_on_terminal(const std::vector<Exchange>& conversation) {
 }
 
 const std::vector<Exchange> kFirstDay = {
-    {"LATITUDE(-90.0^+90.0)=", "40"}, {"LONGITUDE(0^359.999)=", "255"},
-    {"YEAR=", "90"},                  {"DAY NUMBER=", "172"},
-    {"TIME INTERVAL (MINUTES)=", "720"}, {"Enter SUNSPOT NUMBER=", "100"},
+    {"LATITUDE(-90.0^+90.0)=", "40"},
+    {"LONGITUDE(0^359.999)=", "255"},
+    {"YEAR=", "90"},
+    {"DAY NUMBER=", "172"},
+    {"TIME INTERVAL (MINUTES)=", "720"},
+    {"Enter SUNSPOT NUMBER=", "100"},
 };
 
 TEST(TerminalSession, ScreenOfTheWorkedExample) {
@@ -109,7 +111,7 @@ TEST(TerminalSession, ScreenOfTheWorkedExample) {
   EXPECT_EQ(run.screen.substr(start + after_banner.size(), want_dialogue.size()), want_dialogue);
 
   // Three rows, one blank line, the question with the reply after it, and nothing more.
-  const auto lines = split_lines(rows_of_the_day);
+  const auto lines = lines_of(rows_of_the_day);
   ASSERT_EQ(lines.size(), 5u) << rows_of_the_day;
   EXPECT_EQ(lines[0].substr(0, 37 - 8), "     0    0     2.979   4.453");
   EXPECT_EQ(lines[1].substr(0, 37 - 8), "    12    0     1.793        ");

@@ -1,4 +1,4 @@
-// Runs a built program with arguments, for the end-to-end tests of ionpred-map.
+// Runs a built program with arguments and standard input, for the end-to-end tests.
 #pragma once
 
 #include <string>
