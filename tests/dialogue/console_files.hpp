@@ -4,12 +4,14 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "dialogue/console_output.hpp"
+#include "dialogue/free_form_input.hpp"
 
 class ConsoleFiles {
  public:
@@ -55,4 +57,24 @@ class ConsoleFiles {
  private:
   std::FILE* input_;
   std::FILE* output_;
+};
+
+// The three reads of the console, each into a scratch variable, for tests that hold for all.
+struct ReadKind {
+  const char* name;
+  void (*read)();
+};
+
+inline const ReadKind kReadKinds[] = {
+    {"integer",
+     [] {
+       std::int16_t v = 0;
+       read_int16(v);
+     }},
+    {"real",
+     [] {
+       float v = 0.0f;
+       read_single(v);
+     }},
+    {"reply", [] { read_answer(); }},
 };

@@ -87,25 +87,8 @@ TEST(ConsoleOutput, NoLineEndUntilTheNextRecordOrTheFinish) {
 
 // A prompt must be in the output stream itself, not in its buffer, before a read waits.
 TEST(ConsoleOutput, EveryReadFlushesThePromptFirst) {
-  struct ReadKind {
-    const char* name;
-    void (*read)();
-  };
-  const ReadKind reads[] = {
-      {"integer",
-       [] {
-         std::int16_t v = 0;
-         read_int16(v);
-       }},
-      {"real",
-       [] {
-         float v = 0.0f;
-         read_single(v);
-       }},
-      {"reply", [] { read_answer(); }},
-  };
   for (bool terminals : {false, true}) {
-    for (const auto& r : reads) {
+    for (const auto& r : kReadKinds) {
       SCOPED_TRACE(::testing::Message()
                    << r.name << (terminals ? ", terminals" : ", not terminals"));
       ConsoleFiles files("\n\n5\n", terminals);

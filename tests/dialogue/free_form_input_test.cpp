@@ -243,24 +243,7 @@ TEST(FreeFormInput, ReplyAtTheEndOfInputFails) {
 
 // A stream that fails: reading a directory gives a read error, not the end of input.
 TEST(FreeFormInput, StreamErrorIsAConsoleReadFailure) {
-  struct ReadKind {
-    const char* name;
-    void (*read)();
-  };
-  const ReadKind reads[] = {
-      {"integer",
-       [] {
-         std::int16_t v = 0;
-         read_int16(v);
-       }},
-      {"real",
-       [] {
-         float v = 0.0f;
-         read_single(v);
-       }},
-      {"reply", [] { read_answer(); }},
-  };
-  for (const auto& r : reads) {
+  for (const auto& r : kReadKinds) {
     SCOPED_TRACE(r.name);
     std::FILE* const directory = std::fopen("/", "r");
     if (directory == nullptr) GTEST_SKIP() << "a directory cannot be opened as a stream here";
