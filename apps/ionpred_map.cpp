@@ -92,6 +92,16 @@ std::string command_line(int argc, char** argv) {
   return line;
 }
 
+// Where the coefficient files come from and where the output goes, common to all commands.
+void add_files_options(CLI::App& command, std::string& coefficients, std::string& output) {
+  command
+      .add_option("--coeffs", coefficients,
+                  "Directory of the coefficient files (default: the working directory)")
+      ->type_name("DIR");
+  command.add_option("-o,--output", output, "Write to FILE instead of standard output")
+      ->type_name("FILE");
+}
+
 // The options of one place and day, shared by day and plot-day.
 void add_place_day_options(CLI::App& command, DayCommand& c) {
   command.add_option("--lat", c.latitude, "Geographic latitude, degrees north (-90 to 90)")
@@ -109,12 +119,7 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
       .add_option("--interval", c.interval,
                   "Minutes between rows, from 00:00 to 24:00 UT (default " + c.interval + ")")
       ->type_name("MIN");
-  command
-      .add_option("--coeffs", c.coefficients,
-                  "Directory of the coefficient files (default: the working directory)")
-      ->type_name("DIR");
-  command.add_option("-o,--output", c.output, "Write to FILE instead of standard output")
-      ->type_name("FILE");
+  add_files_options(command, c.coefficients, c.output);
 }
 
 // The options of a grid, shared by grid and plot-map.
@@ -143,12 +148,7 @@ void add_grid_options(CLI::App& command, GridCommand& c, const std::string& time
           "--lon-step", c.lon_step,
           "Longitude step, degrees; longitudes from 0 below 360 (default " + c.lon_step + ")")
       ->type_name("DEG");
-  command
-      .add_option("--coeffs", c.coefficients,
-                  "Directory of the coefficient files (default: the working directory)")
-      ->type_name("DIR");
-  command.add_option("-o,--output", c.output, "Write to FILE instead of standard output")
-      ->type_name("FILE");
+  add_files_options(command, c.coefficients, c.output);
   command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u));

@@ -42,13 +42,6 @@ Field kind_of(FieldStatus status) {
   return Field::not_a_number;
 }
 
-std::string describe(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g (0x%08X)", static_cast<double>(value),
-                static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,6 +2,8 @@
 // the text of a byte string fit for that message.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,14 @@
 
 // Printable form of some bytes: printable ASCII as it is, everything else as \xNN, cut
 // after the first 200 bytes.
+// A single as its shortest-enough decimal and its bit pattern, for failure messages.
+inline std::string describe(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g (0x%08X)", static_cast<double>(value),
+                static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
+  return text;
+}
+
 inline std::string printable(std::string_view bytes) {
   std::string text;
   const std::size_t shown = bytes.size() < 200 ? bytes.size() : 200;

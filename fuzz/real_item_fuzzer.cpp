@@ -15,17 +15,6 @@
 #include "fuzz_check.hpp"
 #include "item_reference.hpp"
 
-namespace {
-
-std::string describe(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g (0x%08X)", static_cast<double>(value),
-                static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
-  return text;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view item(reinterpret_cast<const char*>(data), size);
   const RealItem got = parse_real_item(item);
