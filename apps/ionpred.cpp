@@ -8,6 +8,9 @@
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 int main() {
   console_attach(stdin, stdout, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
   int status = 1;

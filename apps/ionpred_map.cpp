@@ -11,6 +11,8 @@
 #include "batch/command_errors.hpp"
 #include "batch/commands.hpp"
 
+using namespace ionpred::batch;
+
 namespace {
 
 constexpr int kUsageStatus = 2;  // a bad command line

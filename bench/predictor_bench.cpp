@@ -20,6 +20,9 @@
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 namespace {
 
 const std::string kDemo = IONPRED_DEMO_DIR;

@@ -1,16 +1,18 @@
 # What `cmake --install` puts where, and the files that let other projects use the library:
 #
-#   bin/                          ionpred, and ionpred-map when it is built
+#   bin/                          ionpred and ionpred-map
 #   include/ionpred/              the public headers and the generated version.hpp
 #   lib*/libionpred.a             the static library
-#   lib*/cmake/ionpred/           find_package(ionpred) -> target ionpred::ionpred
+#   lib*/libionpred.so.0          the shared library (libionpred.so links to it)
+#   lib*/cmake/ionpred/           find_package(ionpred) -> ionpred::ionpred, ionpred::shared
 #   lib*/pkgconfig/ionpred.pc     pkg-config --cflags --libs ionpred
 #   share/ionpred/demo/           the demonstration coefficient files URSI11.ASC .. URSI22.ASC
 #   share/doc/ionpred/            README.md
 #   share/man/man1/               ionpred(1), ionpred-map(1)
 #
-# Two components: runtime (the programs, their manual pages, the demonstration set and the
-# README) and development (library, headers, CMake package, pkg-config file). A plain
+# Three components: runtime (the programs, their manual pages, the demonstration set and the
+# README), library (the shared library's run-time files) and development (static library,
+# link name of the shared one, headers, CMake package, pkg-config file). A plain
 # `cmake --install` installs both; the Debian packages (packaging.cmake) are made from them.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -18,109 +20,42 @@ include(CMakePackageConfigHelpers)
 set(IONPRED_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ionpred)
 set(IONPRED_INSTALL_DEMODIR ${CMAKE_INSTALL_DATADIR}/ionpred/demo)
 
-# Include directories of the library. The source tree's folders serve the build only; an
-# installed library offers just <prefix>/include, where <ionpred/...> lives.
-get_target_property(_ionpred_include_dirs ionpred_core INTERFACE_INCLUDE_DIRECTORIES)
-set(_ionpred_build_include_dirs)
-foreach(_dir IN LISTS _ionpred_include_dirs)
-  if(_dir MATCHES "^\\$<")
-    list(APPEND _ionpred_build_include_dirs "${_dir}")
-  else()
-    list(APPEND _ionpred_build_include_dirs "$<BUILD_INTERFACE:${_dir}>")
-  endif()
-endforeach()
-set_property(TARGET ionpred_core PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${_ionpred_build_include_dirs})
-
-include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
-
-# The library is ionpred::ionpred to its users, in this build tree as when installed. The
-# public header needs C++20 (std::span), and so do the programs that include it.
-set_target_properties(ionpred_core PROPERTIES EXPORT_NAME ionpred)
-target_compile_features(ionpred_core INTERFACE cxx_std_20)
-add_library(ionpred::ionpred ALIAS ionpred_core)
+# The library is ionpred::ionpred (static) and ionpred::shared to its users, in this build
+# tree as when installed.
+set_target_properties(ionpred-static PROPERTIES EXPORT_NAME ionpred)
+set_target_properties(ionpred-shared PROPERTIES EXPORT_NAME shared)
+add_library(ionpred::ionpred ALIAS ionpred-static)
+add_library(ionpred::shared ALIAS ionpred-shared)
 
 # Programs.
-install(TARGETS ionpred RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-if(TARGET ionpred-map)
-  install(TARGETS ionpred-map RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-endif()
+install(TARGETS ionpred ionpred-map RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 
-# Library, public headers and the CMake package.
-install(TARGETS ionpred_core EXPORT ionpredTargets
+# Libraries, public headers and the CMake package. The shared library's run-time files
+# (libionpred.so.0) form a component of their own; the development component has the rest.
+install(TARGETS ionpred-static ionpred-shared EXPORT ionpredTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+                NAMELINK_COMPONENT development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # A stripped installation (cmake --install --strip, and the Debian package) strips the
 # programs; the archive keeps its symbols and loses only its debugging information.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:ionpred_core>\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:ionpred-static>\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()
 " COMPONENT development)
-if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/include/ionpred)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ionpred
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-          COMPONENT development
-          FILES_MATCHING PATTERN "*.hpp")
-endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ionpred
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development
+        FILES_MATCHING PATTERN "*.hpp")
 install(FILES ${IONPRED_GENERATED_INCLUDE_DIR}/ionpred/version.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ionpred COMPONENT development)
 
-# Packages that the library's own link dependencies come from (Threads::Threads from
-# Threads, netCDF::netcdf from netCDF): the installed CMake package finds them again for its
-# users, the pkg-config file requires their modules, and the development package depends on
-# their Debian development packages. A static library passes even its private dependencies
-# on to the programs that link it. A plain library name (m, dl) goes into the pkg-config
-# file as -lNAME.
-#
-#   CMake package   pkg-config module   Debian package
-set(_ionpred_known_dependencies
-    "Threads         -                   -"
-    "netCDF          netcdf              libnetcdf-dev")
-get_target_property(_ionpred_link_libraries ionpred_core LINK_LIBRARIES)
-set(_ionpred_packages)
-set(IONPRED_PC_EXTRA_LIBS)
-foreach(_lib IN LISTS _ionpred_link_libraries)
-  if(_lib MATCHES "([A-Za-z0-9_]+)::[A-Za-z0-9_]+")
-    list(APPEND _ionpred_packages ${CMAKE_MATCH_1})
-  elseif(_lib MATCHES "^[A-Za-z0-9_.+-]+$" AND NOT TARGET ${_lib})
-    string(APPEND IONPRED_PC_EXTRA_LIBS " -l${_lib}")
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES _ionpred_packages)
-set(IONPRED_CONFIG_DEPENDENCIES)
-set(IONPRED_PC_REQUIRES)
-set(IONPRED_DEB_DEVELOPMENT_DEPENDS)
-foreach(_package IN LISTS _ionpred_packages)
-  string(APPEND IONPRED_CONFIG_DEPENDENCIES "find_dependency(${_package})\n")
-  set(_row)
-  foreach(_known IN LISTS _ionpred_known_dependencies)
-    if(_known MATCHES "^${_package} +([^ ]+) +([^ ]+)$")
-      set(_row ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
-    endif()
-  endforeach()
-  if(NOT _row)
-    message(WARNING "ionpred links ${_package}, which cmake/install.cmake does not know: add its "
-                    "pkg-config module and Debian package to _ionpred_known_dependencies")
-    continue()
-  endif()
-  list(GET _row 0 _module)
-  list(GET _row 1 _deb)
-  if(NOT _module STREQUAL "-")
-    list(APPEND IONPRED_PC_REQUIRES ${_module})
-  endif()
-  if(NOT _deb STREQUAL "-")
-    list(APPEND IONPRED_DEB_DEVELOPMENT_DEPENDS ${_deb})
-  endif()
-  if(_package STREQUAL "Threads")
-    find_package(Threads REQUIRED)
-    if(CMAKE_THREAD_LIBS_INIT)
-      string(APPEND IONPRED_PC_EXTRA_LIBS " ${CMAKE_THREAD_LIBS_INIT}")
-    endif()
-  endif()
-endforeach()
-list(JOIN IONPRED_PC_REQUIRES " " IONPRED_PC_REQUIRES)
+# The library needs threads and nothing else: the CMake package finds them again for its
+# users, and a static link through pkg-config (pkg-config --static) adds their flags.
+set(IONPRED_PC_LIBS_PRIVATE "${CMAKE_THREAD_LIBS_INIT}")
 
 install(EXPORT ionpredTargets NAMESPACE ionpred:: DESTINATION ${IONPRED_INSTALL_CMAKEDIR}
         COMPONENT development)
@@ -145,8 +80,7 @@ install(CODE "
   set(IONPRED_PC_DEMODIR \"${IONPRED_INSTALL_DEMODIR}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
   set(PROJECT_DESCRIPTION \"${PROJECT_DESCRIPTION}\")
-  set(IONPRED_PC_EXTRA_LIBS \"${IONPRED_PC_EXTRA_LIBS}\")
-  set(IONPRED_PC_REQUIRES \"${IONPRED_PC_REQUIRES}\")
+  set(IONPRED_PC_LIBS_PRIVATE \"${IONPRED_PC_LIBS_PRIVATE}\")
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/ionpred.pc.in\" \"${_ionpred_pc}\" @ONLY)
 " COMPONENT development)
 install(FILES ${_ionpred_pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
@@ -159,16 +93,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 
 # Manual pages: written in roff under man/, completed with the version and the installed
 # demonstration folder, compressed as Debian installs them.
-set(_ionpred_man_pages ionpred)
-if(TARGET ionpred-map)
-  list(APPEND _ionpred_man_pages ionpred-map)
-endif()
-foreach(_page IN LISTS _ionpred_man_pages)
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/man/${_page}.1.in)
-    message(WARNING "No manual page man/${_page}.1.in for the program ${_page}")
-    list(REMOVE_ITEM _ionpred_man_pages ${_page})
-  endif()
-endforeach()
+set(_ionpred_man_pages ionpred ionpred-map)
 set(IONPRED_MAN_DEMODIR ${CMAKE_INSTALL_FULL_DATADIR}/ionpred/demo)
 set(IONPRED_MAN_DIR ${PROJECT_BINARY_DIR}/man)
 set(_ionpred_man_outputs)

@@ -2,11 +2,13 @@
 # components of install.cmake, for /usr:
 #
 #   ionpred_<version>_<arch>.deb          the programs, manual pages, demonstration set
-#   libionpred-dev_<version>_<arch>.deb   library, headers, CMake package, pkg-config file
+#   libionpred0_<version>_<arch>.deb      the shared library libionpred.so.0
+#   libionpred-dev_<version>_<arch>.deb   static library, headers, CMake package, pkg-config file
 #
-# The programs' dependencies come from dpkg-shlibdeps (Debian's dpkg-dev); the development
-# package depends on ionpred (its CMake package names the demonstration folder) and on the
-# development packages of the libraries that the static library needs.
+# The programs' and the shared library's dependencies come from dpkg-shlibdeps (Debian's
+# dpkg-dev); the development package depends on libionpred0 and on ionpred (its CMake package
+# names the demonstration folder), and on nothing else: the library needs only the C++
+# standard library.
 set(IONPRED_PACKAGE_MAINTAINER "ionpred developers <ionpred@example.org>"
     CACHE STRING "Maintainer field of the Debian packages: name <address>")
 
@@ -29,7 +31,7 @@ set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_COMPONENTS_ALL runtime library development)
 
 # Descriptions: the summary line, then the long description wrapped as Debian shows it; an
 # empty line starts a paragraph.
@@ -39,11 +41,8 @@ ionosphere, with the local times of sunrise and sunset, at regular steps\n\
 of universal time through one day, for a place on the Earth, a day of a\n\
 year and a sunspot number.")
 
-set(_ionpred_programs "the interactive console program ionpred")
-if(TARGET ionpred-map)
-  set(_ionpred_programs "the interactive console program ionpred and the batch,\n\
+set(_ionpred_programs "the interactive console program ionpred and the batch,\n\
 grid and plotting tool ionpred-map (CSV, JSON lines, NetCDF, SVG)")
-endif()
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ionpred)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION}\n\
@@ -55,13 +54,21 @@ coefficient files (for trying the programs, not for forecasting).")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libionpred-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(_ionpred_development_depends "ionpred (= ${PROJECT_VERSION})" ${IONPRED_DEB_DEVELOPMENT_DEPENDS})
-list(JOIN _ionpred_development_depends ", " CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+    "libionpred0 (= ${PROJECT_VERSION}), ionpred (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "${PROJECT_DESCRIPTION} (development files)\n\
 ${_ionpred_about}\n\
 \n\
-This package holds the static library libionpred.a with its C++ header\n\
-<ionpred/predictor.hpp>, a CMake package (find_package(ionpred), target\n\
-ionpred::ionpred) and a pkg-config file (ionpred).")
+This package holds the static library libionpred.a, the link to the shared\n\
+library, the C++ header <ionpred/predictor.hpp>, a CMake package\n\
+(find_package(ionpred), targets ionpred::ionpred and ionpred::shared) and a\n\
+pkg-config file (ionpred).")
+
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libionpred0)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "${PROJECT_DESCRIPTION} (shared library)\n\
+${_ionpred_about}\n\
+\n\
+This package holds the shared library libionpred.so.0.")
 
 include(CPack)

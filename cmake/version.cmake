@@ -4,4 +4,3 @@
 set(IONPRED_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated/include)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.hpp.in
                ${IONPRED_GENERATED_INCLUDE_DIR}/ionpred/version.hpp @ONLY)
-target_include_directories(ionpred_core PUBLIC $<BUILD_INTERFACE:${IONPRED_GENERATED_INCLUDE_DIR}>)

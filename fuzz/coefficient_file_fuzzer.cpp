@@ -22,6 +22,8 @@
 #include "fuzz_check.hpp"
 #include "step/month_coefficient_file.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 using coefficient_reference::Outcome;

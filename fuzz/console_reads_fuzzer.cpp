@@ -19,6 +19,9 @@
 #include "dialogue/number_item.hpp"
 #include "fuzz_check.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 namespace {
 
 // The input as whole lines: a line ends at LF, whose CR just before it belongs to the line

@@ -26,6 +26,9 @@
 #include "fuzz_check.hpp"
 #include "step/coefficient_cache.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 namespace {
 
 constexpr int kMinutesPerDay = 1440;

@@ -10,6 +10,9 @@
 #include "fuzz_check.hpp"
 #include "item_reference.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view item(reinterpret_cast<const char*>(data), size);
   const IntegerItem got = parse_integer_item(item);

@@ -13,6 +13,9 @@
 
 #include "dialogue/number_item.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 namespace item_reference {
 
 inline bool is_digit(char c) {

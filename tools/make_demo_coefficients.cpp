@@ -16,6 +16,9 @@
 #include "demo/map_fit.hpp"
 #include "step/month_coefficient_file.hpp"
 
+using namespace ionpred::demo;
+using namespace ionpred::detail;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make-demo-coefficients DIRECTORY\n");

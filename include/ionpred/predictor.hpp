@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "ionpred/export.hpp"
+
 namespace ionpred {
 
 // Sunrise and sunset when the sun stays above (never sets) or below (never rises) a zenith
@@ -73,7 +75,7 @@ struct GridOptions {
 };
 
 // A coefficient file that is missing, unreadable, short or malformed.
-class DataError : public std::runtime_error {
+class IONPRED_API DataError : public std::runtime_error {
  public:
   // Given:  path      the file
   //         code      the five-character code of the failure, as the console reports it
@@ -90,7 +92,7 @@ class DataError : public std::runtime_error {
   std::string reason_;
 };
 
-class Predictor {
+class IONPRED_API Predictor {
  public:
   // Given:  coefficient_directory   where URSI11.ASC to URSI22.ASC lie; empty for the
   //                                 working directory. Nothing is read until a month is

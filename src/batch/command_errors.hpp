@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace ionpred::batch {
+
 // An option value outside what the command accepts; the message names the option and the
 // value. The program ends with exit status 2.
 class UsageError : public std::runtime_error {
@@ -25,3 +27,5 @@ class MissingDirectoryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+}  // namespace ionpred::batch

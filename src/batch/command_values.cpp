@@ -11,6 +11,10 @@
 #include "batch/command_errors.hpp"
 #include "dialogue/run_dialogue.hpp"
 
+namespace ionpred::batch {
+
+using namespace console;
+
 namespace {
 
 constexpr int kMaxStepDecimals = 6;  // decimals of a grid step
@@ -246,3 +250,5 @@ std::string format_time(const ionpred::UniversalTime& time) {
   std::snprintf(text, sizeof text, "%02d:%02d", time.hour, time.minute);
   return text;
 }
+
+}  // namespace ionpred::batch

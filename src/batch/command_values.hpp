@@ -9,6 +9,8 @@
 
 #include "ionpred/predictor.hpp"
 
+namespace ionpred::batch {
+
 // A real number option, read as the console reads a number typed at a prompt: the single
 // nearest to the decimal text.
 //
@@ -70,3 +72,5 @@ std::vector<ionpred::UniversalTime> table_times(int interval);
 
 // The time as "HH:MM".
 std::string format_time(const ionpred::UniversalTime& time);
+
+}  // namespace ionpred::batch

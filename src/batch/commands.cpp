@@ -19,8 +19,12 @@
 #include "batch/output_file.hpp"
 #include "batch/progress_bar.hpp"
 #include "ionpred/predictor.hpp"
-#include "map/dip_equator.hpp"
+#include "predictor/dip_equator.hpp"
 #include "step/calendar_month.hpp"
+
+namespace ionpred::batch {
+
+using namespace detail;
 
 namespace {
 
@@ -226,3 +230,5 @@ void run_plot_map(const GridCommand& command) {
                                      {r.year, r.days.first, r.sunspot, r.times.front()});
   output.commit();
 }
+
+}  // namespace ionpred::batch

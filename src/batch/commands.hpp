@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace ionpred::batch {
+
 // Options shared by the commands of one place and day.
 struct DayCommand {
   std::string latitude, longitude, year, day, sunspot;
@@ -45,3 +47,5 @@ void run_plot_day(const DayCommand& command);
 // The world map of foF2 at one time as SVG; days and format are not used, times holds one
 // time.
 void run_plot_map(const GridCommand& command);
+
+}  // namespace ionpred::batch

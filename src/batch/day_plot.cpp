@@ -10,6 +10,8 @@
 #include "batch/number_text.hpp"
 #include "batch/svg_text.hpp"
 
+namespace ionpred::batch {
+
 namespace {
 
 // Page and plot area, pixels.
@@ -247,3 +249,5 @@ std::string render_day_plot(const DayTable& table) {
   svg += "</svg>\n";
   return svg;
 }
+
+}  // namespace ionpred::batch

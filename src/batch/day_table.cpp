@@ -7,6 +7,10 @@
 #include "batch/number_text.hpp"
 #include "dialogue/field_format.hpp"
 
+namespace ionpred::batch {
+
+using namespace console;
+
 namespace {
 
 // Texts of the console's header block, control character first.
@@ -101,3 +105,5 @@ void write_day_console(const DayTable& table, std::ostream& out) {
                         format_fixed(r.fof2));
   }
 }
+
+}  // namespace ionpred::batch

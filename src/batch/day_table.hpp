@@ -7,6 +7,8 @@
 
 #include "ionpred/predictor.hpp"
 
+namespace ionpred::batch {
+
 // What a day table is computed for; the year is the one after the century rule.
 struct DayRequest {
   float latitude;
@@ -47,3 +49,5 @@ void write_day_console(const DayTable& table, std::ostream& out);
 
 // Which of the three cases of the day's sun a step result shows, as the CSV writes it.
 const char* sun_case(const ionpred::StepResult& result);
+
+}  // namespace ionpred::batch

@@ -4,6 +4,8 @@
 
 #include "batch/number_text.hpp"
 
+namespace ionpred::batch {
+
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;  // bytes gathered before a write
 }  // namespace
@@ -49,3 +51,5 @@ void write_grid_csv_day(int day_number, std::span<const ionpred::UniversalTime> 
   }
   out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
+
+}  // namespace ionpred::batch

@@ -7,6 +7,8 @@
 
 #include "ionpred/predictor.hpp"
 
+namespace ionpred::batch {
+
 // Writes the header line day,hour,minute,latitude,longitude,foE,foF1,foF2.
 void write_grid_csv_header(std::ostream& out);
 
@@ -22,3 +24,5 @@ void write_grid_csv_header(std::ostream& out);
 void write_grid_csv_day(int day_number, std::span<const ionpred::UniversalTime> times,
                         const ionpred::GridPlaces& places,
                         const std::vector<ionpred::LayerFrequencies>& values, std::ostream& out);
+
+}  // namespace ionpred::batch

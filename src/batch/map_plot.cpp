@@ -11,6 +11,10 @@
 #include "batch/number_text.hpp"
 #include "batch/svg_text.hpp"
 
+namespace ionpred::batch {
+
+using namespace detail;
+
 namespace {
 
 // Page and map area, pixels: 2 pixels per degree.
@@ -221,3 +225,5 @@ std::string render_map_plot(const ionpred::GridPlaces& places,
   svg += "</svg>\n";
   return svg;
 }
+
+}  // namespace ionpred::batch

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "ionpred/predictor.hpp"
-#include "map/dip_equator.hpp"
+#include "predictor/dip_equator.hpp"
+
+namespace ionpred::batch {
 
 // What the map shows, for its title.
 struct MapPlotInputs {
@@ -27,5 +29,7 @@ struct MapPlotInputs {
 //           inputs        for the title
 std::string render_map_plot(const ionpred::GridPlaces& places,
                             const std::vector<ionpred::LayerFrequencies>& values,
-                            const std::vector<DipEquatorPoint>& dip_equator,
+                            const std::vector<detail::DipEquatorPoint>& dip_equator,
                             const MapPlotInputs& inputs);
+
+}  // namespace ionpred::batch

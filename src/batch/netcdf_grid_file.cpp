@@ -8,6 +8,8 @@
 
 #include "batch/command_errors.hpp"
 
+namespace ionpred::batch {
+
 namespace {
 
 constexpr float kFill = NC_FILL_FLOAT;  // foF1 where no F1 layer is reported
@@ -165,3 +167,5 @@ void NetcdfGridFile::close() {
   ncid_ = -1;
   if (id >= 0) check(nc_close(id), "close");
 }
+
+}  // namespace ionpred::batch

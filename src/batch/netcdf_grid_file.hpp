@@ -9,6 +9,8 @@
 
 #include "ionpred/predictor.hpp"
 
+namespace ionpred::batch {
+
 // The inputs of a grid run, written as global attributes.
 struct GridRunInputs {
   int year;  // after the century rule
@@ -58,3 +60,5 @@ class NetcdfGridFile {
   std::size_t times_written_ = 0;
   std::vector<float> buffer_;
 };
+
+}  // namespace ionpred::batch

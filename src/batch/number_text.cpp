@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace ionpred::batch {
+
 void append_thousandths(std::string& text, float value) {
   char digits[64];
   const double v = value == 0.0f ? 0.0 : static_cast<double>(value);
@@ -25,3 +27,5 @@ std::string format_coordinate(float value) {
   const auto result = std::to_chars(digits, digits + sizeof digits, value == 0.0f ? 0.0f : value);
   return std::string(digits, result.ptr);
 }
+
+}  // namespace ionpred::batch

@@ -11,6 +11,8 @@
 
 #include "batch/command_errors.hpp"
 
+namespace ionpred::batch {
+
 namespace {
 
 [[noreturn]] void fail(const std::string& path, int error) {
@@ -49,3 +51,5 @@ void OutputFile::commit() {
   if (temporary_ && std::rename(write_path_.c_str(), path_.c_str()) != 0) fail(path_, errno);
   committed_ = true;
 }
+
+}  // namespace ionpred::batch

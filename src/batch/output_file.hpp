@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace ionpred::batch {
+
 class OutputFile {
  public:
   // Prepares the output.
@@ -34,3 +36,5 @@ class OutputFile {
   bool temporary_ = false;
   bool committed_ = false;
 };
+
+}  // namespace ionpred::batch

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ionpred::batch {
+
 namespace {
 
 constexpr std::int64_t kFirstDrawNs = 1'000'000'000;  // runs shorter than this show nothing
@@ -84,3 +86,5 @@ void ProgressBar::finish() {
   std::fprintf(stream_, "\r%s\r", blank.c_str());
   std::fflush(stream_);
 }
+
+}  // namespace ionpred::batch

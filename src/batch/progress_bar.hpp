@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+namespace ionpred::batch {
+
 // The bar's line for a state of the run, without line end or carriage return, e.g.
 // "[##########..........]  50%  1.23 M points/s".
 //
@@ -51,3 +53,5 @@ class ProgressBar {
   bool drawn_ = false;
   bool finished_ = false;
 };
+
+}  // namespace ionpred::batch

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace ionpred::batch {
+
 namespace {
 
 // Stops of the colour scale: evenly spaced, dark blue to yellow, perceptually even in
@@ -117,3 +119,5 @@ std::string clock_text(double hours) {
   std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 100, minutes % 60);
   return text;
 }
+
+}  // namespace ionpred::batch

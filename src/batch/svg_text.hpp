@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace ionpred::batch {
+
 // A coordinate or length for SVG: at most two decimals, no trailing zeros ("12.5", "-3").
 std::string svg_number(double value);
 
@@ -32,3 +34,5 @@ std::string longitude_text(float longitude);
 
 // Hours as "HH:MM", rounded to the minute, within 00:00 to 24:00.
 std::string clock_text(double hours);
+
+}  // namespace ionpred::batch

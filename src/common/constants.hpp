@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace ionpred::detail {
+
 // Degrees to radians: pi/180 rounded to single precision. Every conversion between
 // degrees and radians multiplies or divides by this one value.
 inline constexpr float DEG_TO_RAD = 0.017453292f;
@@ -17,3 +19,5 @@ inline constexpr float SUN_NEVER_RISES = -99.0f;
 
 // foF1 when no F1 layer is reported, MHz. Any foF1 above 90.0 shows as blanks.
 inline constexpr float NO_F1_VALUE = 999.9f;
+
+}  // namespace ionpred::detail

@@ -1,6 +1,8 @@
 // The five-character codes of the failure report. The README lists them for users.
 #pragma once
 
+namespace ionpred::detail {
+
 // Console reads: the unit is "CON".
 inline constexpr const char* ERR_BAD_INTEGER = "IN001";    // item is not an integer
 inline constexpr const char* ERR_INTEGER_RANGE = "IN002";  // integer outside -32768..32767
@@ -20,3 +22,5 @@ inline constexpr const char* ERR_FILE_CHARACTER =
     "CF003";                                            // character that is not part of a number
 inline constexpr const char* ERR_FILE_RANGE = "CF004";  // number outside single precision
 inline constexpr const char* ERR_FILE_READ = "CF005";   // the file could not be read
+
+}  // namespace ionpred::detail

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ionpred::detail {
+
 namespace {
 constexpr float kScale = 1000.0f;  // thousandths of a MHz per MHz
 }  // namespace
@@ -15,3 +17,5 @@ double round_to_thousandth(float value) {
 float round_output(float value) {
   return static_cast<float>(round_to_thousandth(value));
 }
+
+}  // namespace ionpred::detail

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ionpred::detail {
+
 // Output rounding of a model frequency to 0.001 MHz: round(v * 1000) / 1000, with halves
 // rounded away from zero (trunc(x + 0.5) for x >= 0, trunc(x - 0.5) for x < 0).
 //
@@ -10,3 +12,5 @@ double round_to_thousandth(float value);
 
 // The same, narrowed to the single that is stored.
 float round_output(float value);
+
+}  // namespace ionpred::detail

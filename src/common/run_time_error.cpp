@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace ionpred::detail {
+
 RunTimeError::RunTimeError(std::string code, std::string operation, std::string unit,
                            std::string description)
     : code_(std::move(code)),
@@ -14,3 +16,5 @@ void report_run_time_error(const RunTimeError& error, std::FILE* stream) {
                error.operation().c_str(), error.unit().c_str(), error.description().c_str());
   std::fflush(stream);
 }
+
+}  // namespace ionpred::detail

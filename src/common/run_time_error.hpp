@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+namespace ionpred::detail {
+
 // The one failure of the program: a read from the console or from a coefficient file
 // that cannot be completed. It is thrown where the failure is found and reported in one
 // place, at the top of the program, which then ends with exit status 1.
@@ -32,3 +34,5 @@ class RunTimeError : public std::exception {
 // Writes the failure report: a line end, "run-time error CODE: OPERATION(UNIT)", a line
 // end, "- DESCRIPTION", a line end. Write errors on the stream are ignored.
 void report_run_time_error(const RunTimeError& error, std::FILE* stream);
+
+}  // namespace ionpred::detail

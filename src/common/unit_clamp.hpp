@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ionpred::detail {
+
 // Unit clamp, applied before every arcsine or arccosine of a computed ratio.
 //
 // Given:    ratio   a ratio that rounding may have carried slightly past +-1
@@ -7,3 +9,5 @@
 //
 // A NaN passes through unchanged.
 double unit_clamp(double ratio);
+
+}  // namespace ionpred::detail

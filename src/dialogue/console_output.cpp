@@ -3,6 +3,10 @@
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 
+namespace ionpred::console {
+
+using namespace detail;
+
 namespace {
 
 // The one console of the program. Null streams stand for stdin and stdout.
@@ -71,3 +75,5 @@ void console_read_begins() {
 void console_line_taken() {
   if (console.terminals) console.line_open = false;
 }
+
+}  // namespace ionpred::console

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace ionpred::console {
+
 // Attaches the console to its streams and starts the output state afresh (both flags
 // false). Until it is called the console uses stdin and stdout as not terminals.
 //
@@ -55,3 +57,5 @@ void write_record(std::string_view text, bool stay_on_line);
 std::FILE* console_input();
 void console_read_begins();
 void console_line_taken();
+
+}  // namespace ionpred::console

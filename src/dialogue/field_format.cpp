@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace ionpred::console {
+
 namespace {
 
 constexpr int kFixedWidth = 8;     // columns of a fixed field
@@ -79,3 +81,5 @@ std::string format_integer(int value, int width) {
   return right_justify(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())),
                        width);
 }
+
+}  // namespace ionpred::console

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace ionpred::console {
+
 // Fixed field: the value to the nearest 0.001, a 5 in the fourth decimal rounded away from
 // zero, judged on the exact decimal expansion of the stored single (so 1.0005f, stored as
 // 1.000499963..., gives 1.000). No digit before the point when the integer part is zero;
@@ -23,3 +25,5 @@ std::string format_fixed(float value);
 // Returns:  width characters, the text right-justified; width asterisks when the text
 //           is longer than width. A width of 0 or less gives the empty string.
 std::string format_integer(int value, int width);
+
+}  // namespace ionpred::console

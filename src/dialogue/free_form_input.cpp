@@ -7,6 +7,10 @@
 #include "dialogue/console_output.hpp"
 #include "dialogue/number_item.hpp"
 
+namespace ionpred::console {
+
+using namespace detail;
+
 namespace {
 
 constexpr int kLineEnd = -2;  // LF, or CR LF, as one input symbol
@@ -147,3 +151,5 @@ std::array<char, 4> read_answer() {
   console_line_taken();
   return answer;
 }
+
+}  // namespace ionpred::console

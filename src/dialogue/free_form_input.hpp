@@ -30,6 +30,8 @@
 #include <array>
 #include <cstdint>
 
+namespace ionpred::console {
+
 // Reads one real number.
 //
 // Given and returns:  variable   the value read, single; unchanged for a null value.
@@ -48,3 +50,5 @@ void read_int16(std::int16_t& variable);
 // Returns:  the four characters.
 // Failures: only ERR_END_OF_INPUT and ERR_CONSOLE_READ, and ERR_CONSOLE_WRITE from the flush.
 std::array<char, 4> read_answer();
+
+}  // namespace ionpred::console

@@ -4,6 +4,8 @@
 #include <limits>
 #include <system_error>
 
+namespace ionpred::console {
+
 namespace {
 
 constexpr int kDefaultBase = 16;  // the base of '#' written without one
@@ -353,3 +355,5 @@ RealItem parse_real_item(std::string_view item) {
   for (char c : item) scanner.take(c);
   return scanner.finish();
 }
+
+}  // namespace ionpred::console

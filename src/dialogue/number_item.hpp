@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace ionpred::console {
+
 // What an item gave.
 enum class ItemStatus : std::uint8_t {
   kValue,           // a number of the kind asked for, within its range
@@ -143,3 +145,5 @@ using RealItemScanner = ItemScanner<RealScanner>;
 // or a real, repeat prefix included. An empty text is a null value.
 IntegerItem parse_integer_item(std::string_view item);
 RealItem parse_real_item(std::string_view item);
+
+}  // namespace ionpred::console

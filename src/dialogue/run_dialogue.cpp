@@ -11,6 +11,10 @@
 #include "dialogue/free_form_input.hpp"
 #include "step/evaluate_step.hpp"
 
+namespace ionpred::console {
+
+using namespace detail;
+
 namespace {
 
 constexpr std::size_t kBannerWidth = 75;  // characters of every banner line
@@ -69,20 +73,20 @@ void write_banner() {
 }
 
 void write_header() {
-  write_record(" GEOLATITUDE=" + format_fixed(state.latitude) + " GEOLONGITUDE=" +
-                   format_fixed(state.longitude),
+  write_record(" GEOLATITUDE=" + format_fixed(state.latitude) +
+                   " GEOLONGITUDE=" + format_fixed(state.longitude),
                false);
-  write_record(" YEAR=" + format_integer(state.year, 4) + " DAY=" +
-                   format_integer(state.day_number, 4) + " SUNSPOT NUMBER=" +
-                   format_fixed(state.sunspot_number),
+  write_record(" YEAR=" + format_integer(state.year, 4) +
+                   " DAY=" + format_integer(state.day_number, 4) +
+                   " SUNSPOT NUMBER=" + format_fixed(state.sunspot_number),
                false);
   if (state.sunrise == SUN_NEVER_SETS || state.sunset == SUN_NEVER_SETS) {
     write_record(kSummerNotice, false);
   } else if (state.sunrise == SUN_NEVER_RISES || state.sunset == SUN_NEVER_RISES) {
     write_record(kWinterNotice, false);
   } else {
-    write_record(" SUNRISE=" + format_fixed(state.sunrise) + " SUNSET=" +
-                     format_fixed(state.sunset) + " (LT HOURS)",
+    write_record(" SUNRISE=" + format_fixed(state.sunrise) +
+                     " SUNSET=" + format_fixed(state.sunset) + " (LT HOURS)",
                  false);
   }
   write_record(kDashes, false);
@@ -169,3 +173,5 @@ int run_dialogue() {
     if (!reply_continues(state.answer)) return 0;
   }
 }
+
+}  // namespace ionpred::console

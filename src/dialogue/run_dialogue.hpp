@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ionpred::console {
+
 // The whole interactive run: the banner, the place and the year once, then day after day the
 // day number, time interval and sunspot number, the day's table from 00:00 to 24:00 UT, and
 // the question whether to continue.
@@ -14,3 +16,5 @@ int apply_century_rule(int typed_year);
 
 // True when a reply continues the run: "Y" or "y" followed by three blanks.
 bool reply_continues(const char (&answer)[4]);
+
+}  // namespace ionpred::console

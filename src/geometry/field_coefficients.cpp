@@ -1,5 +1,7 @@
 #include "geometry/field_coefficients.hpp"
 
+namespace ionpred::detail {
+
 // Degree by degree; each row reads r(n), then c(n,m), s(n,m) for m = 1 to n. Positions are
 // counted from 1, as in the description of the model: degree n holds n*n+1 to (n+1)*(n+1).
 // clang-format off
@@ -43,3 +45,5 @@ const std::array<float, 144> FieldCoefficients = {
     1108.6394f,
 };
 // clang-format on
+
+}  // namespace ionpred::detail

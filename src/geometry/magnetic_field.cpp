@@ -8,6 +8,8 @@
 #include "common/unit_clamp.hpp"
 #include "geometry/field_coefficients.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 constexpr float kEquatorialRadius2 = 40680924.0f;  // square of 6378.160 km, km^2
@@ -166,3 +168,5 @@ void magnetic_field(const float& latitude, const float& longitude, const float& 
   modified_dip =
       static_cast<float>(static_cast<double>(modified_dip_r) / static_cast<double>(DEG_TO_RAD));
 }
+
+}  // namespace ionpred::detail

@@ -1,6 +1,8 @@
 // Main geomagnetic field, dip and modified dip.
 #pragma once
 
+namespace ionpred::detail {
+
 // Main geomagnetic field at a point above the ellipsoid, from the fixed spherical-harmonic
 // model of degree and order 11 in FieldCoefficients. The model is summed by a downward
 // recursion on the Earth-centred direction of the point, so no Legendre functions are
@@ -22,3 +24,5 @@
 void magnetic_field(const float& latitude, const float& longitude, const float& height,
                     float& north, float& east, float& down, float& total, float& dip,
                     float& modified_dip);
+
+}  // namespace ionpred::detail

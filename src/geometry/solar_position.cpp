@@ -2,6 +2,8 @@
 
 #include "geometry/solar_terms.hpp"
 
+namespace ionpred::detail {
+
 void solar_position(const std::int16_t& day_number, const float& local_time, const float& latitude,
                     const float& longitude, float& declination, float& zenith_angle, float& sunrise,
                     float& sunset) {
@@ -14,3 +16,5 @@ void solar_position(const std::int16_t& day_number, const float& local_time, con
   zenith_angle = solar_zenith_angle(time, place);
   solar_sun_times(time, place, sunrise, sunset);
 }
+
+}  // namespace ionpred::detail

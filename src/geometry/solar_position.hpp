@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace ionpred::detail {
+
 // Solar declination and zenith angle at a local time, and the local times of sunrise and
 // sunset of that day, from short harmonic series in the day time for the declination and
 // the equation of time. The sun counts as risen or set at a zenith angle of 90.83 degrees.
@@ -33,3 +35,5 @@
 void solar_position(const std::int16_t& day_number, const float& local_time, const float& latitude,
                     const float& longitude, float& declination, float& zenith_angle, float& sunrise,
                     float& sunset);
+
+}  // namespace ionpred::detail

@@ -5,6 +5,8 @@
 #include "common/constants.hpp"
 #include "common/unit_clamp.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 constexpr float kFullCircle = 360.0f;            // degrees
@@ -170,3 +172,5 @@ void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latit
     sunset = static_cast<float>(static_cast<double>(sunset) - static_cast<double>(kHoursPerDay));
   }
 }
+
+}  // namespace ionpred::detail

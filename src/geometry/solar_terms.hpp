@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace ionpred::detail {
+
 // Terms of the solar position that depend on the day number, the local time and the longitude
 // only.
 struct SolarTimeTerms {
@@ -56,3 +58,5 @@ float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeTerms& l
 //                              or both SUN_NEVER_RISES. Both are written on every call.
 void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude, float& sunrise,
                      float& sunset);
+
+}  // namespace ionpred::detail

@@ -2,6 +2,8 @@
 
 #include "models/foe_terms.hpp"
 
+namespace ionpred::detail {
+
 float compute_foe(const float& flux_index, const float& zenith_angle, float& noon_zenith_angle,
                   const float& latitude_magnitude) {
   // A sun that does not rise gives a noon angle of 90 or more; it is replaced in the caller's
@@ -12,3 +14,5 @@ float compute_foe(const float& flux_index, const float& zenith_angle, float& noo
   const FoeTerms terms = foe_terms(flux_index, noon_zenith_angle, latitude_magnitude);
   return foe_at(terms, zenith_angle);
 }
+
+}  // namespace ionpred::detail

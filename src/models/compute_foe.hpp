@@ -1,6 +1,8 @@
 // E-layer critical frequency.
 #pragma once
 
+namespace ionpred::detail {
+
 // Critical frequency of the E layer, foE, as the fourth root of a product of four factors:
 // solar activity, noon zenith angle, latitude and the zenith angle of the time step, held up
 // by a night-time floor that depends on the solar activity alone.
@@ -21,3 +23,5 @@
 // solar-activity factor negative.
 float compute_foe(const float& flux_index, const float& zenith_angle, float& noon_zenith_angle,
                   const float& latitude_magnitude);
+
+}  // namespace ionpred::detail

@@ -1,6 +1,8 @@
 // F1-layer critical frequency.
 #pragma once
 
+namespace ionpred::detail {
+
 // Critical frequency of the F1 layer, foF1: a frequency and an exponent that depend on the
 // dip latitude and the sunspot number, applied as fs * cos(chi)^n while the zenith angle
 // chi stays within a limiting angle. Limit and frequency are given at sunspot numbers 0
@@ -22,3 +24,5 @@
 // Inputs are not validated. The result is never NaN for zenith angles of 0 to 180 deg.
 float compute_fof1(const float& dip_latitude_magnitude, const float& sunspot_number,
                    const float& zenith_angle);
+
+}  // namespace ionpred::detail

@@ -4,6 +4,8 @@
 
 #include "models/map_series.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 // Shape of the foF2 map.
@@ -46,3 +48,5 @@ void compute_fof2(const float& modified_dip, const float& latitude, const float&
                     MODIP_POWER_LIMITS.data(), kLimitCount, kFunctionCount, kStride,
                     kCoefficientCount, coefficients.data());
 }
+
+}  // namespace ionpred::detail

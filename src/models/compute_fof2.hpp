@@ -6,6 +6,8 @@
 
 #include "models/map_coefficients.hpp"
 
+namespace ionpred::detail {
+
 // Highest power of the sine of the modified dip combined with each longitude order
 // m = 0 to 8 of the foF2 map (entry m).
 inline constexpr std::array<std::int32_t, 9> MODIP_POWER_LIMITS = {11, 11, 8, 4, 1, 0, 0, 0, 0};
@@ -23,3 +25,5 @@ inline constexpr std::array<std::int32_t, 9> MODIP_POWER_LIMITS = {11, 11, 8, 4,
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,
                   const MapCoefficientArray& coefficients, const float& universal_time,
                   float& fof2);
+
+}  // namespace ionpred::detail

@@ -4,6 +4,8 @@
 
 #include "common/constants.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 // Solar activity: A = 1 + 0.0094 (F - 66).
@@ -119,3 +121,5 @@ float foe_at(const FoeTerms& terms, const float& zenith_angle) {
   return static_cast<float>(
       std::pow(static_cast<double>(product), static_cast<double>(kRootPower)));
 }
+
+}  // namespace ionpred::detail

@@ -3,6 +3,8 @@
 // points shares the terms of one place across all its times.
 #pragma once
 
+namespace ionpred::detail {
+
 // Terms of foE fixed by the solar activity, the noon zenith angle and the latitude.
 struct FoeTerms {
   double leading_product;  // activity factor times noon factor times latitude factor, in that
@@ -36,3 +38,5 @@ FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
 //           zenith_angle   solar zenith angle of the step, degrees (0 to 180)
 // Returns:  foE, MHz, not rounded
 float foe_at(const FoeTerms& terms, const float& zenith_angle);
+
+}  // namespace ionpred::detail

@@ -4,6 +4,8 @@
 
 #include "common/constants.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 // Limiting zenith angle at R = 0 and R = 100, linear in the dip latitude L.
@@ -89,3 +91,5 @@ float fof1_at(const Fof1Terms& terms, const float& zenith_angle) {
       std::pow(std::cos(static_cast<double>(zenith_angle) * static_cast<double>(DEG_TO_RAD)),
                static_cast<double>(terms.exponent)));
 }
+
+}  // namespace ionpred::detail

@@ -3,6 +3,8 @@
 // shares the terms of one place across all its times.
 #pragma once
 
+namespace ionpred::detail {
+
 // Terms of foF1 fixed by the dip latitude and the sunspot number.
 struct Fof1Terms {
   float limit;      // limiting zenith angle, degrees
@@ -27,3 +29,5 @@ Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_n
 // Returns:  foF1, MHz, not rounded; 0.0 when the zenith angle lies beyond the limit (an
 //           angle equal to the limit is still inside) or the sun is below the horizon
 float fof1_at(const Fof1Terms& terms, const float& zenith_angle);
+
+}  // namespace ionpred::detail

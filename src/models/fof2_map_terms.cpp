@@ -4,6 +4,8 @@
 
 #include "models/compute_fof2.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 constexpr std::int32_t kLimitCount = static_cast<std::int32_t>(MODIP_POWER_LIMITS.size());
@@ -28,3 +30,5 @@ Fof2Geography fof2_geography(const float& modified_dip, const float& latitude,
 float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place) {
   return map_sum(time, place);
 }
+
+}  // namespace ionpred::detail

@@ -8,6 +8,8 @@
 #include "models/map_coefficients.hpp"
 #include "models/map_series_terms.hpp"
 
+namespace ionpred::detail {
+
 using Fof2TimeSeries = MapTimeSeries;
 using Fof2LongitudeTerms = MapLongitudeTerms;
 using Fof2Geography = MapGeography;
@@ -34,3 +36,5 @@ Fof2Geography fof2_geography(const float& modified_dip, const float& latitude,
 
 // foF2, MHz, not rounded: the sum of the time series times the geographic factors.
 float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place);
+
+}  // namespace ionpred::detail

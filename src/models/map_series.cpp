@@ -2,6 +2,8 @@
 
 #include "models/map_series_terms.hpp"
 
+namespace ionpred::detail {
+
 float map_series(const float& modified_dip, const float& latitude, const float& longitude,
                  const float& universal_time, const std::int32_t& harmonics,
                  const std::int32_t* power_limits, const std::int32_t& limit_count,
@@ -17,3 +19,5 @@ float map_series(const float& modified_dip, const float& latitude, const float& 
       map_geography(modified_dip, latitude, longitude_terms, power_limits, limit_count);
   return map_sum(time, place);
 }
+
+}  // namespace ionpred::detail

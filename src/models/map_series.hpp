@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ionpred::detail {
+
 // Largest map that the fixed working storage of map_series holds.
 inline constexpr std::int32_t MAP_SERIES_MAX_HARMONICS = 6;   // time harmonics H
 inline constexpr std::int32_t MAP_SERIES_MAX_FUNCTIONS = 76;  // geographic functions
@@ -46,3 +48,5 @@ float map_series(const float& modified_dip, const float& latitude, const float& 
                  const std::int32_t* power_limits, const std::int32_t& limit_count,
                  const std::int32_t& function_count, const std::int32_t& stride,
                  const std::int32_t& coefficient_count, const float* coefficients);
+
+}  // namespace ionpred::detail

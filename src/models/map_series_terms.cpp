@@ -5,6 +5,8 @@
 
 #include "common/constants.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 constexpr float kDegreesPerHour = 15.0f;  // hour angle of the sun per hour of time, deg
@@ -112,3 +114,5 @@ float map_sum(const MapTimeSeries& time, const MapGeography& place) {
   }
   return static_cast<float>(sum);
 }
+
+}  // namespace ionpred::detail

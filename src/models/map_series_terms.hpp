@@ -11,6 +11,8 @@
 
 #include "models/map_series.hpp"
 
+namespace ionpred::detail {
+
 // Highest longitude order that a map within MAP_SERIES_MAX_FUNCTIONS can have: every order
 // from 1 on has at least one pair of functions.
 inline constexpr std::int32_t MAP_SERIES_MAX_ORDER = (MAP_SERIES_MAX_FUNCTIONS - 1) / 2;
@@ -81,3 +83,5 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
 //           place   map_geography of the place
 // Returns:  the value of the map (for the foF2 map, foF2 in MHz, not rounded)
 float map_sum(const MapTimeSeries& time, const MapGeography& place);
+
+}  // namespace ionpred::detail

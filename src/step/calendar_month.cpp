@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace ionpred::detail {
+
 namespace {
 
 // Last day number of each month in a common year.
@@ -32,3 +34,5 @@ std::int32_t calendar_month(const std::int16_t& year, const std::int16_t& day_nu
   // A day past the end of the year matches no month; it is counted in December.
   return month == 0 ? 12 : month;
 }
+
+}  // namespace ionpred::detail

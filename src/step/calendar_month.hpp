@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace ionpred::detail {
+
 // Calendar month of a day number, by the Gregorian leap rule.
 //
 // Given:    year         four-digit year
@@ -10,3 +12,5 @@
 //           day number. A day number of 0 or below falls in January; a day number beyond the
 //           last day of the year falls in December (the year is not rolled over).
 std::int32_t calendar_month(const std::int16_t& year, const std::int16_t& day_number);
+
+}  // namespace ionpred::detail

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace ionpred::detail {
+
 namespace {
 constexpr double kSunspotSpan = 100.0;  // sunspot number of set 2; set 1 is for 0
 }  // namespace
@@ -81,3 +83,5 @@ const MapCoefficientArray& update_month_coefficients(const std::int32_t& month,
 void reset_month_coefficients() {
   program_coefficient_cache().reset();
 }
+
+}  // namespace ionpred::detail

@@ -9,6 +9,8 @@
 #include "models/map_coefficients.hpp"
 #include "step/month_coefficient_file.hpp"
 
+namespace ionpred::detail {
+
 // Loaded month before any file is read, and the interpolation sunspot number before the
 // first interpolation.
 inline constexpr std::int32_t NO_MONTH_LOADED = 0;
@@ -88,3 +90,5 @@ void interpolate_coefficients(const float& capped_sunspot);
 const MapCoefficientArray& update_month_coefficients(const std::int32_t& month,
                                                      const float& capped_sunspot);
 void reset_month_coefficients();
+
+}  // namespace ionpred::detail

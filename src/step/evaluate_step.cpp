@@ -12,6 +12,8 @@
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 constexpr float kMinutesPerHour = 60.0f;
@@ -133,3 +135,5 @@ void evaluate_step(const float& latitude, const float& longitude, const std::int
   evaluate_step_with(program_coefficient_cache(), latitude, longitude, year, day_number, hour,
                      minute, second, sunspot_number, sunrise, sunset, foe, fof1, fof2);
 }
+
+}  // namespace ionpred::detail

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace ionpred::detail {
+
 class CoefficientCache;
 
 // Height of the field evaluation of a step, km.
@@ -67,3 +69,5 @@ float capped_sunspot_number(const float& sunspot_number);
 // Given:    dip   magnetic dip, degrees (-90 to 90)
 // Returns:  dip latitude magnitude, degrees (0 to 90)
 float dip_latitude_of(const float& dip);
+
+}  // namespace ionpred::detail

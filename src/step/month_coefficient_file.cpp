@@ -15,6 +15,8 @@
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 
+namespace ionpred::detail {
+
 namespace {
 
 // Field assembly. A field of 15 characters has at most 15 digits; longer texts (only a
@@ -398,3 +400,5 @@ void read_month_coefficient_file(const std::string& path, MonthCoefficientArray&
 
   coefficients = values;
 }
+
+}  // namespace ionpred::detail

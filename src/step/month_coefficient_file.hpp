@@ -14,6 +14,8 @@
 
 #include "models/map_coefficients.hpp"
 
+namespace ionpred::detail {
+
 inline constexpr int MONTH_COEFFICIENT_COUNT = 2 * MAP_COEFFICIENT_COUNT;  // two sets of 988
 
 // The two coefficient sets of a month. Element [p - 1] is position p, counted from 1:
@@ -83,3 +85,5 @@ std::string month_file_name(const std::int32_t& month);
 //   ERR_FILE_RANGE, "READ"      a number is outside the single range, with line and column
 //   ERR_FILE_READ, "READ"       the system refused a read
 void read_month_coefficient_file(const std::string& path, MonthCoefficientArray& coefficients);
+
+}  // namespace ionpred::detail

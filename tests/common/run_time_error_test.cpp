@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace ionpred::detail;
+
 namespace {
 
 std::string report_text(const RunTimeError& error) {

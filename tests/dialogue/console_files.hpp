@@ -13,6 +13,9 @@
 #include "dialogue/console_output.hpp"
 #include "dialogue/free_form_input.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 class ConsoleFiles {
  public:
   // Given:    input      the text the reads will take

@@ -13,6 +13,9 @@
 #include "console_files.hpp"
 #include "dialogue/free_form_input.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 namespace {
 
 struct Record {

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace ionpred::console;
+
 namespace {
 
 struct FixedCase {

@@ -14,6 +14,9 @@
 #include "console_files.hpp"
 #include "dialogue/console_output.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 namespace {
 
 // What a read did with the variable.

@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+using namespace ionpred::console;
+
+namespace ionpred::console {
+
 // Names of the statuses, for failure messages.
-static std::ostream& operator<<(std::ostream& out, ItemStatus status) {
+std::ostream& operator<<(std::ostream& out, ItemStatus status) {
   switch (status) {
     case ItemStatus::kValue:
       return out << "value";
@@ -26,6 +30,8 @@ static std::ostream& operator<<(std::ostream& out, ItemStatus status) {
   }
   return out << "status " << static_cast<int>(status);
 }
+
+}  // namespace ionpred::console
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include "geometry/field_coefficients.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 struct Field {

@@ -9,6 +9,8 @@
 
 #include "common/constants.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 struct SolarResult {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace ionpred::detail;
+
 namespace {
 
 struct FoeCase {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace ionpred::detail;
+
 namespace {
 
 struct Fof1Case {

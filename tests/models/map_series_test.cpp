@@ -12,6 +12,8 @@
 
 #include "models/compute_fof2.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 // A foF2 map that is zero except for time coefficient r of geographic function i (both

@@ -16,6 +16,9 @@
 #include "dialogue/free_form_input.hpp"
 #include "robustness_setup.hpp"
 
+using namespace ionpred::console;
+using namespace ionpred::detail;
+
 namespace {
 
 using robustness::describe;

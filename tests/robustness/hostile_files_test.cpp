@@ -20,6 +20,8 @@
 #include "robustness_setup.hpp"
 #include "step/month_coefficient_file.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 using robustness::copy_demo_files;

@@ -17,6 +17,8 @@
 #include "common/error_codes.hpp"
 #include "robustness_setup.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 using robustness::copy_demo_files;

@@ -11,6 +11,8 @@
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 using step_test::month_file_text;

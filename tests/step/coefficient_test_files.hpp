@@ -14,6 +14,8 @@
 
 #include "step/month_coefficient_file.hpp"
 
+using namespace ionpred::detail;
+
 namespace step_test {
 
 // A fresh directory under the system's temporary directory, removed with its content.

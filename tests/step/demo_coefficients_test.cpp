@@ -17,6 +17,9 @@
 #include "step/coefficient_cache.hpp"
 #include "step/month_coefficient_file.hpp"
 
+using namespace ionpred::demo;
+using namespace ionpred::detail;
+
 namespace {
 
 std::string demo_directory() {

@@ -12,6 +12,8 @@
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 struct TimeCase {

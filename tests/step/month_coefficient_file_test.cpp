@@ -17,6 +17,8 @@
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 using step_test::layout_line;

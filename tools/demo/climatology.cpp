@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ionpred::demo {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -89,3 +91,5 @@ double demo_fof2(double modified_dip, double latitude, double longitude, double 
   return night_level * (1.0 + kNightGrowth * activity) +
          day_level * drive * season * anomaly * (1.0 + kDayGrowth * activity);
 }
+
+}  // namespace ionpred::demo

@@ -4,6 +4,8 @@
 // a forecast model.
 #pragma once
 
+namespace ionpred::demo {
+
 // foF2 of the demonstration climatology.
 //
 // Given:    modified_dip    modified dip, degrees (from the field model at 300 km)
@@ -20,3 +22,5 @@
 // trough at the dip equator; both levels grow linearly with R.
 double demo_fof2(double modified_dip, double latitude, double longitude, double universal_time,
                  int month, double sunspot);
+
+}  // namespace ionpred::demo

@@ -11,6 +11,10 @@
 #include "geometry/magnetic_field.hpp"
 #include "models/compute_fof2.hpp"
 
+namespace ionpred::demo {
+
+using namespace detail;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -151,3 +155,5 @@ std::string coefficient_file_text(const MonthCoefficientArray& coefficients) {
   }
   return text;
 }
+
+}  // namespace ionpred::demo

@@ -9,6 +9,8 @@
 #include "models/map_coefficients.hpp"
 #include "step/month_coefficient_file.hpp"
 
+namespace ionpred::demo {
+
 inline constexpr int DEMO_MONTHS = 12;
 inline constexpr int DEMO_FIT_HOURS = 24;                      // UT 0, 1, ..., 23
 inline constexpr float DEMO_FIELD_HEIGHT = 300.0f;             // km, height of the modified dip
@@ -42,8 +44,8 @@ class DemoMapFit {
   //
   // Given:    month     1 to 12
   //           sunspot   sunspot number R of the set
-  // Returns:  the 988 coefficients, in the layout of MapCoefficientArray
-  MapCoefficientArray fit(int month, float sunspot) const;
+  // Returns:  the 988 coefficients, in the layout of detail::MapCoefficientArray
+  detail::MapCoefficientArray fit(int month, float sunspot) const;
 
   const std::vector<FitPoint>& grid() const { return grid_; }
 
@@ -61,9 +63,11 @@ struct FitStatistics {
   double highest = 0.0;  // MHz, highest foF2 of the map
 };
 
-FitStatistics demo_fit_statistics(const std::vector<FitPoint>& grid, const MapCoefficientArray& map,
-                                  int month, float sunspot);
+FitStatistics demo_fit_statistics(const std::vector<FitPoint>& grid,
+                                  const detail::MapCoefficientArray& map, int month, float sunspot);
 
 // Text of a coefficient file: the 1976 numbers, four to a line, each line a blank and four
 // fields "%15.8E", lines ending in LF. Each field reads back as the single it was written from.
-std::string coefficient_file_text(const MonthCoefficientArray& coefficients);
+std::string coefficient_file_text(const detail::MonthCoefficientArray& coefficients);
+
+}  // namespace ionpred::demo

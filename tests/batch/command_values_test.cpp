@@ -10,6 +10,8 @@
 #include "batch/number_text.hpp"
 #include "batch/progress_bar.hpp"
 
+using namespace ionpred::batch;
+
 namespace {
 
 std::string times_text(const std::vector<ionpred::UniversalTime>& times) {

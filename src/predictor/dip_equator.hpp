@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace ionpred::detail {
+
 struct DipEquatorPoint {
   float longitude;  // degrees east, as asked for
   float latitude;   // degrees north
@@ -15,3 +17,5 @@ struct DipEquatorPoint {
 // Given:    longitude_step   degrees, above 0
 // Returns:  one point per longitude at which the scan finds a change of sign, west to east
 std::vector<DipEquatorPoint> dip_equator(float longitude_step);
+
+}  // namespace ionpred::detail

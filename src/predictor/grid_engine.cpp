@@ -1,4 +1,4 @@
-#include "map/grid_engine.hpp"
+#include "predictor/grid_engine.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -7,11 +7,13 @@
 #include "common/output_rounding.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "geometry/solar_terms.hpp"
-#include "map/parallel_for.hpp"
+#include "predictor/parallel_for.hpp"
 #include "models/foe_terms.hpp"
 #include "models/fof1_terms.hpp"
 #include "models/fof2_map_terms.hpp"
 #include "step/evaluate_step.hpp"
+
+namespace ionpred::detail {
 
 namespace {
 
@@ -108,3 +110,5 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     if (progress) progress(static_cast<std::int64_t>(columns * time_count));
   });
 }
+
+}  // namespace ionpred::detail

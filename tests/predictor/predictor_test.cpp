@@ -14,6 +14,8 @@
 
 #include "step/evaluate_step.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 bool same_bits(float a, float b) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace ionpred::detail {
+
 // Number of worker threads for a request: the request itself, or one per hardware thread
 // when it is 0 (at least 1).
 unsigned worker_count(unsigned requested);
@@ -20,3 +22,5 @@ unsigned worker_count(unsigned requested);
 // not yet started are then skipped.
 void parallel_for(std::size_t count, unsigned threads,
                   const std::function<void(std::size_t)>& body);
+
+}  // namespace ionpred::detail

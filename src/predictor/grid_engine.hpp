@@ -14,6 +14,8 @@
 #include "ionpred/predictor.hpp"
 #include "models/map_coefficients.hpp"
 
+namespace ionpred::detail {
+
 // A universal time of the grid.
 struct GridTime {
   std::int16_t hour;
@@ -55,3 +57,5 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
                        const std::vector<PlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
                        std::vector<ionpred::LayerFrequencies>& values);
+
+}  // namespace ionpred::detail

@@ -9,16 +9,19 @@
 
 #include "common/constants.hpp"
 #include "common/run_time_error.hpp"
-#include "map/grid_engine.hpp"
-#include "map/parallel_for.hpp"
+#include "predictor/grid_engine.hpp"
+#include "predictor/parallel_for.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 
 namespace ionpred {
 
-static_assert(SUN_NEVER_SETS == ::SUN_NEVER_SETS && SUN_NEVER_RISES == ::SUN_NEVER_RISES &&
-                  NO_F1_VALUE == ::NO_F1_VALUE,
+using namespace detail;
+
+static_assert(ionpred::SUN_NEVER_SETS == detail::SUN_NEVER_SETS &&
+                  ionpred::SUN_NEVER_RISES == detail::SUN_NEVER_RISES &&
+                  ionpred::NO_F1_VALUE == detail::NO_F1_VALUE,
               "the public sentinels are the program's own");
 
 namespace {

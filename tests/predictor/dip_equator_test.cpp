@@ -1,11 +1,13 @@
 // The dip equator of the field model.
-#include "map/dip_equator.hpp"
+#include "predictor/dip_equator.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "geometry/magnetic_field.hpp"
+
+using namespace ionpred::detail;
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "map/dip_equator.hpp"
+#include "predictor/dip_equator.hpp"
 
 #include "geometry/magnetic_field.hpp"
 #include "step/evaluate_step.hpp"
+
+namespace ionpred::detail {
 
 namespace {
 
@@ -47,3 +49,5 @@ std::vector<DipEquatorPoint> dip_equator(float longitude_step) {
   }
   return points;
 }
+
+}  // namespace ionpred::detail

@@ -14,6 +14,8 @@
 
 #include "batch/command_errors.hpp"
 
+using namespace ionpred::batch;
+
 namespace {
 
 namespace fs = std::filesystem;

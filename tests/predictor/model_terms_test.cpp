@@ -18,6 +18,8 @@
 #include "models/fof1_terms.hpp"
 #include "models/fof2_map_terms.hpp"
 
+using namespace ionpred::detail;
+
 namespace {
 
 bool same_bits(float a, float b) {

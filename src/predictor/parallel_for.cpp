@@ -1,4 +1,4 @@
-#include "map/parallel_for.hpp"
+#include "predictor/parallel_for.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+namespace ionpred::detail {
 
 unsigned worker_count(unsigned requested) {
   if (requested > 0) return requested;
@@ -57,3 +59,5 @@ void parallel_for(std::size_t count, unsigned threads,
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+}  // namespace ionpred::detail
