@@ -138,18 +138,50 @@ BENCHMARK(BM_GlobalGridPerPointDriver)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_GlobalGridPath(benchmark::State& state) {
   const ionpred::GridPlaces places = global_grid();
   const std::vector<ionpred::UniversalTime> times = hourly();
-  ionpred::GridOptions options;
+  ionpred::RunOptions options;
   options.threads = static_cast<unsigned>(state.range(0));
   std::int64_t points = 0;
   for (auto _ : state) {
     ionpred::Predictor predictor(kDemo);
     const std::vector<ionpred::LayerFrequencies> values =
-        predictor.grid(1990, 172, 100.0f, times, places, options);
+        predictor.grid({1990, 172, 100.0, times, places}, options);
     benchmark::DoNotOptimize(values.data());
     points += static_cast<std::int64_t>(values.size());
   }
   state.SetItemsProcessed(points);
 }
+// Independent points through points() on one thread: 100 000 random places and times, in
+// one month (range 0 = 0) or with every point in the next month of the last (range 0 = 1), so
+// that the months and their interpolations alternate from point to point.
+void BM_Points(benchmark::State& state) {
+  const bool alternate = state.range(0) != 0;
+  std::vector<ionpred::StepRequest> requests;
+  std::uint32_t seed = 12345;
+  const auto uniform = [&](double low, double high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * (seed >> 8) / double(1u << 24);
+  };
+  for (int k = 0; k < 100000; ++k) {
+    const int day = alternate ? 15 + 30 * (k % 12) : 172;
+    requests.push_back({.latitude = uniform(-90, 90),
+                        .longitude = uniform(0, 360),
+                        .year = 1990,
+                        .day = day,
+                        .time = {static_cast<int>(uniform(0, 24)), static_cast<int>(uniform(0, 60))},
+                        .sunspot_number = 100});
+  }
+  ionpred::Predictor predictor(kDemo);
+  ionpred::RunOptions options;
+  options.threads = 1;
+  predictor.points(requests, options);  // every month read before the timing
+  for (auto _ : state) {
+    const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
+    benchmark::DoNotOptimize(results.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(requests.size()));
+}
+BENCHMARK(BM_Points)->ArgName("alternating_months")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GlobalGridPath)
     ->ArgName("threads")
     ->Arg(1)

@@ -1,76 +1,110 @@
 // ionpred: prediction of the critical frequencies foE, foF1 and foF2 of the ionosphere, and
 // of sunrise and sunset, for a place, a day and a sunspot number.
 //
-// A Predictor reads the monthly foF2 coefficient files URSI11.ASC (January) to URSI22.ASC
-// (December) from one directory, keeps the month it last read and the sunspot interpolation
-// it last made, and gives for one time step exactly the numbers that the interactive ionpred
-// program shows for the same inputs. Its grid evaluation gives the same numbers for many
-// places and times at once, many times faster and spread over threads.
+//   ionpred::Predictor predictor{"data/demo"};
+//   ionpred::StepResult r = predictor.step({.latitude = 40, .longitude = 255, .year = 1990,
+//                                           .day = 172, .time = {.hour = 0, .minute = 0},
+//                                           .sunspot_number = 100});
+//   // r.foe == 2.979f, *r.fof1 == 4.453f, r.sun.sunrise == 4.522f
 //
-// A Predictor is not shared between threads; the grid evaluation uses threads of its own.
+// A Predictor reads the monthly foF2 coefficient files URSI11.ASC (January) to URSI22.ASC
+// (December) from one directory, each at most once, and gives for one time step exactly the
+// numbers that the interactive ionpred program shows for the same inputs. points() and
+// grid() give the same numbers for many points at once, spread over threads.
+//
+// Numbers: every input is stored as the single-precision value nearest to it (a longitude
+// after it has been brought into [0, 360) in double precision, so -105 and 255 give the same
+// results), and every result is a single rounded to 0.001.
+//
+// Threads: a Predictor is used by one thread at a time (give each thread its own, or guard
+// it); points() and grid() run threads of their own and return when they are done.
+//
+// Errors: invalid input throws std::invalid_argument naming the field and its value; a
+// coefficient file that is missing, unreadable or malformed throws DataError.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ionpred/calendar.hpp"
 #include "ionpred/export.hpp"
 
 namespace ionpred {
 
-// Sunrise and sunset when the sun stays above (never sets) or below (never rises) a zenith
-// angle of 90.83 degrees all day; foF1 when no F1 layer is reported. A foF1 above
-// FOF1_SHOWN_UP_TO is not shown by the console program.
-inline constexpr float SUN_NEVER_SETS = 99.0f;
-inline constexpr float SUN_NEVER_RISES = -99.0f;
-inline constexpr float NO_F1_VALUE = 999.9f;
-inline constexpr float FOF1_SHOWN_UP_TO = 90.0f;
-
-// The results of one time step.
-struct StepResult {
-  float sunrise;  // local mean time of sunrise, hours, or SUN_NEVER_SETS / SUN_NEVER_RISES
-  float sunset;   // local mean time of sunset, likewise
-  float foe;      // MHz, rounded to 0.001
-  float fof1;     // MHz, rounded to 0.001, or NO_F1_VALUE
-  float fof2;     // MHz, rounded to 0.001
-
-  bool has_fof1() const { return fof1 <= FOF1_SHOWN_UP_TO; }
-  bool sun_never_sets() const { return sunrise == SUN_NEVER_SETS || sunset == SUN_NEVER_SETS; }
-  bool sun_never_rises() const {
-    return !sun_never_sets() && (sunrise == SUN_NEVER_RISES || sunset == SUN_NEVER_RISES);
-  }
-};
-
-// A universal time of a grid: whole hours 0 to 24, minutes 0 to 59 (0 at hour 24).
+// A universal time: 00:00:00 to 24:00:00 (hour 0 to 24, minute and second 0 to 59, and
+// both 0 at hour 24).
 struct UniversalTime {
   int hour = 0;
   int minute = 0;
+  int second = 0;
+};
+
+// One time step: a place, a day, a universal time and a sunspot number.
+struct StepRequest {
+  double latitude = 0.0;   // degrees north, -90 to 90
+  double longitude = 0.0;  // degrees east, any finite value (taken modulo 360)
+  int year = 0;            // the full year, 1 to 32767 (no century rule)
+  int day = 1;             // day of the year, 1 to 365, or 366 in a leap year
+  UniversalTime time;      // universal time of the step
+  double sunspot_number = 0.0;  // sunspot number R, 0 to 400
+};
+
+// Whether the sun rises and sets on the day of a step, by a zenith angle of 90.83 degrees.
+enum class SunState {
+  rises_and_sets,
+  never_sets,   // above the horizon all day (high-latitude summer)
+  never_rises,  // below it all day (high-latitude winter)
+};
+
+// The day's sunrise and sunset at the place of a step.
+struct SunTimes {
+  SunState state = SunState::rises_and_sets;
+  std::optional<float> sunrise;  // local mean time, hours 0 to 24; empty unless rises_and_sets
+  std::optional<float> sunset;   // likewise
+};
+
+// The results of one time step. Frequencies in MHz, rounded to 0.001.
+struct StepResult {
+  float foe = 0.0f;
+  std::optional<float> fof1;  // empty at night and wherever no F1 layer is predicted
+  float fof2 = 0.0f;
+  SunTimes sun;
 };
 
 // The three frequencies at one point of a grid, as in StepResult.
 struct LayerFrequencies {
-  float foe;
-  float fof1;
-  float fof2;
-
-  bool has_fof1() const { return fof1 <= FOF1_SHOWN_UP_TO; }
+  float foe = 0.0f;
+  std::optional<float> fof1;
+  float fof2 = 0.0f;
 };
 
-// The places of a grid: every latitude with every longitude.
+// The places of a grid: every latitude with every longitude, as stored (singles).
 struct GridPlaces {
   std::vector<float> latitudes;   // degrees north, -90 to 90
-  std::vector<float> longitudes;  // degrees east, as the console takes them (0 to 360)
+  std::vector<float> longitudes;  // degrees east, any finite value (taken modulo 360)
 };
 
-// How a grid evaluation runs.
-struct GridOptions {
+// A grid: every place at every universal time of one day.
+struct GridRequest {
+  int year = 0;                       // as in StepRequest
+  int day = 1;                        // as in StepRequest
+  double sunspot_number = 0.0;        // as in StepRequest
+  std::vector<UniversalTime> times;   // universal times of the day
+  GridPlaces places;
+};
+
+// How points() and grid() run.
+struct RunOptions {
   unsigned threads = 0;  // worker threads; 0 for one per hardware thread
   // Called from the worker threads, possibly at the same time, with the number of points
-  // just finished; may be empty.
+  // just finished; may be empty. An exception thrown from it stops the run (the remaining
+  // work is skipped) and is thrown again by points() or grid().
   std::function<void(std::int64_t)> progress;
 };
 
@@ -79,7 +113,10 @@ class IONPRED_API DataError : public std::runtime_error {
  public:
   // Given:  path      the file
   //         code      the five-character code of the failure, as the console reports it
-  //         reason    one short line that names the condition
+  //                   (CF001 missing or unreadable, CF002 short, CF003 a bad character,
+  //                   CF004 a number beyond single precision, CF005 a read error)
+  //         reason    one short line that names the condition (with line and column where
+  //                   the file has them)
   DataError(std::string path, std::string code, std::string reason);
 
   const std::string& path() const { return path_; }
@@ -96,7 +133,7 @@ class IONPRED_API Predictor {
  public:
   // Given:  coefficient_directory   where URSI11.ASC to URSI22.ASC lie; empty for the
   //                                 working directory. Nothing is read until a month is
-  //                                 needed.
+  //                                 needed; each file is read once and kept.
   explicit Predictor(std::string coefficient_directory);
   ~Predictor();
   Predictor(Predictor&&) noexcept;
@@ -106,46 +143,53 @@ class IONPRED_API Predictor {
 
   // One time step, as the console program computes it.
   //
-  // Given:    latitude        geographic degrees, north positive, -90 to 90
-  //           longitude       geographic degrees east (the console asks for 0 to 359.999)
-  //           year            four-digit year
-  //           day_number      day of the year, 1 = 1 January
-  //           hour, minute, second   universal time of the step
-  //           sunspot_number  sunspot number R
-  // Returns:  sunrise, sunset and the three frequencies
-  //
-  // Throws std::invalid_argument when a value does not fit the console's types (year, day,
-  // hour, minute and second are 16-bit integers) or the latitude is beyond +-90 or not a
-  // number, and DataError when the month's coefficient file cannot be read.
-  StepResult step(float latitude, float longitude, int year, int day_number, int hour, int minute,
-                  int second, float sunspot_number);
+  // Throws std::invalid_argument for a request outside the ranges of StepRequest or with a
+  // number that is not finite, and DataError when the month's coefficient file cannot be
+  // read.
+  StepResult step(const StepRequest& request);
 
-  // The three frequencies at every place of a grid at every given universal time of one
-  // day: the values that step() gives for each point, computed with the terms that depend
-  // only on the place, or only on the time, worked out once.
+  // Many independent steps, each with its own place, day, time and sunspot number (a
+  // trajectory, a station list). The results equal step() for each request, bit for bit,
+  // in the order of the requests, whatever the number of threads.
   //
-  // Given:    year, day_number, sunspot_number   as for step()
-  //           times     universal times of the day
-  //           places    the grid
-  //           options   threads and progress
-  // Returns:  times.size() x latitudes x longitudes values; element
+  // Throws as step() does, before any work when a request is invalid or a month's file
+  // cannot be read.
+  std::vector<StepResult> points(std::span<const StepRequest> requests,
+                                 const RunOptions& options = {});
+
+  // The three frequencies at every place of a grid at every universal time of one day: the
+  // values that step() gives for each point, with the terms that depend only on the place,
+  // or only on the time, worked out once.
+  //
+  // Returns:  times x latitudes x longitudes values; element
   //           (t * latitudes.size() + i) * longitudes.size() + j is time t, latitude i,
   //           longitude j
   //
-  // Throws as step() does, also for a time outside 00:00 to 24:00.
-  std::vector<LayerFrequencies> grid(int year, int day_number, float sunspot_number,
-                                     std::span<const UniversalTime> times, const GridPlaces& places,
-                                     const GridOptions& options = {});
+  // Throws as step() does.
+  std::vector<LayerFrequencies> grid(const GridRequest& request, const RunOptions& options = {});
 
-  // Reads the coefficient file of the month of a day unless it is the month already loaded,
-  // so that a missing file is reported before any work.
+  // Reads the coefficient file of the month of a day unless it has been read, so that a
+  // missing file is reported before any work.
   //
-  // Throws DataError as step() does.
-  void load_month_of(int year, int day_number);
+  // Throws std::invalid_argument for a year or day outside the ranges of StepRequest, and
+  // DataError as step() does.
+  void load_month_of(int year, int day);
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The checks of step(), points() and grid() alone: nothing is read or computed.
+//
+// Throws std::invalid_argument as they do.
+IONPRED_API void validate(const StepRequest& request);
+IONPRED_API void validate(const GridRequest& request);
+
+// The longitude as the library stores it: brought into [0, 360) in double precision, then
+// rounded to the nearest single (a value that rounds up to 360 becomes 0).
+//
+// Throws std::invalid_argument when it is not finite.
+IONPRED_API float normalized_longitude(double longitude);
 
 }  // namespace ionpred

@@ -166,13 +166,8 @@ int parse_year(std::string_view option, std::string_view text) {
                                                  std::numeric_limits<std::int16_t>::max()));
 }
 
-int days_in_year(int year) {
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return leap ? 366 : 365;
-}
-
 int parse_day(std::string_view option, std::string_view text, int year) {
-  return parse_integer_option(option, text, 1, days_in_year(year));
+  return parse_integer_option(option, text, 1, ionpred::days_in_year(year));
 }
 
 DayRange parse_day_range(std::string_view option, std::string_view text, int year) {

@@ -37,9 +37,6 @@ int parse_integer_option(std::string_view option, std::string_view text, int low
 // Returns:  the year after that rule
 int parse_year(std::string_view option, std::string_view text);
 
-// Number of days of a year by the Gregorian rule, 365 or 366.
-int days_in_year(int year);
-
 // Day of the year, 1 to the last day of the year.
 int parse_day(std::string_view option, std::string_view text, int year);
 

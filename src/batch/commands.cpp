@@ -20,11 +20,8 @@
 #include "batch/progress_bar.hpp"
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
-#include "step/calendar_month.hpp"
 
 namespace ionpred::batch {
-
-using namespace detail;
 
 namespace {
 
@@ -72,14 +69,31 @@ void require_directory(const std::string& directory) {
   }
 }
 
+// The library's own checks of the inputs, as usage errors.
+template <typename Request>
+void require_valid(const Request& request) {
+  try {
+    ionpred::validate(request);
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
+}
+
+// The day of a command, with the longitude that the predictor evaluates (within 0 to 360).
 DayRequest day_request(const DayCommand& c) {
   DayRequest r{};
   r.latitude = parse_latitude("--lat", c.latitude);
-  r.longitude = parse_longitude("--lon", c.longitude);
+  r.longitude = ionpred::normalized_longitude(parse_longitude("--lon", c.longitude));
   r.year = parse_year("--year", c.year);
   r.day_number = parse_day("--day", c.day, r.year);
   r.sunspot_number = parse_sunspot_number("--ssn", c.sunspot);
   r.interval = parse_integer_option("--interval", c.interval, 1, 32767);
+  require_valid(ionpred::StepRequest{.latitude = r.latitude,
+                                     .longitude = r.longitude,
+                                     .year = r.year,
+                                     .day = r.day_number,
+                                     .time = {},
+                                     .sunspot_number = r.sunspot_number});
   return r;
 }
 
@@ -92,16 +106,19 @@ DayTable day_table_of(const DayCommand& command) {
   return compute_day_table(predictor, request);
 }
 
-struct GridRequest {
+// The grids of a command: one per day of the range.
+struct GridDays {
   int year;
   DayRange days;
   float sunspot;
   std::vector<ionpred::UniversalTime> times;
   ionpred::GridPlaces places;
+
+  ionpred::GridRequest of_day(int day) const { return {year, day, sunspot, times, places}; }
 };
 
-GridRequest grid_request(const GridCommand& c) {
-  GridRequest r{};
+GridDays grid_days(const GridCommand& c) {
+  GridDays r{};
   r.year = parse_year("--year", c.year);
   if (!c.day.empty() && !c.days.empty()) throw UsageError("--day and --days: give only one");
   if (c.day.empty() && c.days.empty()) throw UsageError("--day or --days is required");
@@ -122,22 +139,23 @@ GridRequest grid_request(const GridCommand& c) {
                      " points a day is more than " + std::to_string(kMostPointsPerDay) +
                      "; take coarser steps or fewer times");
   }
+  require_valid(r.of_day(r.days.first));
   return r;
 }
 
 // Reads the file of every month of the days, so that a missing one stops the run before it
 // starts.
-void require_months(ionpred::Predictor& predictor, const GridRequest& r) {
-  std::set<std::int32_t> months;
+void require_months(ionpred::Predictor& predictor, const GridDays& r) {
+  std::set<int> months;
   for (int day = r.days.first; day <= r.days.last; ++day) {
-    const std::int32_t month =
-        calendar_month(static_cast<std::int16_t>(r.year), static_cast<std::int16_t>(day));
-    if (months.insert(month).second) predictor.load_month_of(r.year, day);
+    if (months.insert(ionpred::month_of_day(r.year, day)).second) {
+      predictor.load_month_of(r.year, day);
+    }
   }
 }
 
-ionpred::GridOptions grid_options(const GridCommand& c, ProgressBar& bar) {
-  ionpred::GridOptions options;
+ionpred::RunOptions grid_options(const GridCommand& c, ProgressBar& bar) {
+  ionpred::RunOptions options;
   options.threads = c.threads;
   options.progress = [&bar](std::int64_t points) { bar.advance(points); };
   return options;
@@ -168,7 +186,7 @@ void run_plot_day(const DayCommand& command) {
 }
 
 void run_grid(const GridCommand& command) {
-  const GridRequest r = grid_request(command);
+  const GridDays r = grid_days(command);
   const bool netcdf = command.format == "netcdf";
   if (!netcdf && command.format != "csv") {
     throw UsageError("--format: " + command.format + " is not csv or netcdf");
@@ -187,7 +205,7 @@ void run_grid(const GridCommand& command) {
                              static_cast<std::int64_t>(r.places.latitudes.size()) *
                              static_cast<std::int64_t>(r.places.longitudes.size());
   ProgressBar bar(total, progress_wanted(command.quiet, stderr), stderr);
-  const ionpred::GridOptions options = grid_options(command, bar);
+  const ionpred::RunOptions options = grid_options(command, bar);
 
   if (netcdf) {
     OutputFile output(command.output);
@@ -195,8 +213,7 @@ void run_grid(const GridCommand& command) {
         output.write_path(), output.path(), r.places,
         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, command.command_line});
     for (int day = r.days.first; day <= r.days.last; ++day) {
-      file.append_day(day, r.times,
-                      predictor.grid(r.year, day, r.sunspot, r.times, r.places, options));
+      file.append_day(day, r.times, predictor.grid(r.of_day(day), options));
     }
     file.close();
     output.commit();
@@ -204,8 +221,7 @@ void run_grid(const GridCommand& command) {
     Output output(command.output);
     write_grid_csv_header(output.stream());
     for (int day = r.days.first; day <= r.days.last; ++day) {
-      write_grid_csv_day(day, r.times, r.places,
-                         predictor.grid(r.year, day, r.sunspot, r.times, r.places, options),
+      write_grid_csv_day(day, r.times, r.places, predictor.grid(r.of_day(day), options),
                          output.stream());
     }
     output.commit();
@@ -214,7 +230,7 @@ void run_grid(const GridCommand& command) {
 }
 
 void run_plot_map(const GridCommand& command) {
-  const GridRequest r = grid_request(command);
+  const GridDays r = grid_days(command);
   if (r.times.size() != 1) throw UsageError("--ut: a map shows one universal time");
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
@@ -222,11 +238,11 @@ void run_plot_map(const GridCommand& command) {
 
   ProgressBar bar(static_cast<std::int64_t>(r.places.latitudes.size() * r.places.longitudes.size()),
                   progress_wanted(command.quiet, stderr), stderr);
-  const std::vector<ionpred::LayerFrequencies> values = predictor.grid(
-      r.year, r.days.first, r.sunspot, r.times, r.places, grid_options(command, bar));
+  const std::vector<ionpred::LayerFrequencies> values =
+      predictor.grid(r.of_day(r.days.first), grid_options(command, bar));
   bar.finish();
   Output output(command.output);
-  output.stream() << render_map_plot(r.places, values, dip_equator(kDipEquatorStep),
+  output.stream() << render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep),
                                      {r.year, r.days.first, r.sunspot, r.times.front()});
   output.commit();
 }

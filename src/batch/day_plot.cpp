@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,21 +31,13 @@ struct Curve {
   const char* name;
   const char* colour;
   const char* dash;  // stroke-dasharray, or empty
-  float ionpred::StepResult::*member;
-  bool (*present)(const ionpred::StepResult&);
+  std::optional<float> (*value)(const ionpred::StepResult&);  // empty where not reported
 };
 
-bool always(const ionpred::StepResult&) {
-  return true;
-}
-bool has_f1(const ionpred::StepResult& r) {
-  return r.has_fof1();
-}
-
 const Curve kCurves[] = {
-    {"foF2", "#1f4e9c", "", &ionpred::StepResult::fof2, always},
-    {"foF1", "#2a9d3f", "7 4", &ionpred::StepResult::fof1, has_f1},
-    {"foE", "#d2541c", "2 3", &ionpred::StepResult::foe, always},
+    {"foF2", "#1f4e9c", "", [](const ionpred::StepResult& r) { return std::optional(r.fof2); }},
+    {"foF1", "#2a9d3f", "7 4", [](const ionpred::StepResult& r) { return r.fof1; }},
+    {"foE", "#d2541c", "2 3", [](const ionpred::StepResult& r) { return std::optional(r.foe); }},
 };
 
 double x_of(double hours) {
@@ -79,16 +72,12 @@ std::string night_rect(double from_hours, double to_hours) {
 }  // namespace
 
 std::string calendar_date_text(int year, int day_number) {
-  const int lengths[12] = {
-      31, days_in_year(year) == 366 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int day = day_number;
-  for (int m = 0; m < 12; ++m) {
-    if (day >= 1 && day <= lengths[m]) {
-      return std::to_string(day) + " " + std::string(kMonthNames[static_cast<std::size_t>(m)]);
-    }
-    day -= lengths[m];
+  if (day_number < 1 || day_number > ionpred::days_in_year(year)) {
+    return "day " + std::to_string(day_number);
   }
-  return "day " + std::to_string(day_number);
+  const ionpred::CalendarDate date = ionpred::date_of_day(year, day_number);
+  return std::to_string(date.day) + " " +
+         std::string(kMonthNames[static_cast<std::size_t>(date.month - 1)]);
 }
 
 std::string render_day_plot(const DayTable& table) {
@@ -110,7 +99,7 @@ std::string render_day_plot(const DayTable& table) {
   double highest = 0.0;
   for (const DayRow& row : table.rows) {
     for (const Curve& c : kCurves) {
-      if (c.present(row.result)) highest = std::max(highest, double(row.result.*c.member));
+      if (const auto v = c.value(row.result)) highest = std::max(highest, double(*v));
     }
   }
   const double step = nice_step(std::max(highest, 1.0) * 1.08, 6);
@@ -120,18 +109,19 @@ std::string render_day_plot(const DayTable& table) {
   // Night, between sunset and sunrise, in universal time.
   const ionpred::StepResult& sun =
       table.rows.empty() ? ionpred::StepResult{} : table.rows[0].result;
-  const bool sun_times = !table.rows.empty() && !sun.sun_never_sets() && !sun.sun_never_rises();
+  const bool sun_times =
+      !table.rows.empty() && sun.sun.state == ionpred::SunState::rises_and_sets;
   double rise_ut = 0.0, set_ut = 0.0;
   if (sun_times) {
-    rise_ut = universal_of(sun.sunrise, q.longitude);
-    set_ut = universal_of(sun.sunset, q.longitude);
+    rise_ut = universal_of(*sun.sun.sunrise, q.longitude);
+    set_ut = universal_of(*sun.sun.sunset, q.longitude);
     if (set_ut < rise_ut) {
       svg += night_rect(set_ut, rise_ut);
     } else {
       svg += night_rect(0.0, rise_ut);
       svg += night_rect(set_ut, kHoursPerDay);
     }
-  } else if (!table.rows.empty() && sun.sun_never_rises()) {
+  } else if (!table.rows.empty() && sun.sun.state == ionpred::SunState::never_rises) {
     svg += night_rect(0.0, kHoursPerDay);
   }
 
@@ -166,7 +156,7 @@ std::string render_day_plot(const DayTable& table) {
       double local, universal;
     };
     for (const Mark& m :
-         {Mark{"sunrise", sun.sunrise, rise_ut}, Mark{"sunset", sun.sunset, set_ut}}) {
+         {Mark{"sunrise", *sun.sun.sunrise, rise_ut}, Mark{"sunset", *sun.sun.sunset, set_ut}}) {
       const double x = x_of(m.universal);
       svg += line(x, kTop, x, kBottom,
                   "stroke=\"#b8860b\" stroke-width=\"1.5\" stroke-dasharray=\"5 3\"");
@@ -176,7 +166,7 @@ std::string render_day_plot(const DayTable& table) {
     }
   } else if (!table.rows.empty()) {
     svg += text((kLeft + kRight) / 2, kTop - 12, "middle",
-                sun.sun_never_sets() ? "The sun does not set this day (high-latitude summer)"
+                sun.sun.state == ionpred::SunState::never_sets ? "The sun does not set this day (high-latitude summer)"
                                      : "The sun does not rise this day (high-latitude winter)",
                 "fill=\"#8a6408\" font-weight=\"bold\"");
   }
@@ -195,14 +185,14 @@ std::string render_day_plot(const DayTable& table) {
       piece_rows = 0;
     };
     for (const DayRow& row : table.rows) {
-      if (!c.present(row.result)) {
+      if (!c.value(row.result)) {
         close_piece();
         continue;
       }
       const double hours = row.time.hour + row.time.minute / 60.0;
-      points += svg_number(x_of(hours)) + "," + svg_number(y_of(row.result.*c.member)) + " ";
+      points += svg_number(x_of(hours)) + "," + svg_number(y_of(*c.value(row.result))) + " ";
       const std::string marker = "<circle cx=\"" + svg_number(x_of(hours)) + "\" cy=\"" +
-                                 svg_number(y_of(row.result.*c.member)) + "\" r=\"2.6\" fill=\"" +
+                                 svg_number(y_of(*c.value(row.result))) + "\" r=\"2.6\" fill=\"" +
                                  c.colour + "\"/>\n";
       if (markers) svg += marker;
       lone_point = marker;

@@ -5,7 +5,7 @@
 
 #include "batch/command_values.hpp"
 #include "batch/number_text.hpp"
-#include "dialogue/field_format.hpp"
+#include "dialogue/day_table_layout.hpp"
 
 namespace ionpred::batch {
 
@@ -13,19 +13,8 @@ using namespace console;
 
 namespace {
 
-// Texts of the console's header block, control character first.
-constexpr std::string_view kSummerNotice = " HIGH LATITUDE SUMMER (24 HOURS DAYTIME)";
-constexpr std::string_view kWinterNotice = " HIGH LATITUDE WINTER (24 HOURS NIGHTTIME)";
-constexpr std::string_view kDashes = " -------------------------------------------";
-constexpr std::string_view kColumnHeading = " UT HOUR MINUTE   foEp   foF1p   foF2p (MHz)";
-
-// A console record as it shows on its own line: without its control character.
-void put_record(std::ostream& out, std::string_view record) {
-  out << record.substr(1) << '\n';
-}
-
 bool has_sun_times(const ionpred::StepResult& r) {
-  return !r.sun_never_sets() && !r.sun_never_rises();
+  return r.sun.state == ionpred::SunState::rises_and_sets;
 }
 
 }  // namespace
@@ -33,16 +22,25 @@ bool has_sun_times(const ionpred::StepResult& r) {
 DayTable compute_day_table(ionpred::Predictor& predictor, const DayRequest& request) {
   DayTable table{request, {}};
   for (const ionpred::UniversalTime& time : table_times(request.interval)) {
-    table.rows.push_back(
-        {time, predictor.step(request.latitude, request.longitude, request.year, request.day_number,
-                              time.hour, time.minute, 0, request.sunspot_number)});
+    table.rows.push_back({time, predictor.step({.latitude = request.latitude,
+                                                .longitude = request.longitude,
+                                                .year = request.year,
+                                                .day = request.day_number,
+                                                .time = time,
+                                                .sunspot_number = request.sunspot_number})});
   }
   return table;
 }
 
 const char* sun_case(const ionpred::StepResult& result) {
-  if (result.sun_never_sets()) return "never_sets";
-  if (result.sun_never_rises()) return "never_rises";
+  switch (result.sun.state) {
+    case ionpred::SunState::never_sets:
+      return "never_sets";
+    case ionpred::SunState::never_rises:
+      return "never_rises";
+    case ionpred::SunState::rises_and_sets:
+      break;
+  }
   return "normal";
 }
 
@@ -51,10 +49,10 @@ void write_day_csv(const DayTable& table, std::ostream& out) {
   for (const DayRow& row : table.rows) {
     const ionpred::StepResult& r = row.result;
     out << row.time.hour << ',' << row.time.minute << ',' << format_thousandths(r.foe) << ','
-        << (r.has_fof1() ? format_thousandths(r.fof1) : "") << ',' << format_thousandths(r.fof2)
+        << (r.fof1 ? format_thousandths(*r.fof1) : "") << ',' << format_thousandths(r.fof2)
         << ',';
     if (has_sun_times(r))
-      out << format_thousandths(r.sunrise) << ',' << format_thousandths(r.sunset);
+      out << format_thousandths(*r.sun.sunrise) << ',' << format_thousandths(*r.sun.sunset);
     else
       out << ',';
     out << ',' << sun_case(r) << '\n';
@@ -67,10 +65,10 @@ void write_day_json_lines(const DayTable& table, std::ostream& out) {
     const bool times = has_sun_times(r);
     out << "{\"hour\":" << row.time.hour << ",\"minute\":" << row.time.minute
         << ",\"foE\":" << format_thousandths(r.foe)
-        << ",\"foF1\":" << (r.has_fof1() ? format_thousandths(r.fof1) : "null")
+        << ",\"foF1\":" << (r.fof1 ? format_thousandths(*r.fof1) : "null")
         << ",\"foF2\":" << format_thousandths(r.fof2)
-        << ",\"sunrise\":" << (times ? format_thousandths(r.sunrise) : "null")
-        << ",\"sunset\":" << (times ? format_thousandths(r.sunset) : "null") << ",\"sun\":\""
+        << ",\"sunrise\":" << (times ? format_thousandths(*r.sun.sunrise) : "null")
+        << ",\"sunset\":" << (times ? format_thousandths(*r.sun.sunset) : "null") << ",\"sun\":\""
         << sun_case(r) << "\"}\n";
   }
 }
@@ -78,32 +76,17 @@ void write_day_json_lines(const DayTable& table, std::ostream& out) {
 void write_day_console(const DayTable& table, std::ostream& out) {
   if (table.rows.empty()) return;
   const DayRequest& q = table.request;
-
-  // Header block, with the sun line of the 00:00 step.
-  const ionpred::StepResult& first = table.rows.front().result;
-  put_record(out, " GEOLATITUDE=" + format_fixed(q.latitude) +
-                      " GEOLONGITUDE=" + format_fixed(q.longitude));
-  put_record(out, " YEAR=" + format_integer(q.year, 4) + " DAY=" + format_integer(q.day_number, 4) +
-                      " SUNSPOT NUMBER=" + format_fixed(q.sunspot_number));
-  if (first.sun_never_sets()) {
-    put_record(out, kSummerNotice);
-  } else if (first.sun_never_rises()) {
-    put_record(out, kWinterNotice);
-  } else {
-    put_record(out, " SUNRISE=" + format_fixed(first.sunrise) +
-                        " SUNSET=" + format_fixed(first.sunset) + " (LT HOURS)");
-  }
-  put_record(out, kDashes);
-  put_record(out, kColumnHeading);
-
-  // Rows: hour, minute, foE, then foF1 or blanks, then foF2.
+  std::vector<ConsoleRecord> records =
+      heading_records({q.latitude, q.longitude, q.year, q.day_number, q.sunspot_number,
+                       table.rows.front().result.sun});
   for (const DayRow& row : table.rows) {
     const ionpred::StepResult& r = row.result;
-    put_record(out, "  " + format_integer(row.time.hour, 5) + format_integer(row.time.minute, 5) +
-                        "  " + format_fixed(r.foe) +
-                        (r.has_fof1() ? format_fixed(r.fof1) : std::string(8, ' ')) +
-                        format_fixed(r.fof2));
+    for (ConsoleRecord& record :
+         row_records({row.time.hour, row.time.minute, r.foe, r.fof1, r.fof2})) {
+      records.push_back(std::move(record));
+    }
   }
+  put_lines(records, out);
 }
 
 }  // namespace ionpred::batch

@@ -38,7 +38,7 @@ void write_grid_csv_day(int day_number, std::span<const ionpred::UniversalTime> 
         buffer += ',';
         append_thousandths(buffer, v.foe);
         buffer += ',';
-        if (v.has_fof1()) append_thousandths(buffer, v.fof1);
+        if (v.fof1) append_thousandths(buffer, *v.fof1);
         buffer += ',';
         append_thousandths(buffer, v.fof2);
         buffer += '\n';

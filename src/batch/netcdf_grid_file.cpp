@@ -148,15 +148,13 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   buffer_.resize(values.size());
   struct Layer {
     int var;
-    float ionpred::LayerFrequencies::*member;
+    float (*value)(const ionpred::LayerFrequencies&);  // the layer's value, or the fill value
   };
-  for (const Layer layer : {Layer{foe_var_, &ionpred::LayerFrequencies::foe},
-                            Layer{fof1_var_, &ionpred::LayerFrequencies::fof1},
-                            Layer{fof2_var_, &ionpred::LayerFrequencies::fof2}}) {
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      const float v = values[k].*layer.member;
-      buffer_[k] = layer.var == fof1_var_ && !values[k].has_fof1() ? kFill : v;
-    }
+  for (const Layer layer :
+       {Layer{foe_var_, [](const ionpred::LayerFrequencies& v) { return v.foe; }},
+        Layer{fof1_var_, [](const ionpred::LayerFrequencies& v) { return v.fof1.value_or(kFill); }},
+        Layer{fof2_var_, [](const ionpred::LayerFrequencies& v) { return v.fof2; }}}) {
+    for (std::size_t k = 0; k < values.size(); ++k) buffer_[k] = layer.value(values[k]);
     check(nc_put_vara_float(ncid_, layer.var, start, count, buffer_.data()), "write");
   }
   times_written_ += times.size();

@@ -7,9 +7,11 @@
 
 #include "common/constants.hpp"
 #include "dialogue/console_output.hpp"
+#include "dialogue/day_table_layout.hpp"
 #include "dialogue/field_format.hpp"
 #include "dialogue/free_form_input.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/step_report.hpp"
 
 namespace ionpred::console {
 
@@ -18,7 +20,6 @@ using namespace detail;
 namespace {
 
 constexpr std::size_t kBannerWidth = 75;  // characters of every banner line
-constexpr float kBlankF1Above = 90.0f;    // MHz: a foF1 above this shows as blanks
 
 constexpr std::string_view kBannerLines[] = {
     "THIS PROGRAM IS EDITTED BY",
@@ -38,10 +39,6 @@ constexpr std::string_view kIntervalPrompt = "              TIME INTERVAL (MINUT
 constexpr std::string_view kSunspotPrompt = "                 Enter SUNSPOT NUMBER=";
 constexpr std::string_view kContinuePrompt = " DO YOU WANT TO CONTINUE FOR ANOTHER DAY?(Y/N)";
 
-constexpr std::string_view kSummerNotice = " HIGH LATITUDE SUMMER (24 HOURS DAYTIME)";
-constexpr std::string_view kWinterNotice = " HIGH LATITUDE WINTER (24 HOURS NIGHTTIME)";
-constexpr std::string_view kDashes = " -------------------------------------------";
-constexpr std::string_view kColumnHeading = " UT HOUR MINUTE   foEp   foF1p   foF2p (MHz)";
 constexpr std::string_view kEmptyLine = " ";
 
 // Everything the user types and the table shows; zero at program start, kept across days.
@@ -72,33 +69,19 @@ void write_banner() {
   }
 }
 
+void write_records(const std::vector<ConsoleRecord>& records) {
+  for (const ConsoleRecord& record : records) write_record(record.text, record.stay_on_line);
+}
+
 void write_header() {
-  write_record(" GEOLATITUDE=" + format_fixed(state.latitude) +
-                   " GEOLONGITUDE=" + format_fixed(state.longitude),
-               false);
-  write_record(" YEAR=" + format_integer(state.year, 4) +
-                   " DAY=" + format_integer(state.day_number, 4) +
-                   " SUNSPOT NUMBER=" + format_fixed(state.sunspot_number),
-               false);
-  if (state.sunrise == SUN_NEVER_SETS || state.sunset == SUN_NEVER_SETS) {
-    write_record(kSummerNotice, false);
-  } else if (state.sunrise == SUN_NEVER_RISES || state.sunset == SUN_NEVER_RISES) {
-    write_record(kWinterNotice, false);
-  } else {
-    write_record(" SUNRISE=" + format_fixed(state.sunrise) +
-                     " SUNSET=" + format_fixed(state.sunset) + " (LT HOURS)",
-                 false);
-  }
-  write_record(kDashes, false);
-  write_record(kColumnHeading, false);
+  write_records(heading_records({state.latitude, state.longitude, state.year, state.day_number,
+                                 state.sunspot_number,
+                                 reported_sun_times(state.sunrise, state.sunset)}));
 }
 
 void write_row() {
-  write_record("  " + format_integer(state.hour, 5) + format_integer(state.minute, 5) + "  " +
-                   format_fixed(state.foe),
-               true);
-  write_record(state.fof1 > kBlankF1Above ? std::string(8, ' ') : format_fixed(state.fof1), true);
-  write_record(format_fixed(state.fof2), false);
+  write_records(row_records(
+      {state.hour, state.minute, state.foe, shown_fof1(state.fof1), state.fof2}));
 }
 
 // Moves the clock on by the interval; returns false when the day is over. An interval of

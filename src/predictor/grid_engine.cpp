@@ -45,7 +45,7 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
                        const std::vector<float>& latitudes, const std::vector<float>& longitudes,
                        const std::vector<PlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
-                       std::vector<ionpred::LayerFrequencies>& values) {
+                       std::vector<PointFrequencies>& values) {
   const std::size_t time_count = times.size();
   const std::size_t rows = latitudes.size();
   const std::size_t columns = longitudes.size();
@@ -98,7 +98,7 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
       for (std::size_t t = 0; t < time_count; ++t) {
         const StepSolarTerms& step = steps[t * columns + j];
         const float zenith_angle = solar_zenith_angle(step.sun, latitude_terms);
-        ionpred::LayerFrequencies& point = values[(t * rows + i) * columns + j];
+        PointFrequencies& point = values[(t * rows + i) * columns + j];
         point.foe = round_output(foe_at(foe_place, zenith_angle));
         point.fof1 = NO_F1_VALUE;
         if (!is_night(step.local_time, sunrise, sunset)) {

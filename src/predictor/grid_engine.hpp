@@ -23,6 +23,13 @@ struct GridTime {
   std::int16_t second;
 };
 
+// The frequencies of one point as the step driver gives them (fof1 may be NO_F1_VALUE).
+struct PointFrequencies {
+  float foe;
+  float fof1;
+  float fof2;
+};
+
 // What the field model gives at a place, as the step driver uses it.
 struct PlaceField {
   float dip_latitude_magnitude;  // |atan(0.5 tan(dip))|, degrees
@@ -56,6 +63,6 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
                        const std::vector<float>& latitudes, const std::vector<float>& longitudes,
                        const std::vector<PlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
-                       std::vector<ionpred::LayerFrequencies>& values);
+                       std::vector<PointFrequencies>& values);
 
 }  // namespace ionpred::detail

@@ -1,55 +1,168 @@
-// The library's public predictor: a coefficient cache of its own for one directory, the step
-// driver for single steps and the grid engine for many points.
+// The library's public predictor: the inputs checked and stored as the console stores what is
+// typed, the step driver for single steps and for independent points, the grid engine for
+// many places and times, all on the months of one coefficient directory.
 #include "ionpred/predictor.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "common/constants.hpp"
-#include "common/run_time_error.hpp"
 #include "predictor/grid_engine.hpp"
+#include "predictor/month_store.hpp"
 #include "predictor/parallel_for.hpp"
 #include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/step_report.hpp"
 
 namespace ionpred {
 
 using namespace detail;
 
-static_assert(ionpred::SUN_NEVER_SETS == detail::SUN_NEVER_SETS &&
-                  ionpred::SUN_NEVER_RISES == detail::SUN_NEVER_RISES &&
-                  ionpred::NO_F1_VALUE == detail::NO_F1_VALUE,
-              "the public sentinels are the program's own");
-
 namespace {
 
-constexpr float kPoleLatitude = 90.0f;  // degrees
+constexpr double kPoleLatitude = 90.0;     // degrees
+constexpr double kFullCircle = 360.0;      // degrees of longitude
+constexpr double kMostSunspots = 400.0;    // largest sunspot number taken
+constexpr int kLastYear = 32767;           // largest year the console stores
+constexpr std::size_t kPointsPerTask = 256;  // points of one task of points()
 
-// The value as a 16-bit integer of the console, or invalid_argument naming it.
-std::int16_t as_int16(int value, const char* name) {
-  if (value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
-    throw std::invalid_argument(std::string(name) + " " + std::to_string(value) +
-                                " does not fit a 16-bit integer");
-  }
-  return static_cast<std::int16_t>(value);
+// The shortest text that reads back as the value ("95", "1e+30", "nan"); as a single when
+// the value is one, so that a single given as a double reads as it was written.
+std::string number_text(double value) {
+  char text[32];
+  const float single = static_cast<float>(value);
+  const auto result = static_cast<double>(single) == value
+                          ? std::to_chars(text, text + sizeof text, single)
+                          : std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
 }
 
-void check_latitude(float latitude) {
+[[noreturn]] void refuse(const char* field, const std::string& value, const std::string& rule) {
+  throw std::invalid_argument(std::string(field) + " " + value + " " + rule);
+}
+
+float checked_latitude(double latitude) {
   if (!(std::fabs(latitude) <= kPoleLatitude)) {
-    throw std::invalid_argument("latitude " + std::to_string(latitude) + " is beyond +-90");
+    refuse("latitude", number_text(latitude), "is not a number from -90 to 90 degrees");
+  }
+  return static_cast<float>(latitude);
+}
+
+float checked_sunspot_number(double sunspot_number) {
+  if (!(sunspot_number >= 0.0 && sunspot_number <= kMostSunspots)) {
+    refuse("sunspot_number", number_text(sunspot_number), "is not a number from 0 to 400");
+  }
+  return static_cast<float>(sunspot_number);
+}
+
+void check_year_and_day(int year, int day) {
+  if (year < 1 || year > kLastYear) {
+    refuse("year", std::to_string(year), "is outside 1 to 32767");
+  }
+  if (day < 1 || day > days_in_year(year)) {
+    refuse("day", std::to_string(day),
+           "is outside 1 to " + std::to_string(days_in_year(year)) + " of " + std::to_string(year));
   }
 }
 
-// A failure of the coefficient reader, with the path of the file that failed.
-DataError data_error(const RunTimeError& error, const CoefficientCache& cache, std::int32_t month) {
-  return DataError(cache.file_path(month), error.code(), error.description());
+void check_time(const UniversalTime& time) {
+  const bool within_day = time.hour >= 0 && time.hour < 24 && time.minute >= 0 &&
+                          time.minute < 60 && time.second >= 0 && time.second < 60;
+  const bool end_of_day = time.hour == 24 && time.minute == 0 && time.second == 0;
+  if (!within_day && !end_of_day) {
+    refuse("time", std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" +
+                       std::to_string(time.second),
+           "is outside 00:00:00 to 24:00:00");
+  }
+}
+
+// A step's inputs as the step driver takes them: singles and 16-bit integers.
+struct StoredStep {
+  float latitude;
+  float longitude;
+  std::int16_t year;
+  std::int16_t day;
+  std::int16_t hour;
+  std::int16_t minute;
+  std::int16_t second;
+  float sunspot_number;
+
+  std::int32_t month() const { return calendar_month(year, day); }
+};
+
+StoredStep stored_step(const StepRequest& r) {
+  check_year_and_day(r.year, r.day);
+  check_time(r.time);
+  return {checked_latitude(r.latitude),
+          normalized_longitude(r.longitude),
+          static_cast<std::int16_t>(r.year),
+          static_cast<std::int16_t>(r.day),
+          static_cast<std::int16_t>(r.time.hour),
+          static_cast<std::int16_t>(r.time.minute),
+          static_cast<std::int16_t>(r.time.second),
+          checked_sunspot_number(r.sunspot_number)};
+}
+
+// One step through the console's step driver, its sentinels read as the public results say.
+StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s) {
+  float sunrise = 0.0f, sunset = 0.0f, foe = 0.0f, fof1 = 0.0f, fof2 = 0.0f;
+  evaluate_step_with(coefficients, s.latitude, s.longitude, s.year, s.day, s.hour, s.minute,
+                     s.second, s.sunspot_number, sunrise, sunset, foe, fof1, fof2);
+  return {foe, shown_fof1(fof1), fof2, reported_sun_times(sunrise, sunset)};
+}
+
+// A grid's inputs as the grid engine takes them.
+struct StoredGrid {
+  std::vector<float> latitudes;
+  std::vector<float> longitudes;
+  std::vector<GridTime> times;
+  float sunspot_number;
+};
+
+StoredGrid stored_grid(const GridRequest& request) {
+  check_year_and_day(request.year, request.day);
+  StoredGrid stored{{}, {}, {}, checked_sunspot_number(request.sunspot_number)};
+  for (const float latitude : request.places.latitudes) {
+    stored.latitudes.push_back(checked_latitude(latitude));
+  }
+  for (const float longitude : request.places.longitudes) {
+    stored.longitudes.push_back(normalized_longitude(longitude));
+  }
+  stored.times.reserve(request.times.size());
+  for (const UniversalTime& time : request.times) {
+    check_time(time);
+    stored.times.push_back({static_cast<std::int16_t>(time.hour),
+                            static_cast<std::int16_t>(time.minute),
+                            static_cast<std::int16_t>(time.second)});
+  }
+  return stored;
 }
 
 }  // namespace
+
+void validate(const StepRequest& request) {
+  stored_step(request);
+}
+
+void validate(const GridRequest& request) {
+  stored_grid(request);
+}
+
+float normalized_longitude(double longitude) {
+  if (!std::isfinite(longitude)) {
+    refuse("longitude", number_text(longitude), "is not a finite number of degrees");
+  }
+  // The remainder keeps the sign of the longitude: a negative one, or -0, takes a turn.
+  double east = std::fmod(longitude, kFullCircle);
+  if (east < 0.0) east += kFullCircle;
+  if (east == 0.0) east = 0.0;
+  const float stored = static_cast<float>(east);
+  return stored >= static_cast<float>(kFullCircle) ? 0.0f : stored;
+}
 
 DataError::DataError(std::string path, std::string code, std::string reason)
     : std::runtime_error(path + ": " + reason + " (" + code + ")"),
@@ -58,13 +171,13 @@ DataError::DataError(std::string path, std::string code, std::string reason)
       reason_(std::move(reason)) {}
 
 struct Predictor::State {
-  explicit State(std::string directory) : directory(directory), cache(std::move(directory)) {}
+  explicit State(std::string directory) : months(std::move(directory)), interpolations(months) {}
 
-  std::string directory;
-  CoefficientCache cache;
+  MonthStore months;
+  InterpolationCache interpolations;  // of step() and grid()
 
   // Field terms of the last grid, kept for the next grid on the same places.
-  GridPlaces field_places;
+  std::vector<float> field_latitudes, field_longitudes;
   std::vector<PlaceField> fields;
 };
 
@@ -75,81 +188,72 @@ Predictor::Predictor(Predictor&&) noexcept = default;
 Predictor& Predictor::operator=(Predictor&&) noexcept = default;
 
 const std::string& Predictor::coefficient_directory() const {
-  return state_->directory;
+  return state_->months.directory();
 }
 
-StepResult Predictor::step(float latitude, float longitude, int year, int day_number, int hour,
-                           int minute, int second, float sunspot_number) {
-  check_latitude(latitude);
-  const std::int16_t y = as_int16(year, "year");
-  const std::int16_t d = as_int16(day_number, "day number");
-  const std::int16_t h = as_int16(hour, "hour");
-  const std::int16_t m = as_int16(minute, "minute");
-  const std::int16_t s = as_int16(second, "second");
-  StepResult r{};
-  try {
-    evaluate_step_with(state_->cache, latitude, longitude, y, d, h, m, s, sunspot_number, r.sunrise,
-                       r.sunset, r.foe, r.fof1, r.fof2);
-  } catch (const RunTimeError& error) {
-    throw data_error(error, state_->cache, calendar_month(y, d));
-  }
-  return r;
+StepResult Predictor::step(const StepRequest& request) {
+  return evaluate(state_->interpolations, stored_step(request));
 }
 
-void Predictor::load_month_of(int year, int day_number) {
-  const std::int32_t month =
-      calendar_month(as_int16(year, "year"), as_int16(day_number, "day number"));
-  if (month == state_->cache.loaded_month()) return;
-  try {
-    state_->cache.load(month);
-  } catch (const RunTimeError& error) {
-    throw data_error(error, state_->cache, month);
-  }
+void Predictor::load_month_of(int year, int day) {
+  check_year_and_day(year, day);
+  state_->months.month(month_of_day(year, day));
 }
 
-std::vector<LayerFrequencies> Predictor::grid(int year, int day_number, float sunspot_number,
-                                              std::span<const UniversalTime> times,
-                                              const GridPlaces& places,
-                                              const GridOptions& options) {
-  // Inputs, as the step driver would take them.
-  const std::int16_t y = as_int16(year, "year");
-  const std::int16_t d = as_int16(day_number, "day number");
-  for (const float latitude : places.latitudes) check_latitude(latitude);
-  std::vector<GridTime> grid_times;
-  grid_times.reserve(times.size());
-  for (const UniversalTime& time : times) {
-    const bool valid =
-        time.hour >= 0 && time.minute >= 0 &&
-        ((time.hour < 24 && time.minute < 60) || (time.hour == 24 && time.minute == 0));
-    if (!valid) {
-      throw std::invalid_argument("universal time " + std::to_string(time.hour) + ":" +
-                                  std::to_string(time.minute) + " is outside 00:00 to 24:00");
-    }
-    grid_times.push_back(
-        {static_cast<std::int16_t>(time.hour), static_cast<std::int16_t>(time.minute), 0});
-  }
+std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
+                                          const RunOptions& options) {
+  // Every input checked and every month read before any work.
+  std::vector<StoredStep> steps;
+  steps.reserve(requests.size());
+  for (const StepRequest& request : requests) steps.push_back(stored_step(request));
+  std::set<std::int32_t> months;
+  for (const StoredStep& s : steps) months.insert(s.month());
+  for (const std::int32_t month : months) state_->months.month(month);
+
+  // Tasks of consecutive points, each with its own interpolations of the shared months.
+  std::vector<StepResult> results(steps.size());
+  const std::size_t tasks = (steps.size() + kPointsPerTask - 1) / kPointsPerTask;
+  parallel_for(tasks, worker_count(options.threads), [&](std::size_t task) {
+    InterpolationCache interpolations(state_->months);
+    const std::size_t first = task * kPointsPerTask;
+    const std::size_t last = std::min(first + kPointsPerTask, steps.size());
+    for (std::size_t k = first; k < last; ++k) results[k] = evaluate(interpolations, steps[k]);
+    if (options.progress) options.progress(static_cast<std::int64_t>(last - first));
+  });
+  return results;
+}
+
+std::vector<LayerFrequencies> Predictor::grid(const GridRequest& request,
+                                              const RunOptions& options) {
+  const StoredGrid stored = stored_grid(request);
+  const std::vector<float>& latitudes = stored.latitudes;
+  const std::vector<float>& longitudes = stored.longitudes;
+  const std::vector<GridTime>& times = stored.times;
+  const float sunspot_number = stored.sunspot_number;
 
   // The month's coefficients, as the step driver's cache would hold them.
-  const std::int32_t month = calendar_month(y, d);
-  const MapCoefficientArray* coefficients = nullptr;
-  try {
-    coefficients = &state_->cache.update(month, capped_sunspot_number(sunspot_number));
-  } catch (const RunTimeError& error) {
-    throw data_error(error, state_->cache, month);
-  }
+  const std::int32_t month = calendar_month(static_cast<std::int16_t>(request.year),
+                                            static_cast<std::int16_t>(request.day));
+  const MapCoefficientArray& coefficients =
+      state_->interpolations.update(month, capped_sunspot_number(sunspot_number));
 
   // Field terms, kept while the places stay the same.
   const unsigned threads = worker_count(options.threads);
-  if (state_->fields.empty() || state_->field_places.latitudes != places.latitudes ||
-      state_->field_places.longitudes != places.longitudes) {
-    state_->fields = grid_place_fields(places.latitudes, places.longitudes, threads);
-    state_->field_places = places;
+  State& s = *state_;
+  if (s.fields.empty() || s.field_latitudes != latitudes || s.field_longitudes != longitudes) {
+    s.fields = grid_place_fields(latitudes, longitudes, threads);
+    s.field_latitudes = latitudes;
+    s.field_longitudes = longitudes;
   }
 
-  std::vector<LayerFrequencies> values;
-  evaluate_grid_day(*coefficients, d, sunspot_number, grid_times, places.latitudes,
-                    places.longitudes, state_->fields, threads, options.progress, values);
-  return values;
+  std::vector<PointFrequencies> values;
+  evaluate_grid_day(coefficients, static_cast<std::int16_t>(request.day), sunspot_number, times,
+                    latitudes, longitudes, s.fields, threads, options.progress, values);
+  std::vector<LayerFrequencies> frequencies(values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    frequencies[k] = {values[k].foe, shown_fof1(values[k].fof1), values[k].fof2};
+  }
+  return frequencies;
 }
 
 }  // namespace ionpred

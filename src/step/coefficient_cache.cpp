@@ -30,19 +30,24 @@ void CoefficientCache::load(const std::int32_t& month) {
   loaded_month_ = month;
 }
 
-void CoefficientCache::interpolate(const float& capped_sunspot) {
+void interpolate_map_coefficients(const MonthCoefficientArray& month, const float& capped_sunspot,
+                                  MapCoefficientArray& map) {
   // Weights: w of set 2 from Rc/100, w0 of set 1 from the same quotient before narrowing.
   const double quotient = static_cast<double>(capped_sunspot) / kSunspotSpan;
   const float weight_high = static_cast<float>(quotient);
   const float weight_low = static_cast<float>(1.0 - quotient);
 
   // Position by position, set 1 at p and set 2 at p + 988.
-  for (std::size_t p = 0; p < map_coefficients_.size(); ++p) {
-    const double low = static_cast<double>(month_coefficients_[p]);
-    const double high = static_cast<double>(month_coefficients_[p + map_coefficients_.size()]);
-    map_coefficients_[p] = static_cast<float>(low * static_cast<double>(weight_low) +
-                                              high * static_cast<double>(weight_high));
+  for (std::size_t p = 0; p < map.size(); ++p) {
+    const double low = static_cast<double>(month[p]);
+    const double high = static_cast<double>(month[p + map.size()]);
+    map[p] = static_cast<float>(low * static_cast<double>(weight_low) +
+                                high * static_cast<double>(weight_high));
   }
+}
+
+void CoefficientCache::interpolate(const float& capped_sunspot) {
+  interpolate_map_coefficients(month_coefficients_, capped_sunspot, map_coefficients_);
   interpolation_sunspot_ = capped_sunspot;
   ++interpolations_;
 }
@@ -56,10 +61,14 @@ void CoefficientCache::reset() {
   interpolations_ = 0;
 }
 
+std::string month_file_path(const std::string& directory, const std::int32_t& month) {
+  if (directory.empty()) return month_file_name(month);
+  if (directory.back() == '/') return directory + month_file_name(month);
+  return directory + "/" + month_file_name(month);
+}
+
 std::string CoefficientCache::file_path(const std::int32_t& month) const {
-  if (directory_.empty()) return month_file_name(month);
-  if (directory_.back() == '/') return directory_ + month_file_name(month);
-  return directory_ + "/" + month_file_name(month);
+  return month_file_path(directory_, month);
 }
 
 CoefficientCache& program_coefficient_cache() {

@@ -16,8 +16,36 @@ namespace ionpred::detail {
 inline constexpr std::int32_t NO_MONTH_LOADED = 0;
 inline constexpr float NO_INTERPOLATION_SUNSPOT = -100.0f;
 
-// One coefficient store with its cache state, for the files of one directory.
-class CoefficientCache {
+// Path of a month's file: the directory, a slash when it has none at its end, the name; the
+// name alone for an empty directory.
+std::string month_file_path(const std::string& directory, const std::int32_t& month);
+
+// Where a step takes its foF2 map coefficients from: the month's coefficient sets
+// interpolated in the capped sunspot number.
+class MapCoefficientSource {
+ public:
+  virtual ~MapCoefficientSource() = default;
+
+  // Given:    month            1 to 12
+  //           capped_sunspot   capped sunspot number Rc
+  // Returns:  the map coefficients for month and Rc, valid until the next call
+  virtual const MapCoefficientArray& update(const std::int32_t& month,
+                                            const float& capped_sunspot) = 0;
+};
+
+// The linear interpolation of a month's two coefficient sets, for sunspot number 0 and 100,
+// in the capped sunspot number Rc. Rc above 100 extends the line beyond set 2 (150 gives
+// 1.5 set 2 - 0.5 set 1), below 0 beyond set 1.
+//
+// Given:    month            the month's 1976 coefficients, set 1 then set 2
+//           capped_sunspot   capped sunspot number Rc
+// Returned: map              the 988 map coefficients
+void interpolate_map_coefficients(const MonthCoefficientArray& month, const float& capped_sunspot,
+                                  MapCoefficientArray& map);
+
+// One coefficient store with its cache state, for the files of one directory: the console
+// program's, which keeps one month and one interpolation.
+class CoefficientCache final : public MapCoefficientSource {
  public:
   // Given:  directory   where the monthly files lie; empty for the working directory
   // The store starts empty: both arrays zero, no month loaded, interpolation sunspot -100.0.
@@ -32,7 +60,8 @@ class CoefficientCache {
   // Returns:  the map coefficients for month and Rc, valid until the next call
   //
   // Throws RunTimeError from the file reader; the store is then left as it was.
-  const MapCoefficientArray& update(const std::int32_t& month, const float& capped_sunspot);
+  const MapCoefficientArray& update(const std::int32_t& month,
+                                    const float& capped_sunspot) override;
 
   // Reads the month's file into the month coefficients and makes it the loaded month.
   //
@@ -40,9 +69,8 @@ class CoefficientCache {
   // Throws RunTimeError from the file reader; the store is then left as it was.
   void load(const std::int32_t& month);
 
-  // Fills the map coefficients by linear interpolation between the set for sunspot number 0
-  // and the set for 100, and records Rc as the interpolation sunspot number. Rc above 100
-  // extends the line beyond set 2 (150 gives 1.5 set 2 - 0.5 set 1), below 0 beyond set 1.
+  // Fills the map coefficients by interpolate_map_coefficients and records Rc as the
+  // interpolation sunspot number.
   //
   // Given:    capped_sunspot   capped sunspot number Rc
   void interpolate(const float& capped_sunspot);
@@ -50,7 +78,7 @@ class CoefficientCache {
   // Back to the state at construction, counters included.
   void reset();
 
-  // Path of a month's file: the directory, a slash when it has none at its end, the name.
+  // Path of a month's file in the cache's directory, by month_file_path.
   std::string file_path(const std::int32_t& month) const;
 
   const MonthCoefficientArray& month_coefficients() const { return month_coefficients_; }

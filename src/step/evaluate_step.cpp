@@ -78,7 +78,7 @@ float reported_fof1(const float& model_fof1, const float& foe) {
   return rounded > static_cast<double>(foe) ? static_cast<float>(rounded) : NO_F1_VALUE;
 }
 
-void evaluate_step_with(CoefficientCache& cache, const float& latitude, const float& longitude,
+void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, const float& longitude,
                         const std::int16_t& year, const std::int16_t& day_number,
                         const std::int16_t& hour, const std::int16_t& minute,
                         const std::int16_t& second, const float& sunspot_number, float& sunrise,

@@ -4,7 +4,7 @@
 
 namespace ionpred::detail {
 
-class CoefficientCache;
+class MapCoefficientSource;
 
 // Height of the field evaluation of a step, km.
 inline constexpr float STEP_FIELD_HEIGHT = 300.0f;
@@ -34,8 +34,8 @@ void evaluate_step(const float& latitude, const float& longitude, const std::int
                    const float& sunspot_number, float& sunrise, float& sunset, float& foe,
                    float& fof1, float& fof2);
 
-// The same step with the foF2 coefficients taken from the given cache.
-void evaluate_step_with(CoefficientCache& cache, const float& latitude, const float& longitude,
+// The same step with the foF2 coefficients taken from the given source.
+void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, const float& longitude,
                         const std::int16_t& year, const std::int16_t& day_number,
                         const std::int16_t& hour, const std::int16_t& minute,
                         const std::int16_t& second, const float& sunspot_number, float& sunrise,

@@ -71,6 +71,11 @@ const std::vector<Failure> kFailures = {
     {with(kDay, {"--interval", "0"}), 2, "--interval", "interval of zero"},
     {with(kDay, {"--format", "xml"}), 2, "xml", "unknown day format"},
     {with(kDay, {"--year", "40000"}), 2, "--year", "year beyond 16 bits"},
+    {with(kDay, {"--ssn", "400.5"}), 2, "sunspot_number 400.5 is not a number from 0 to 400",
+     "sunspot number above 400, as the library checks it"},
+    {with(kDay, {"--ssn", "1e15", "--format", "json"}), 2, "sunspot_number 1e+15",
+     "sunspot number whose flux index overflows"},
+    {with(kGrid, {"--ssn", "401"}), 2, "sunspot_number 401", "grid sunspot number above 400"},
     {with(kGrid, {"--ut", "25:00"}), 2, "'25:00' is not a time", "time past 24:00"},
     {with(kGrid, {"--ut", "10-8"}), 2, "ends before it starts", "backward range"},
     {with(kGrid, {"--days", "1:3"}), 2, "only one", "--day and --days together"},
@@ -108,6 +113,23 @@ TEST(CommandLine, BadOptionsAndMissingDataFailClearly) {
     EXPECT_EQ(run.err.rfind("ionpred-map: ", 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+// West longitudes are evaluated as the same longitude east of Greenwich, and the console
+// format shows the longitude evaluated.
+TEST(CommandLine, WestAndEastLongitudesGiveTheSameDay) {
+  const auto day = [&](const std::string& lon, const std::string& format) {
+    std::vector<std::string> arguments = kDay;
+    arguments.insert(arguments.end(), {"--lon=" + lon, "--format", format});
+    return run_command(IONPRED_MAP_EXE, arguments);
+  };
+  for (const char* format : {"csv", "json", "console"}) {
+    SCOPED_TRACE(format);
+    const CommandRun west = day("-105", format), east = day("255", format);
+    EXPECT_EQ(west.status, 0) << west.err;
+    EXPECT_EQ(west.out, east.out);
+  }
+  EXPECT_TRUE(has(day("-105", "console").out, "GEOLONGITUDE= 255.000"));
 }
 
 TEST(CommandLine, MissingCoefficientFileIsNamedAndNoOutputIsLeft) {

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
+#include "common/constants.hpp"
 #include "step/evaluate_step.hpp"
 
 using namespace ionpred::detail;
@@ -22,8 +25,33 @@ bool same_bits(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-ionpred::GridOptions on_threads(unsigned threads) {
-  ionpred::GridOptions options;
+// The frequencies of a grid point or a step, foF1 as NO_F1_VALUE when there is none, so that
+// two results compare bit for bit.
+struct Bits {
+  float foe, fof1, fof2;
+};
+Bits bits_of(const ionpred::LayerFrequencies& v) {
+  return {v.foe, v.fof1.value_or(NO_F1_VALUE), v.fof2};
+}
+Bits bits_of(const ionpred::StepResult& r) {
+  return {r.foe, r.fof1.value_or(NO_F1_VALUE), r.fof2};
+}
+bool same_bits(const Bits& a, const Bits& b) {
+  return same_bits(a.foe, b.foe) && same_bits(a.fof1, b.fof1) && same_bits(a.fof2, b.fof2);
+}
+
+ionpred::StepRequest request_of(float lat, float lon, int year, int day, int hour, int minute,
+                                float sunspot) {
+  return {.latitude = lat,
+          .longitude = lon,
+          .year = year,
+          .day = day,
+          .time = {.hour = hour, .minute = minute},
+          .sunspot_number = sunspot};
+}
+
+ionpred::RunOptions on_threads(unsigned threads) {
+  ionpred::RunOptions options;
   options.threads = threads;
   return options;
 }
@@ -65,21 +93,18 @@ TEST(PredictorGrid, EqualsThePerPointDriverOverACoarseGlobalGrid) {
   for (const auto& c : kGridCases) {
     SCOPED_TRACE(c.why);
     const std::vector<ionpred::LayerFrequencies> values =
-        grid_predictor.grid(c.year, c.day, c.sunspot, kTimes, places, on_threads(3));
+        grid_predictor.grid({c.year, c.day, c.sunspot, kTimes, places}, on_threads(3));
     ASSERT_EQ(values.size(), kTimes.size() * rows * columns);
     int differences = 0, with_f1 = 0;
     for (std::size_t t = 0; t < kTimes.size(); ++t) {
       for (std::size_t i = 0; i < rows; ++i) {
         for (std::size_t j = 0; j < columns; ++j) {
-          const ionpred::StepResult want =
-              point_predictor.step(places.latitudes[i], places.longitudes[j], c.year, c.day,
-                                   kTimes[t].hour, kTimes[t].minute, 0, c.sunspot);
-          const ionpred::LayerFrequencies& got = values[(t * rows + i) * columns + j];
-          with_f1 += want.has_fof1() ? 1 : 0;
-          if (same_bits(got.foe, want.foe) && same_bits(got.fof1, want.fof1) &&
-              same_bits(got.fof2, want.fof2)) {
-            continue;
-          }
+          const Bits want = bits_of(
+              point_predictor.step(request_of(places.latitudes[i], places.longitudes[j], c.year,
+                                              c.day, kTimes[t].hour, kTimes[t].minute, c.sunspot)));
+          const Bits got = bits_of(values[(t * rows + i) * columns + j]);
+          with_f1 += want.fof1 != NO_F1_VALUE ? 1 : 0;
+          if (same_bits(got, want)) continue;
           if (++differences <= 5) {
             ADD_FAILURE() << "at " << kTimes[t].hour << ":" << kTimes[t].minute << " lat "
                           << places.latitudes[i] << " lon " << places.longitudes[j] << ": grid "
@@ -99,15 +124,13 @@ TEST(PredictorGrid, EqualsThePerPointDriverOverACoarseGlobalGrid) {
 TEST(PredictorGrid, ResultsDoNotDependOnTheNumberOfThreads) {
   ionpred::Predictor predictor(IONPRED_DEMO_DIR);
   const ionpred::GridPlaces places = coarse_grid();
-  const auto one = predictor.grid(1990, 172, 100.0f, kTimes, places, on_threads(1));
+  const auto one = predictor.grid({1990, 172, 100.0, kTimes, places}, on_threads(1));
   for (const unsigned threads : {2u, 7u, 0u}) {
     SCOPED_TRACE(threads);
-    const auto many = predictor.grid(1990, 172, 100.0f, kTimes, places, on_threads(threads));
+    const auto many = predictor.grid({1990, 172, 100.0, kTimes, places}, on_threads(threads));
     ASSERT_EQ(many.size(), one.size());
     for (std::size_t k = 0; k < one.size(); ++k) {
-      ASSERT_TRUE(same_bits(many[k].foe, one[k].foe) && same_bits(many[k].fof1, one[k].fof1) &&
-                  same_bits(many[k].fof2, one[k].fof2))
-          << "point " << k;
+      ASSERT_TRUE(same_bits(bits_of(many[k]), bits_of(one[k]))) << "point " << k;
     }
   }
 }
@@ -116,9 +139,9 @@ TEST(PredictorGrid, ReportsProgressForEveryPoint) {
   ionpred::Predictor predictor(IONPRED_DEMO_DIR);
   const ionpred::GridPlaces places = coarse_grid();
   std::atomic<std::int64_t> done{0};
-  ionpred::GridOptions options = on_threads(4);
+  ionpred::RunOptions options = on_threads(4);
   options.progress = [&](std::int64_t n) { done += n; };
-  const auto values = predictor.grid(1990, 172, 100.0f, kTimes, places, options);
+  const auto values = predictor.grid({1990, 172, 100.0, kTimes, places}, options);
   EXPECT_EQ(done.load(), static_cast<std::int64_t>(values.size()));
 }
 
@@ -141,16 +164,21 @@ TEST(PredictorStep, EqualsTheConsoleStepDriver) {
   for (const Step& s : steps) {
     SCOPED_TRACE(::testing::Message() << s.lat << " " << s.lon << " day " << s.day);
     const std::int16_t second = 0;
-    ionpred::StepResult want{};
-    evaluate_step(s.lat, s.lon, s.year, s.day, s.hour, s.minute, second, s.sunspot, want.sunrise,
-                  want.sunset, want.foe, want.fof1, want.fof2);
+    float sunrise, sunset, foe, fof1, fof2;
+    evaluate_step(s.lat, s.lon, s.year, s.day, s.hour, s.minute, second, s.sunspot, sunrise,
+                  sunset, foe, fof1, fof2);
     const ionpred::StepResult got =
-        predictor.step(s.lat, s.lon, s.year, s.day, s.hour, s.minute, 0, s.sunspot);
-    EXPECT_TRUE(same_bits(got.sunrise, want.sunrise));
-    EXPECT_TRUE(same_bits(got.sunset, want.sunset));
-    EXPECT_TRUE(same_bits(got.foe, want.foe));
-    EXPECT_TRUE(same_bits(got.fof1, want.fof1));
-    EXPECT_TRUE(same_bits(got.fof2, want.fof2));
+        predictor.step(request_of(s.lat, s.lon, s.year, s.day, s.hour, s.minute, s.sunspot));
+    EXPECT_TRUE(same_bits(bits_of(got), {foe, fof1, fof2}));
+    if (sunrise == SUN_NEVER_SETS) {
+      EXPECT_EQ(got.sun.state, ionpred::SunState::never_sets);
+    } else if (sunrise == SUN_NEVER_RISES) {
+      EXPECT_EQ(got.sun.state, ionpred::SunState::never_rises);
+    } else {
+      ASSERT_EQ(got.sun.state, ionpred::SunState::rises_and_sets);
+      EXPECT_TRUE(same_bits(*got.sun.sunrise, sunrise));
+      EXPECT_TRUE(same_bits(*got.sun.sunset, sunset));
+    }
   }
   std::filesystem::current_path(here);
 }
@@ -161,7 +189,7 @@ TEST(PredictorErrors, MissingFileNamesThePath) {
   std::filesystem::create_directories(empty);
   ionpred::Predictor predictor(empty.string());
   try {
-    predictor.step(40.0f, 255.0f, 1990, 172, 0, 0, 0, 100.0f);
+    predictor.step(request_of(40.0f, 255.0f, 1990, 172, 0, 0, 100.0f));
     FAIL() << "no DataError";
   } catch (const ionpred::DataError& error) {
     EXPECT_EQ(error.path(), (empty / "URSI16.ASC").string());
@@ -169,38 +197,184 @@ TEST(PredictorErrors, MissingFileNamesThePath) {
   }
   EXPECT_THROW(predictor.load_month_of(1990, 1), ionpred::DataError);
   const ionpred::GridPlaces places = coarse_grid();
-  EXPECT_THROW(predictor.grid(1990, 300, 50.0f, kTimes, places), ionpred::DataError);
+  EXPECT_THROW(predictor.grid({1990, 300, 50.0, kTimes, places}), ionpred::DataError);
 }
 
-struct BadInput {
-  float lat;
-  int year, day, hour, minute;
-  const char* why;
+// Requests that the library refuses, each naming its field and value.
+struct BadRequest {
+  ionpred::StepRequest request;
+  const char* field;  // the start of the message
+  const char* value;  // the value as the message gives it
 };
 
-constexpr BadInput kBadInputs[] = {
-    {90.5f, 1990, 172, 0, 0, "latitude beyond 90"},
-    {-91.0f, 1990, 172, 0, 0, "latitude beyond -90"},
-    {40.0f, 40000, 172, 0, 0, "year beyond 16 bits"},
-    {40.0f, 1990, -40000, 0, 0, "day number beyond 16 bits"},
-    {40.0f, 1990, 172, 70000, 0, "hour beyond 16 bits"},
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const ionpred::StepRequest kGood = request_of(40.0f, 255.0f, 1990, 172, 0, 0, 100.0f);
+
+ionpred::StepRequest with(ionpred::StepRequest r, void (*change)(ionpred::StepRequest&)) {
+  change(r);
+  return r;
+}
+
+const BadRequest kBadRequests[] = {
+    {with(kGood, [](auto& r) { r.latitude = kNaN; }), "latitude", "nan"},
+    {with(kGood, [](auto& r) { r.latitude = 90.5; }), "latitude", "90.5"},
+    {with(kGood, [](auto& r) { r.latitude = -91; }), "latitude", "-91"},
+    {with(kGood, [](auto& r) { r.longitude = kNaN; }), "longitude", "nan"},
+    {with(kGood, [](auto& r) { r.longitude = -kInf; }), "longitude", "-inf"},
+    {with(kGood, [](auto& r) { r.sunspot_number = kNaN; }), "sunspot_number", "nan"},
+    {with(kGood, [](auto& r) { r.sunspot_number = -1; }), "sunspot_number", "-1"},
+    {with(kGood, [](auto& r) { r.sunspot_number = 400.5; }), "sunspot_number", "400.5"},
+    {with(kGood, [](auto& r) { r.sunspot_number = 1e15; }), "sunspot_number", "1e+15"},
+    {with(kGood, [](auto& r) { r.year = 0; }), "year", "0"},
+    {with(kGood, [](auto& r) { r.year = 40000; }), "year", "40000"},
+    {with(kGood, [](auto& r) { r.day = 0; }), "day", "0"},
+    {with(kGood, [](auto& r) { r.day = 366; }), "day", "366"},  // 1990 is not a leap year
+    {with(kGood, [](auto& r) { r.day = 400; }), "day", "400"},
+    {with(kGood, [](auto& r) { r.time = {30, 0, 0}; }), "time", "30:0:0"},
+    {with(kGood, [](auto& r) { r.time = {24, 0, 1}; }), "time", "24:0:1"},
+    {with(kGood, [](auto& r) { r.time = {12, 60, 0}; }), "time", "12:60:0"},
+    {with(kGood, [](auto& r) { r.time = {12, 0, -1}; }), "time", "12:0:-1"},
 };
 
-TEST(PredictorErrors, InputsThatTheConsoleCannotTakeAreRefused) {
+TEST(PredictorErrors, EachInvalidFieldIsNamedWithItsValue) {
   ionpred::Predictor predictor(IONPRED_DEMO_DIR);
-  for (const auto& c : kBadInputs) {
-    SCOPED_TRACE(c.why);
-    EXPECT_THROW(predictor.step(c.lat, 0.0f, c.year, c.day, c.hour, c.minute, 0, 50.0f),
-                 std::invalid_argument);
+  for (const BadRequest& c : kBadRequests) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value);
+    const std::string want = std::string(c.field) + " " + c.value + " ";
+    const auto expect_refused = [&](auto&& call) {
+      try {
+        call();
+        ADD_FAILURE() << "no invalid_argument";
+      } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(want, 0), 0u) << error.what();
+      }
+    };
+    expect_refused([&] { predictor.step(c.request); });
+    expect_refused([&] { ionpred::validate(c.request); });
+    const std::vector<ionpred::StepRequest> batch = {kGood, c.request};
+    expect_refused([&] { predictor.points(batch); });
   }
-  EXPECT_THROW(
-      predictor.step(std::numeric_limits<float>::quiet_NaN(), 0.0f, 1990, 1, 0, 0, 0, 50.0f),
-      std::invalid_argument);
+  // The edges that are valid.
+  for (const ionpred::StepRequest& r :
+       {with(kGood, [](auto& r) { r.time = {24, 0, 0}; }),
+        with(kGood, [](auto& r) { r.latitude = -90; }),
+        with(kGood, [](auto& r) { r.sunspot_number = 400; }),
+        with(kGood, [](auto& r) { r.year = 1996, r.day = 366; })}) {
+    EXPECT_NO_THROW(predictor.step(r));
+  }
+}
+
+TEST(PredictorErrors, GridInputsAreCheckedLikeSteps) {
+  ionpred::Predictor predictor(IONPRED_DEMO_DIR);
   const ionpred::GridPlaces places = coarse_grid();
   const std::vector<ionpred::UniversalTime> past_midnight = {{24, 1}};
-  EXPECT_THROW(predictor.grid(1990, 172, 50.0f, past_midnight, places), std::invalid_argument);
-  const std::vector<ionpred::UniversalTime> bad_minute = {{3, 60}};
-  EXPECT_THROW(predictor.grid(1990, 172, 50.0f, bad_minute, places), std::invalid_argument);
+  EXPECT_THROW(predictor.grid({1990, 172, 50.0, past_midnight, places}), std::invalid_argument);
+  EXPECT_THROW(predictor.grid({1990, 172, 500.0, kTimes, places}), std::invalid_argument);
+  EXPECT_THROW(predictor.grid({1990, 0, 50.0, kTimes, places}), std::invalid_argument);
+  ionpred::GridPlaces beyond_pole = places;
+  beyond_pole.latitudes.push_back(90.5f);
+  EXPECT_THROW(predictor.grid({1990, 172, 50.0, kTimes, beyond_pole}), std::invalid_argument);
+}
+
+// A longitude is taken modulo 360 before it is stored: west longitudes and longitudes a
+// turn apart give the numbers of the longitude within 0 to 360.
+TEST(PredictorLongitude, EveryTurnGivesTheSameResults) {
+  struct Case {
+    double longitude, same_as;
+  };
+  const Case cases[] = {{-105, 255}, {615, 255}, {-360, 0}, {360, 0}, {-1e-9, 0}, {720.5, 0.5}};
+  ionpred::Predictor predictor(IONPRED_DEMO_DIR);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.longitude);
+    EXPECT_TRUE(same_bits(ionpred::normalized_longitude(c.longitude),
+                          static_cast<float>(c.same_as)));
+    ionpred::StepRequest a = kGood, b = kGood;
+    a.longitude = c.longitude;
+    b.longitude = c.same_as;
+    for (const int hour : {0, 7, 13, 20}) {
+      a.time.hour = b.time.hour = hour;
+      const ionpred::StepResult ra = predictor.step(a), rb = predictor.step(b);
+      EXPECT_TRUE(same_bits(bits_of(ra), bits_of(rb)));
+      EXPECT_EQ(ra.sun.sunrise, rb.sun.sunrise);
+      EXPECT_EQ(ra.sun.sunset, rb.sun.sunset);
+    }
+  }
+}
+
+// Random requests over all twelve months, sunspot numbers from 0 to 400, the poles and
+// 24:00 included: points() gives step() for each, in order, on any number of threads.
+TEST(PredictorPoints, EqualStepPointByPointOnAnyNumberOfThreads) {
+  std::mt19937 random(20261223);
+  std::uniform_real_distribution<double> latitude(-90, 90), longitude(-180, 360), sunspot(0, 400);
+  std::uniform_int_distribution<int> year(1950, 2050), hour(0, 24), minute(0, 59);
+  std::vector<ionpred::StepRequest> requests(100000);
+  for (std::size_t k = 0; k < requests.size(); ++k) {
+    ionpred::StepRequest& r = requests[k];
+    r.latitude = k % 1000 == 0 ? 90.0 : latitude(random);
+    r.longitude = longitude(random);
+    r.year = year(random);
+    r.day = std::uniform_int_distribution<int>(1, ionpred::days_in_year(r.year))(random);
+    r.time.hour = hour(random);
+    r.time.minute = r.time.hour == 24 ? 0 : minute(random);
+    r.sunspot_number = k % 7 == 0 ? 100.0 : sunspot(random);
+  }
+  ionpred::Predictor stepper(IONPRED_DEMO_DIR);
+  std::vector<Bits> want;
+  std::vector<ionpred::SunTimes> want_sun;
+  for (const ionpred::StepRequest& r : requests) {
+    const ionpred::StepResult result = stepper.step(r);
+    want.push_back(bits_of(result));
+    want_sun.push_back(result.sun);
+  }
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    SCOPED_TRACE(threads);
+    ionpred::Predictor predictor(IONPRED_DEMO_DIR);
+    std::atomic<std::int64_t> done{0};
+    ionpred::RunOptions options = on_threads(threads);
+    options.progress = [&](std::int64_t n) { done += n; };
+    const std::vector<ionpred::StepResult> got = predictor.points(requests, options);
+    ASSERT_EQ(got.size(), requests.size());
+    EXPECT_EQ(done.load(), static_cast<std::int64_t>(requests.size()));
+    int differences = 0;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      const bool same = same_bits(bits_of(got[k]), want[k]) &&
+                        got[k].sun.state == want_sun[k].state &&
+                        got[k].sun.sunrise == want_sun[k].sunrise &&
+                        got[k].sun.sunset == want_sun[k].sunset;
+      if (!same && ++differences <= 5) ADD_FAILURE() << "point " << k;
+    }
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+// Each month's file is read once and kept: once read, the files may go and steps that
+// alternate between the months still have their coefficients.
+TEST(PredictorMonths, AFileIsReadOnceAndKept) {
+  const std::filesystem::path folder = std::filesystem::path(IONPRED_TEST_SCRATCH) / "kept-months";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"URSI11.ASC", "URSI16.ASC"}) {
+    std::filesystem::copy_file(std::filesystem::path(IONPRED_DEMO_DIR) / name, folder / name);
+  }
+  ionpred::Predictor predictor(folder.string());
+  ionpred::StepRequest january = kGood, june = kGood;
+  january.day = 15;
+  const ionpred::StepResult first_january = predictor.step(january);
+  const ionpred::StepResult first_june = predictor.step(june);
+  std::filesystem::remove_all(folder);
+  for (int k = 0; k < 4; ++k) {
+    january.sunspot_number = june.sunspot_number = 100 + k % 2;
+    EXPECT_NO_THROW(predictor.step(january));
+    EXPECT_NO_THROW(predictor.step(june));
+  }
+  january.sunspot_number = june.sunspot_number = 100;
+  EXPECT_TRUE(same_bits(bits_of(predictor.step(january)), bits_of(first_january)));
+  EXPECT_TRUE(same_bits(bits_of(predictor.step(june)), bits_of(first_june)));
+  // A month never read is missing.
+  ionpred::StepRequest march = kGood;
+  march.day = 80;
+  EXPECT_THROW(predictor.step(march), ionpred::DataError);
 }
 
 }  // namespace

@@ -38,19 +38,28 @@ int main(int argc, char** argv) {
   try {
     ionpred::Predictor predictor(argc == 8 ? argv[7] : PACKAGE_DEMO_DIR);
     for (int minutes = 0; minutes <= 24 * 60; minutes += interval) {
-      const ionpred::StepResult r = predictor.step(latitude, longitude, year, day, minutes / 60,
-                                                   minutes % 60, 0, sunspot_number);
+      const ionpred::StepResult r =
+          predictor.step({.latitude = latitude,
+                          .longitude = longitude,
+                          .year = year,
+                          .day = day,
+                          .time = {.hour = minutes / 60, .minute = minutes % 60},
+                          .sunspot_number = sunspot_number});
       if (minutes == 0) {
-        if (r.sun_never_sets()) {
-          std::printf("sun summer\n");
-        } else if (r.sun_never_rises()) {
-          std::printf("sun winter\n");
-        } else {
-          std::printf("sun %.3f %.3f\n", r.sunrise, r.sunset);
+        switch (r.sun.state) {
+          case ionpred::SunState::never_sets:
+            std::printf("sun summer\n");
+            break;
+          case ionpred::SunState::never_rises:
+            std::printf("sun winter\n");
+            break;
+          case ionpred::SunState::rises_and_sets:
+            std::printf("sun %.3f %.3f\n", *r.sun.sunrise, *r.sun.sunset);
+            break;
         }
       }
-      if (r.has_fof1()) {
-        std::printf("%d %d %.3f %.3f %.3f\n", minutes / 60, minutes % 60, r.foe, r.fof1, r.fof2);
+      if (r.fof1) {
+        std::printf("%d %d %.3f %.3f %.3f\n", minutes / 60, minutes % 60, r.foe, *r.fof1, r.fof2);
       } else {
         std::printf("%d %d %.3f - %.3f\n", minutes / 60, minutes % 60, r.foe, r.fof2);
       }

@@ -44,11 +44,15 @@ int main(int argc, char** argv) {
   try {
     ionpred::Predictor predictor(argc == 8 ? argv[7] : PACKAGE_DEMO_DIR);
     const std::vector<ionpred::LayerFrequencies> values =
-        predictor.grid(year, day, sunspot_number, times, place);
+        predictor.grid({.year = year,
+                        .day = day,
+                        .sunspot_number = sunspot_number,
+                        .times = times,
+                        .places = place});
     for (std::size_t t = 0; t < times.size(); ++t) {
       const ionpred::LayerFrequencies& v = values[t];
-      if (v.has_fof1()) {
-        std::printf("%d %d %.3f %.3f %.3f\n", times[t].hour, times[t].minute, v.foe, v.fof1,
+      if (v.fof1) {
+        std::printf("%d %d %.3f %.3f %.3f\n", times[t].hour, times[t].minute, v.foe, *v.fof1,
                     v.fof2);
       } else {
         std::printf("%d %d %.3f - %.3f\n", times[t].hour, times[t].minute, v.foe, v.fof2);

@@ -1,0 +1,66 @@
+// The library's coefficients: every month's file read at most once and kept, and, for each
+// user of them, a small cache of the interpolations in the capped sunspot number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "models/map_coefficients.hpp"
+#include "step/coefficient_cache.hpp"
+#include "step/month_coefficient_file.hpp"
+
+namespace ionpred::detail {
+
+// The twelve months of one coefficient directory, each read when first needed.
+class MonthStore {
+ public:
+  // Given:  directory   where the monthly files lie; empty for the working directory
+  explicit MonthStore(std::string directory);
+
+  // The month's two coefficient sets, read from its file the first time.
+  //
+  // Given:    month   1 to 12
+  // Throws ionpred::DataError (with the file's path) when the file cannot be read; the
+  // month then stays unread.
+  const MonthCoefficientArray& month(std::int32_t month);
+
+  // True once the month has been read; a read month is never changed again, so threads may
+  // share it.
+  bool has(std::int32_t month) const { return months_[month - 1] != nullptr; }
+
+  const std::string& directory() const { return directory_; }
+
+ private:
+  std::string directory_;
+  std::array<std::unique_ptr<const MonthCoefficientArray>, 12> months_;
+};
+
+// The map coefficients of months of a store, for one thread: the last few interpolations
+// are kept, keyed by month and the exact capped sunspot number, so that steps that
+// alternate between them repeat no work. The numbers are those of the console's cache.
+class InterpolationCache final : public MapCoefficientSource {
+ public:
+  explicit InterpolationCache(MonthStore& store) : store_(&store) {}
+
+  // Reads the month through the store when it is not read yet (only the thread that owns
+  // the store may cause that), then interpolates unless the pair is kept.
+  const MapCoefficientArray& update(const std::int32_t& month,
+                                    const float& capped_sunspot) override;
+
+ private:
+  static constexpr std::size_t kEntries = 16;
+  struct Entry {
+    std::int32_t month = 0;  // 0: empty
+    std::uint32_t sunspot_bits = 0;
+    std::uint64_t last_use = 0;
+    MapCoefficientArray map{};
+  };
+
+  MonthStore* store_;
+  std::uint64_t uses_ = 0;
+  std::array<Entry, kEntries> entries_{};
+};
+
+}  // namespace ionpred::detail
