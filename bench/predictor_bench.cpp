@@ -163,12 +163,13 @@ void BM_Points(benchmark::State& state) {
   };
   for (int k = 0; k < 100000; ++k) {
     const int day = alternate ? 15 + 30 * (k % 12) : 172;
-    requests.push_back({.latitude = uniform(-90, 90),
-                        .longitude = uniform(0, 360),
-                        .year = 1990,
-                        .day = day,
-                        .time = {static_cast<int>(uniform(0, 24)), static_cast<int>(uniform(0, 60))},
-                        .sunspot_number = 100});
+    requests.push_back(
+        {.latitude = uniform(-90, 90),
+         .longitude = uniform(0, 360),
+         .year = 1990,
+         .day = day,
+         .time = {static_cast<int>(uniform(0, 24)), static_cast<int>(uniform(0, 60))},
+         .sunspot_number = 100});
   }
   ionpred::Predictor predictor(kDemo);
   ionpred::RunOptions options;

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <ionpred/predictor.hpp>
 #include <numbers>
 #include <vector>
-
-#include <ionpred/predictor.hpp>
 
 namespace {
 

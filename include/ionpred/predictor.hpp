@@ -47,11 +47,11 @@ struct UniversalTime {
 
 // One time step: a place, a day, a universal time and a sunspot number.
 struct StepRequest {
-  double latitude = 0.0;   // degrees north, -90 to 90
-  double longitude = 0.0;  // degrees east, any finite value (taken modulo 360)
-  int year = 0;            // the full year, 1 to 32767 (no century rule)
-  int day = 1;             // day of the year, 1 to 365, or 366 in a leap year
-  UniversalTime time;      // universal time of the step
+  double latitude = 0.0;        // degrees north, -90 to 90
+  double longitude = 0.0;       // degrees east, any finite value (taken modulo 360)
+  int year = 0;                 // the full year, 1 to 32767 (no century rule)
+  int day = 1;                  // day of the year, 1 to 365, or 366 in a leap year
+  UniversalTime time;           // universal time of the step
   double sunspot_number = 0.0;  // sunspot number R, 0 to 400
 };
 
@@ -92,10 +92,10 @@ struct GridPlaces {
 
 // A grid: every place at every universal time of one day.
 struct GridRequest {
-  int year = 0;                       // as in StepRequest
-  int day = 1;                        // as in StepRequest
-  double sunspot_number = 0.0;        // as in StepRequest
-  std::vector<UniversalTime> times;   // universal times of the day
+  int year = 0;                      // as in StepRequest
+  int day = 1;                       // as in StepRequest
+  double sunspot_number = 0.0;       // as in StepRequest
+  std::vector<UniversalTime> times;  // universal times of the day
   GridPlaces places;
 };
 

@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 struct Curve {
   const char* name;
   const char* colour;
-  const char* dash;  // stroke-dasharray, or empty
+  const char* dash;                                           // stroke-dasharray, or empty
   std::optional<float> (*value)(const ionpred::StepResult&);  // empty where not reported
 };
 
@@ -109,8 +109,7 @@ std::string render_day_plot(const DayTable& table) {
   // Night, between sunset and sunrise, in universal time.
   const ionpred::StepResult& sun =
       table.rows.empty() ? ionpred::StepResult{} : table.rows[0].result;
-  const bool sun_times =
-      !table.rows.empty() && sun.sun.state == ionpred::SunState::rises_and_sets;
+  const bool sun_times = !table.rows.empty() && sun.sun.state == ionpred::SunState::rises_and_sets;
   double rise_ut = 0.0, set_ut = 0.0;
   if (sun_times) {
     rise_ut = universal_of(*sun.sun.sunrise, q.longitude);
@@ -166,8 +165,9 @@ std::string render_day_plot(const DayTable& table) {
     }
   } else if (!table.rows.empty()) {
     svg += text((kLeft + kRight) / 2, kTop - 12, "middle",
-                sun.sun.state == ionpred::SunState::never_sets ? "The sun does not set this day (high-latitude summer)"
-                                     : "The sun does not rise this day (high-latitude winter)",
+                sun.sun.state == ionpred::SunState::never_sets
+                    ? "The sun does not set this day (high-latitude summer)"
+                    : "The sun does not rise this day (high-latitude winter)",
                 "fill=\"#8a6408\" font-weight=\"bold\"");
   }
 

@@ -49,8 +49,7 @@ void write_day_csv(const DayTable& table, std::ostream& out) {
   for (const DayRow& row : table.rows) {
     const ionpred::StepResult& r = row.result;
     out << row.time.hour << ',' << row.time.minute << ',' << format_thousandths(r.foe) << ','
-        << (r.fof1 ? format_thousandths(*r.fof1) : "") << ',' << format_thousandths(r.fof2)
-        << ',';
+        << (r.fof1 ? format_thousandths(*r.fof1) : "") << ',' << format_thousandths(r.fof2) << ',';
     if (has_sun_times(r))
       out << format_thousandths(*r.sun.sunrise) << ',' << format_thousandths(*r.sun.sunset);
     else

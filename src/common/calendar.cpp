@@ -73,10 +73,9 @@ int day_of_year(const CalendarDate& date) {
   const int first_day = date.month == 1 ? 1 : detail::month_end_day(date.month - 1, leap) + 1;
   const int month_days = detail::month_end_day(date.month, leap) - first_day + 1;
   if (date.day < 1 || date.day > month_days) {
-    throw std::invalid_argument("day " + std::to_string(date.day) + " is outside 1 to " +
-                                std::to_string(month_days) + " of month " +
-                                std::to_string(date.month) + " of year " +
-                                std::to_string(date.year));
+    throw std::invalid_argument(
+        "day " + std::to_string(date.day) + " is outside 1 to " + std::to_string(month_days) +
+        " of month " + std::to_string(date.month) + " of year " + std::to_string(date.year));
   }
   return first_day + date.day - 1;
 }

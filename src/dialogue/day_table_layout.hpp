@@ -21,11 +21,11 @@ struct ConsoleRecord {
 
 // What the header block shows.
 struct TableHeading {
-  float latitude;        // degrees, as typed
-  float longitude;       // degrees, as typed
-  int year;              // after the century rule
-  int day_number;        // as typed
-  float sunspot_number;  // as typed
+  float latitude;         // degrees, as typed
+  float longitude;        // degrees, as typed
+  int year;               // after the century rule
+  int day_number;         // as typed
+  float sunspot_number;   // as typed
   ionpred::SunTimes sun;  // of the day's first step
 };
 

@@ -74,14 +74,14 @@ void write_records(const std::vector<ConsoleRecord>& records) {
 }
 
 void write_header() {
-  write_records(heading_records({state.latitude, state.longitude, state.year, state.day_number,
-                                 state.sunspot_number,
-                                 reported_sun_times(state.sunrise, state.sunset)}));
+  write_records(
+      heading_records({state.latitude, state.longitude, state.year, state.day_number,
+                       state.sunspot_number, reported_sun_times(state.sunrise, state.sunset)}));
 }
 
 void write_row() {
-  write_records(row_records(
-      {state.hour, state.minute, state.foe, shown_fof1(state.fof1), state.fof2}));
+  write_records(
+      row_records({state.hour, state.minute, state.foe, shown_fof1(state.fof1), state.fof2}));
 }
 
 // Moves the clock on by the interval; returns false when the day is over. An interval of

@@ -7,10 +7,10 @@
 #include "common/output_rounding.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "geometry/solar_terms.hpp"
-#include "predictor/parallel_for.hpp"
 #include "models/foe_terms.hpp"
 #include "models/fof1_terms.hpp"
 #include "models/fof2_map_terms.hpp"
+#include "predictor/parallel_for.hpp"
 #include "step/evaluate_step.hpp"
 
 namespace ionpred::detail {

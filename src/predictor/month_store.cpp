@@ -37,10 +37,9 @@ const MapCoefficientArray& InterpolationCache::update(const std::int32_t& month,
   }
   // A new pair takes the place of the one used longest ago (an empty one first).
   const MonthCoefficientArray& sets = store_->month(month);
-  Entry& entry = *std::min_element(entries_.begin(), entries_.end(),
-                                   [](const Entry& a, const Entry& b) {
-                                     return a.last_use < b.last_use;
-                                   });
+  Entry& entry =
+      *std::min_element(entries_.begin(), entries_.end(),
+                        [](const Entry& a, const Entry& b) { return a.last_use < b.last_use; });
   interpolate_map_coefficients(sets, capped_sunspot, entry.map);
   entry.month = month;
   entry.sunspot_bits = bits;

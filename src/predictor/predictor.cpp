@@ -24,10 +24,10 @@ using namespace detail;
 
 namespace {
 
-constexpr double kPoleLatitude = 90.0;     // degrees
-constexpr double kFullCircle = 360.0;      // degrees of longitude
-constexpr double kMostSunspots = 400.0;    // largest sunspot number taken
-constexpr int kLastYear = 32767;           // largest year the console stores
+constexpr double kPoleLatitude = 90.0;       // degrees
+constexpr double kFullCircle = 360.0;        // degrees of longitude
+constexpr double kMostSunspots = 400.0;      // largest sunspot number taken
+constexpr int kLastYear = 32767;             // largest year the console stores
 constexpr std::size_t kPointsPerTask = 256;  // points of one task of points()
 
 // The shortest text that reads back as the value ("95", "1e+30", "nan"); as a single when
@@ -74,8 +74,9 @@ void check_time(const UniversalTime& time) {
                           time.minute < 60 && time.second >= 0 && time.second < 60;
   const bool end_of_day = time.hour == 24 && time.minute == 0 && time.second == 0;
   if (!within_day && !end_of_day) {
-    refuse("time", std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" +
-                       std::to_string(time.second),
+    refuse("time",
+           std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" +
+               std::to_string(time.second),
            "is outside 00:00:00 to 24:00:00");
   }
 }

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <limits>
 #include <random>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "common/constants.hpp"
@@ -165,8 +165,8 @@ TEST(PredictorStep, EqualsTheConsoleStepDriver) {
     SCOPED_TRACE(::testing::Message() << s.lat << " " << s.lon << " day " << s.day);
     const std::int16_t second = 0;
     float sunrise, sunset, foe, fof1, fof2;
-    evaluate_step(s.lat, s.lon, s.year, s.day, s.hour, s.minute, second, s.sunspot, sunrise,
-                  sunset, foe, fof1, fof2);
+    evaluate_step(s.lat, s.lon, s.year, s.day, s.hour, s.minute, second, s.sunspot, sunrise, sunset,
+                  foe, fof1, fof2);
     const ionpred::StepResult got =
         predictor.step(request_of(s.lat, s.lon, s.year, s.day, s.hour, s.minute, s.sunspot));
     EXPECT_TRUE(same_bits(bits_of(got), {foe, fof1, fof2}));
@@ -231,10 +231,26 @@ const BadRequest kBadRequests[] = {
     {with(kGood, [](auto& r) { r.day = 0; }), "day", "0"},
     {with(kGood, [](auto& r) { r.day = 366; }), "day", "366"},  // 1990 is not a leap year
     {with(kGood, [](auto& r) { r.day = 400; }), "day", "400"},
-    {with(kGood, [](auto& r) { r.time = {30, 0, 0}; }), "time", "30:0:0"},
-    {with(kGood, [](auto& r) { r.time = {24, 0, 1}; }), "time", "24:0:1"},
-    {with(kGood, [](auto& r) { r.time = {12, 60, 0}; }), "time", "12:60:0"},
-    {with(kGood, [](auto& r) { r.time = {12, 0, -1}; }), "time", "12:0:-1"},
+    {with(kGood,
+          [](auto& r) {
+            r.time = {30, 0, 0};
+          }),
+     "time", "30:0:0"},
+    {with(kGood,
+          [](auto& r) {
+            r.time = {24, 0, 1};
+          }),
+     "time", "24:0:1"},
+    {with(kGood,
+          [](auto& r) {
+            r.time = {12, 60, 0};
+          }),
+     "time", "12:60:0"},
+    {with(kGood,
+          [](auto& r) {
+            r.time = {12, 0, -1};
+          }),
+     "time", "12:0:-1"},
 };
 
 TEST(PredictorErrors, EachInvalidFieldIsNamedWithItsValue) {
@@ -256,11 +272,13 @@ TEST(PredictorErrors, EachInvalidFieldIsNamedWithItsValue) {
     expect_refused([&] { predictor.points(batch); });
   }
   // The edges that are valid.
-  for (const ionpred::StepRequest& r :
-       {with(kGood, [](auto& r) { r.time = {24, 0, 0}; }),
-        with(kGood, [](auto& r) { r.latitude = -90; }),
-        with(kGood, [](auto& r) { r.sunspot_number = 400; }),
-        with(kGood, [](auto& r) { r.year = 1996, r.day = 366; })}) {
+  for (const ionpred::StepRequest& r : {with(kGood,
+                                             [](auto& r) {
+                                               r.time = {24, 0, 0};
+                                             }),
+                                        with(kGood, [](auto& r) { r.latitude = -90; }),
+                                        with(kGood, [](auto& r) { r.sunspot_number = 400; }),
+                                        with(kGood, [](auto& r) { r.year = 1996, r.day = 366; })}) {
     EXPECT_NO_THROW(predictor.step(r));
   }
 }
@@ -287,8 +305,8 @@ TEST(PredictorLongitude, EveryTurnGivesTheSameResults) {
   ionpred::Predictor predictor(IONPRED_DEMO_DIR);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.longitude);
-    EXPECT_TRUE(same_bits(ionpred::normalized_longitude(c.longitude),
-                          static_cast<float>(c.same_as)));
+    EXPECT_TRUE(
+        same_bits(ionpred::normalized_longitude(c.longitude), static_cast<float>(c.same_as)));
     ionpred::StepRequest a = kGood, b = kGood;
     a.longitude = c.longitude;
     b.longitude = c.same_as;
@@ -338,10 +356,9 @@ TEST(PredictorPoints, EqualStepPointByPointOnAnyNumberOfThreads) {
     EXPECT_EQ(done.load(), static_cast<std::int64_t>(requests.size()));
     int differences = 0;
     for (std::size_t k = 0; k < got.size(); ++k) {
-      const bool same = same_bits(bits_of(got[k]), want[k]) &&
-                        got[k].sun.state == want_sun[k].state &&
-                        got[k].sun.sunrise == want_sun[k].sunrise &&
-                        got[k].sun.sunset == want_sun[k].sunset;
+      const bool same =
+          same_bits(bits_of(got[k]), want[k]) && got[k].sun.state == want_sun[k].state &&
+          got[k].sun.sunrise == want_sun[k].sunrise && got[k].sun.sunset == want_sun[k].sunset;
       if (!same && ++differences <= 5) ADD_FAILURE() << "point " << k;
     }
     EXPECT_EQ(differences, 0);

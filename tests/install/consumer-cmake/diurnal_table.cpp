@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
 

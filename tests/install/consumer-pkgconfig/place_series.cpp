@@ -10,10 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <vector>
-
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
+#include <vector>
 
 int main(int argc, char** argv) {
   if (argc != 7 && argc != 8) {
@@ -22,8 +21,7 @@ int main(int argc, char** argv) {
   }
   // The header and the pkg-config file must name the same release.
   if (std::strcmp(IONPRED_VERSION, PACKAGE_VERSION) != 0) {
-    std::fprintf(stderr, "version.hpp says %s, pkg-config %s\n", IONPRED_VERSION,
-                 PACKAGE_VERSION);
+    std::fprintf(stderr, "version.hpp says %s, pkg-config %s\n", IONPRED_VERSION, PACKAGE_VERSION);
     return 1;
   }
   const int year = std::atoi(argv[3]);
