@@ -1,6 +1,7 @@
 // ionpred-map: the predictions of the interactive ionpred program in bulk, for scripts and
-// other tools: diurnal tables as CSV or JSON lines, grids over the globe as CSV or NetCDF, and
-// SVG pictures of the curves of a day and of a world map of foF2.
+// other tools: diurnal tables as CSV or JSON lines, grids over the globe as CSV or NetCDF,
+// series at one place over many days, tables of points, and pictures (SVG, PNG or PDF) of the
+// curves of a day, of a world map of foF2 and of a series.
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <ionpred/predictor.hpp>
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "batch/coastlines.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/commands.hpp"
 
@@ -27,30 +29,43 @@ same place, year, day, universal time and sunspot number.)";
 constexpr const char* kInputs = R"(
 Years are taken as ionpred takes them: 0 to 60 mean 2000 to 2060, 61 to 999 mean 1961 to
 2899. Longitudes are degrees east; ionpred asks for 0 to 359.999, so give them that way to
-compare with it. A negative value is written --lat=-33.9 or --lat -33.9. The foF2
-coefficients are the files URSI11.ASC (January) to URSI22.ASC (December) in the directory
-of --coeffs. When an option is given twice, the last one counts.
+compare with it. A negative value is written --lat=-33.9 or --lat -33.9. --date
+YYYY-MM-DD may stand for --year and --day. The foF2 coefficients are the files URSI11.ASC
+(January) to URSI22.ASC (December) in the directory of --coeffs; the bundled files are a
+synthetic demonstration set, not for forecasting. When an option is given twice, the last
+one counts.
+
+Provenance: every output names the coefficient files it used by their SHA-256 digests and
+says whether they are the demonstration set: NetCDF files in global attributes (source,
+history, date_created, license, coefficients_synthetic, coefficients_sha256), JSON lines in
+a first line {"metadata":{...}}, CSV in '#' comment lines before the header with --metadata,
+pictures in a visible note. With the demonstration set, a note also goes to standard error.
 )";
 
 constexpr const char* kExitStatus = R"(
 Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
-directory or file cannot be read or the output cannot be written.)";
+directory or file, a table of points or a sunspot file cannot be read or the output cannot
+be written.)";
 
 constexpr const char* kMainExamples = R"(
 Examples:
   ionpred-map day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 --interval 30
   ionpred-map grid --year 1990 --day 172 --ssn 100 --ut 0-23 --format netcdf -o june.nc
-  ionpred-map plot-map --year 1990 --day 172 --ssn 100 --ut 12:00 -o map.svg
+  ionpred-map plot-map --date 1990-06-21 --ssn 100 --ut 12:00 -o map.png
+  ionpred-map series --lat 40 --lon 255 --from 1990-01-01 --to 1990-12-31 --ssn 100
+  ionpred-map points --input stations.csv
 
 Run ionpred-map COMMAND --help for the options of a command.
 )";
 
 constexpr const char* kDayExamples = R"(
-CSV columns: hour,minute,foE,foF1,foF2,sunrise,sunset,sun. Frequencies are MHz to 0.001,
-sunrise and sunset local mean time in hours; foF1 is empty where no F1 layer is predicted,
-sunrise and sunset are empty when the sun does not rise or set, and sun then says
-never_sets or never_rises (else normal). JSON lines have the same keys, with null for
-empty values. The console format is ionpred's own header block and rows.
+CSV columns: hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude.
+Frequencies are MHz to 0.001, sunrise and sunset local mean time in hours; foF1 is empty
+where no F1 layer is predicted, sunrise and sunset are empty when the sun does not rise or
+set, and sun then says never_sets or never_rises (else normal); time is ISO 8601 in UTC
+(24:00 as 00:00 of the next day). JSON lines have the same keys, with null for empty
+values, after the metadata line. The console format is ionpred's own header block and
+rows.
 
 Examples:
   ionpred-map day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 --interval 30
@@ -59,7 +74,7 @@ Examples:
 
 constexpr const char* kGridExamples = R"(
 CSV is in long form, one line per time, latitude and longitude:
-day,hour,minute,latitude,longitude,foE,foF1,foF2. NetCDF-4 files follow the CF
+day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 files follow the CF
 conventions: dimensions time, lat, lon; foF1 holds the fill value where no F1 layer is
 predicted; the inputs are global attributes. Progress is shown on standard error when it
 is a terminal and the run takes more than a second.
@@ -67,22 +82,77 @@ is a terminal and the run takes more than a second.
 Examples:
   ionpred-map grid --year 1990 --day 172 --ssn 100 --ut 0-23 --format netcdf -o june.nc
   ionpred-map grid --year 1990 --days 1:31 --ssn 100 --ut 0,12 --lat-step 5 --lon-step 5
+  ionpred-map grid --from 1990-03-01 --to 1990-03-31 --ssn 100 --ut 0,12 --lat-step 5
 )";
 
 constexpr const char* kPlotDayExamples = R"(
 The picture shows foE, foF1 and foF2 against universal time, the night shaded, and
 sunrise and sunset marked with their local times.
 
+The format follows the extension of --output (.svg, .png, .pdf) unless --format names it;
+standard output gets SVG.
+
 Example:
   ionpred-map plot-day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 -o day.svg
 )";
 
 constexpr const char* kPlotMapExamples = R"(
-The picture shows foF2 over the globe (180 W to 180 E) in colour bands with their scale,
-a 30-degree graticule and the dip equator of the field model.
+The picture shows foF2 over the globe (180 W to 180 E, or 0 to 360 E with --lon-range
+0:360) in colour bands with their scale, fixed at 0 to 15 MHz unless --range says
+otherwise, coastlines and lakes, a 30-degree graticule, the dip equator of the field
+model, the day/night terminator and the subsolar point. The coastlines come from
+Debian's gmt-gshhg-low package (its file binned_GSHHS_l.nc in /usr/share/gmt-gshhg) or
+from --coastlines FILE; without them the map says so in a note. The format follows the
+extension of --output (.svg, .png, .pdf) unless --format names it.
 
 Example:
   ionpred-map plot-map --year 1990 --day 172 --ssn 100 --ut 12:00 -o map.svg
+  ionpred-map plot-map --date 1990-12-21 --ssn 150 --ut 0 --range 0:18 -o map.pdf
+)";
+
+constexpr const char* kSeriesExamples = R"(
+One row per day and time, from --from to --to: the times of --ut (rising, below 24:00), or
+every --interval minutes from 00:00 (default 60). The sunspot number is --ssn for every
+day, or from --ssn-file: lines DATE,R (YYYY-MM-DD,R; a header line, blank lines and lines
+starting with # are skipped), the dates rising; days between two dates take the value
+interpolated linearly, a day outside the file's dates is an error.
+
+CSV columns: time,latitude,longitude,sunspot_number,foE,foF1,foF2,sunrise,sunset,sun, as
+for day. JSON lines have the same keys after the metadata line. NetCDF-4 files (CF
+featureType timeSeries) hold foE, foF1, foF2, sunspot_number, sunrise and sunset along
+time (hours since 00:00 UT of --from).
+
+Examples:
+  ionpred-map series --lat 40 --lon 255 --from 1990-01-01 --to 1990-12-31 --ut 0,12 --ssn 100
+  ionpred-map series --lat 52 --lon 13 --from 2001-01-01 --to 2001-03-31 --ssn-file ssn.csv \
+      --format netcdf -o berlin.nc
+)";
+
+constexpr const char* kPlotSeriesExamples = R"(
+The picture shows foF2 in colour with the date across and universal time up, one column a
+day, with the day's sunrise and sunset as curves in universal time. The colour range is
+fixed at 0 to 15 MHz unless --range says otherwise. The format follows the extension of
+--output (.svg, .png, .pdf) unless --format names it.
+
+Example:
+  ionpred-map plot-series --lat 40 --lon 255 --from 1990-01-01 --to 1990-12-31 \
+      --interval 30 --ssn 100 -o year.png
+)";
+
+constexpr const char* kPointsExamples = R"(
+The input is CSV with the header line time,latitude,longitude,sunspot_number and one
+point per line: the time YYYY-MM-DDTHH:MM[:SS][Z] in UTC, latitude and longitude in
+degrees, the sunspot number. Each point is independent (a station list, a trajectory).
+The output has the same columns and foE,foF1,foF2,sunrise,sunset,sun, as for day; JSON
+lines have the same keys after the metadata line.
+
+A row that cannot be read stops the command: the rows before it are written, the message
+names the line and the column of the bad value, and the exit status is 1.
+
+Examples:
+  ionpred-map points --input stations.csv -o predictions.csv
+  printf 'time,latitude,longitude,sunspot_number\n1990-06-21T12:00Z,40,255,100\n' |
+      ionpred-map points --format json
 )";
 
 std::string command_line(int argc, char** argv) {
@@ -104,6 +174,18 @@ void add_files_options(CLI::App& command, std::string& coefficients, std::string
       ->type_name("FILE");
 }
 
+void add_metadata_flag(CLI::App& command, bool& metadata) {
+  command.add_flag("--metadata", metadata,
+                   "CSV: the provenance (coefficient digests, command line, time) as '#' lines "
+                   "before the header");
+}
+
+void add_picture_format(CLI::App& command, std::string& format) {
+  command.add_option("--format", format, "svg, png or pdf (default: by the extension of -o)")
+      ->check(CLI::IsMember({"svg", "png", "pdf"}))
+      ->type_name("FORMAT");
+}
+
 // The options of one place and day, shared by day and plot-day.
 void add_place_day_options(CLI::App& command, DayCommand& c) {
   command.add_option("--lat", c.latitude, "Geographic latitude, degrees north (-90 to 90)")
@@ -113,9 +195,9 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
       ->required()
       ->type_name("DEG");
   command.add_option("--year", c.year, "Year, as ionpred takes it (1990, or 90)")
-      ->required()
       ->type_name("YEAR");
-  command.add_option("--day", c.day, "Day of the year, 1 = 1 January")->required()->type_name("N");
+  command.add_option("--day", c.day, "Day of the year, 1 = 1 January")->type_name("N");
+  command.add_option("--date", c.date, "Date instead of --year and --day")->type_name("YYYY-MM-DD");
   command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
   command
       .add_option("--interval", c.interval,
@@ -128,14 +210,15 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
 void add_grid_options(CLI::App& command, GridCommand& c, const std::string& times_help,
                       bool day_range) {
   command.add_option("--year", c.year, "Year, as ionpred takes it (1990, or 90)")
-      ->required()
       ->type_name("YEAR");
-  command.add_option("--day", c.day, "Day of the year, 1 = 1 January")
-      ->type_name("N")
-      ->required(!day_range);
+  command.add_option("--day", c.day, "Day of the year, 1 = 1 January")->type_name("N");
+  command.add_option("--date", c.date, "Date instead of --year and --day")->type_name("YYYY-MM-DD");
   if (day_range) {
     command.add_option("--days", c.days, "Range of days FIRST:LAST instead of --day")
         ->type_name("A:B");
+    command.add_option("--from", c.from, "First date of a range of one year, with --to")
+        ->type_name("YYYY-MM-DD");
+    command.add_option("--to", c.to, "Last date of the range")->type_name("YYYY-MM-DD");
   }
   command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
   command.add_option("--ut", c.times, times_help)
@@ -150,6 +233,30 @@ void add_grid_options(CLI::App& command, GridCommand& c, const std::string& time
           "--lon-step", c.lon_step,
           "Longitude step, degrees; longitudes from 0 below 360 (default " + c.lon_step + ")")
       ->type_name("DEG");
+  add_files_options(command, c.coefficients, c.output);
+  command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
+  command.add_flag("-q,--quiet", c.quiet, "No progress bar on standard error");
+}
+
+// The options of a series at one place, shared by series and plot-series.
+void add_series_options(CLI::App& command, SeriesCommand& c) {
+  command.add_option("--lat", c.latitude, "Geographic latitude, degrees north (-90 to 90)")
+      ->required()
+      ->type_name("DEG");
+  command.add_option("--lon", c.longitude, "Geographic longitude, degrees east (0 to 360)")
+      ->required()
+      ->type_name("DEG");
+  command.add_option("--from", c.from, "First date")->required()->type_name("YYYY-MM-DD");
+  command.add_option("--to", c.to, "Last date")->required()->type_name("YYYY-MM-DD");
+  command.add_option("--ut", c.times, "Universal times of each day: 0,6,12,18 or 0-23/30")
+      ->type_name("LIST");
+  command.add_option("--interval", c.interval, "Minutes between times from 00:00 (default 60)")
+      ->type_name("MIN");
+  command.add_option("--ssn", c.sunspot, "Sunspot number of every day, 0 or more")->type_name("R");
+  command.add_option("--ssn-file", c.sunspot_file, "Sunspot numbers by date: lines DATE,R")
+      ->type_name("FILE");
   add_files_options(command, c.coefficients, c.output);
   command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
       ->type_name("N")
@@ -179,8 +286,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"csv", "json", "console"}))
       ->type_name("FORMAT");
 
+  const std::string typed = command_line(argc, argv);
+  day_options.command_line = typed;
+  add_metadata_flag(*day, day_options.metadata);
+
   GridCommand grid_options;
-  grid_options.command_line = command_line(argc, argv);
+  grid_options.command_line = typed;
   CLI::App* grid = app.add_subcommand(
       "grid", "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
   add_grid_options(*grid, grid_options,
@@ -190,19 +301,78 @@ int main(int argc, char** argv) {
   grid->add_option("--format", grid_options.format, "csv (default) or netcdf (needs --output)")
       ->check(CLI::IsMember({"csv", "netcdf"}))
       ->type_name("FORMAT");
+  add_metadata_flag(*grid, grid_options.metadata);
 
   DayCommand plot_day_options;
   plot_day_options.interval = "10";
-  CLI::App* plot_day =
-      app.add_subcommand("plot-day", "Diurnal curves of foE, foF1 and foF2 as an SVG picture");
+  plot_day_options.format = "";
+  plot_day_options.command_line = typed;
+  CLI::App* plot_day = app.add_subcommand(
+      "plot-day", "Diurnal curves of foE, foF1 and foF2 as an SVG, PNG or PDF picture");
   add_place_day_options(*plot_day, plot_day_options);
+  add_picture_format(*plot_day, plot_day_options.format);
 
   GridCommand plot_map_options;
-  plot_map_options.lat_step = "2";
-  plot_map_options.lon_step = "2";
-  CLI::App* plot_map =
-      app.add_subcommand("plot-map", "World map of foF2 at one universal time as an SVG picture");
+  plot_map_options.format = "";
+  plot_map_options.command_line = typed;
+  CLI::App* plot_map = app.add_subcommand(
+      "plot-map", "World map of foF2 at one universal time as an SVG, PNG or PDF picture");
   add_grid_options(*plot_map, plot_map_options, "Universal time of the map, H[:MM]", false);
+  add_picture_format(*plot_map, plot_map_options.format);
+  plot_map
+      ->add_option("--range", plot_map_options.range,
+                   "Colour range of foF2 MIN:MAX in MHz, or auto (default 0:15)")
+      ->type_name("MIN:MAX");
+  plot_map
+      ->add_option("--coastlines", plot_map_options.coastlines,
+                   std::string("Shoreline file (default ") + kPackagedCoastlineFile +
+                       " from gmt-gshhg-low), or none")
+      ->type_name("FILE");
+  plot_map
+      ->add_option("--lon-range", plot_map_options.lon_range,
+                   "Longitudes shown: -180:180 (default) or 0:360")
+      ->check(CLI::IsMember({"-180:180", "0:360"}))
+      ->type_name("RANGE");
+
+  SeriesCommand series_options;
+  series_options.command_line = typed;
+  CLI::App* series = app.add_subcommand(
+      "series", "A place over many days: CSV (default), JSON lines or NetCDF-4 time series");
+  add_series_options(*series, series_options);
+  series->add_option("--format", series_options.format, "csv (default), json or netcdf")
+      ->check(CLI::IsMember({"csv", "json", "netcdf"}))
+      ->type_name("FORMAT");
+  add_metadata_flag(*series, series_options.metadata);
+
+  SeriesCommand plot_series_options;
+  plot_series_options.format = "";
+  plot_series_options.command_line = typed;
+  CLI::App* plot_series = app.add_subcommand(
+      "plot-series", "foF2 of a place by date and universal time as an SVG, PNG or PDF picture");
+  add_series_options(*plot_series, plot_series_options);
+  add_picture_format(*plot_series, plot_series_options.format);
+  plot_series
+      ->add_option("--range", plot_series_options.range,
+                   "Colour range of foF2 MIN:MAX in MHz, or auto (default 0:15)")
+      ->type_name("MIN:MAX");
+
+  PointsCommand points_options;
+  points_options.command_line = typed;
+  CLI::App* points = app.add_subcommand(
+      "points", "A table of points (time, place, sunspot number) with their predictions");
+  points
+      ->add_option("-i,--input", points_options.input,
+                   "CSV file of points (default: standard input)")
+      ->type_name("FILE");
+  points->add_option("--format", points_options.format, "csv (default) or json")
+      ->check(CLI::IsMember({"csv", "json"}))
+      ->type_name("FORMAT");
+  add_files_options(*points, points_options.coefficients, points_options.output);
+  points->add_option("--threads", points_options.threads, "Worker threads (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
+  points->add_flag("-q,--quiet", points_options.quiet, "No progress bar on standard error");
+  add_metadata_flag(*points, points_options.metadata);
 
   // What each help text ends with.
   const std::string common = std::string(kInputs) + kExitStatus;
@@ -211,15 +381,20 @@ int main(int argc, char** argv) {
   grid->footer(std::string(kGridExamples) + common);
   plot_day->footer(std::string(kPlotDayExamples) + common);
   plot_map->footer(std::string(kPlotMapExamples) + common);
+  series->footer(std::string(kSeriesExamples) + common);
+  plot_series->footer(std::string(kPlotSeriesExamples) + common);
+  points->footer(std::string(kPointsExamples) + common);
 
   // A first word that names no command gets its own message rather than "a subcommand is
   // required".
   const std::string first = argc > 1 ? argv[1] : "";
-  if (!first.empty() && first[0] != '-' && first != "day" && first != "grid" &&
-      first != "plot-day" && first != "plot-map") {
+  const bool known = first == "day" || first == "grid" || first == "plot-day" ||
+                     first == "plot-map" || first == "series" || first == "plot-series" ||
+                     first == "points";
+  if (!first.empty() && first[0] != '-' && !known) {
     return report("unknown command '" + first +
-                      "': the commands are day, grid, plot-day and plot-map\nTry 'ionpred-map "
-                      "--help' for more information.",
+                      "': the commands are day, grid, plot-day, plot-map, series, plot-series "
+                      "and points\nTry 'ionpred-map --help' for more information.",
                   kUsageStatus);
   }
 
@@ -236,6 +411,9 @@ int main(int argc, char** argv) {
     if (grid->parsed()) run_grid(grid_options);
     if (plot_day->parsed()) run_plot_day(plot_day_options);
     if (plot_map->parsed()) run_plot_map(plot_map_options);
+    if (series->parsed()) run_series(series_options);
+    if (plot_series->parsed()) run_plot_series(plot_series_options);
+    if (points->parsed()) run_points(points_options, std::cin);
   } catch (const UsageError& error) {
     return report(std::string(error.what()) + "\nTry 'ionpred-map --help' for more information.",
                   kUsageStatus);
@@ -245,6 +423,8 @@ int main(int argc, char** argv) {
   } catch (const MissingDirectoryError& error) {
     return report(error.what(), kDataStatus);
   } catch (const OutputError& error) {
+    return report(error.what(), kDataStatus);
+  } catch (const InputError& error) {
     return report(error.what(), kDataStatus);
   } catch (const std::exception& error) {
     return report(error.what(), kDataStatus);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,15 +10,22 @@
 #include <set>
 #include <vector>
 
+#include "batch/colour_range.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/command_values.hpp"
+#include "batch/dates.hpp"
 #include "batch/day_plot.hpp"
 #include "batch/day_table.hpp"
 #include "batch/grid_csv.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
 #include "batch/output_file.hpp"
+#include "batch/points_command.hpp"
 #include "batch/progress_bar.hpp"
+#include "batch/provenance.hpp"
+#include "batch/raster_output.hpp"
+#include "batch/series_command.hpp"
+#include "batch/series_plot.hpp"
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
 
@@ -27,6 +35,8 @@ namespace {
 
 constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // held in memory at once
 constexpr float kDipEquatorStep = 1.0f;                 // degrees of longitude
+constexpr long kMostSeriesDays = 366L * 400;            // days of a series
+constexpr std::size_t kMostPoints = 10'000'000;         // rows of a table of points
 
 // The text output of a command: standard output for "-", else an OutputFile.
 class Output {
@@ -79,13 +89,41 @@ void require_valid(const Request& request) {
   }
 }
 
+// The year and day of a command: --year and --day, or --date.
+struct YearDay {
+  int year;
+  int day;
+};
+
+YearDay year_and_day(const std::string& year, const std::string& day, const std::string& date) {
+  if (!date.empty()) {
+    if (!year.empty() || !day.empty()) throw UsageError("--date and --year/--day: give only one");
+    const ionpred::CalendarDate d = parse_date("--date", date);
+    return {d.year, ionpred::day_of_year(d)};
+  }
+  if (year.empty()) throw UsageError("--year and --day, or --date, are required");
+  const int y = parse_year("--year", year);
+  if (day.empty()) throw UsageError("--day is required with --year (or give --date)");
+  return {y, parse_day("--day", day, y)};
+}
+
+// The provenance of a run, with the note on standard error when it used the demonstration
+// set.
+Provenance run_provenance(const std::string& directory, const std::set<int>& months,
+                          const std::string& command_line) {
+  Provenance p = provenance_of(directory, months, command_line, std::time(nullptr));
+  if (p.synthetic()) std::cerr << "ionpred-map: note: " << kSyntheticNote << '\n';
+  return p;
+}
+
 // The day of a command, with the longitude that the predictor evaluates (within 0 to 360).
 DayRequest day_request(const DayCommand& c) {
   DayRequest r{};
   r.latitude = parse_latitude("--lat", c.latitude);
   r.longitude = ionpred::normalized_longitude(parse_longitude("--lon", c.longitude));
-  r.year = parse_year("--year", c.year);
-  r.day_number = parse_day("--day", c.day, r.year);
+  const YearDay when = year_and_day(c.year, c.day, c.date);
+  r.year = when.year;
+  r.day_number = when.day;
   r.sunspot_number = parse_sunspot_number("--ssn", c.sunspot);
   r.interval = parse_integer_option("--interval", c.interval, 1, 32767);
   require_valid(ionpred::StepRequest{.latitude = r.latitude,
@@ -119,14 +157,35 @@ struct GridDays {
 
 GridDays grid_days(const GridCommand& c) {
   GridDays r{};
-  r.year = parse_year("--year", c.year);
-  if (!c.day.empty() && !c.days.empty()) throw UsageError("--day and --days: give only one");
-  if (c.day.empty() && c.days.empty()) throw UsageError("--day or --days is required");
-  if (!c.day.empty()) {
-    const int day = parse_day("--day", c.day, r.year);
-    r.days = {day, day};
+  const bool by_year = !c.year.empty() || !c.day.empty() || !c.days.empty();
+  const bool by_range = !c.from.empty() || !c.to.empty();
+  if (int(by_year) + int(!c.date.empty()) + int(by_range) > 1) {
+    throw UsageError("--year with --day or --days, --date, --from with --to: give only one");
+  }
+  if (!c.date.empty()) {
+    const YearDay when = year_and_day("", "", c.date);
+    r.year = when.year;
+    r.days = {when.day, when.day};
+  } else if (by_range) {
+    if (c.from.empty() || c.to.empty()) throw UsageError("--from and --to go together");
+    const ionpred::CalendarDate from = parse_date("--from", c.from), to = parse_date("--to", c.to);
+    date_range("--from", from, "--to", to, kMostSeriesDays);  // checks the order
+    if (from.year != to.year) {
+      throw UsageError("--from, --to: a grid covers days of one year; run one grid a year");
+    }
+    r.year = from.year;
+    r.days = {ionpred::day_of_year(from), ionpred::day_of_year(to)};
   } else {
-    r.days = parse_day_range("--days", c.days, r.year);
+    if (c.year.empty()) throw UsageError("--year (with --day or --days), or --date, is required");
+    r.year = parse_year("--year", c.year);
+    if (!c.day.empty() && !c.days.empty()) throw UsageError("--day and --days: give only one");
+    if (c.day.empty() && c.days.empty()) throw UsageError("--day or --days is required");
+    if (!c.day.empty()) {
+      const int day = parse_day("--day", c.day, r.year);
+      r.days = {day, day};
+    } else {
+      r.days = parse_day_range("--days", c.days, r.year);
+    }
   }
   r.sunspot = parse_sunspot_number("--ssn", c.sunspot);
   r.times = parse_time_list("--ut", c.times);
@@ -144,14 +203,98 @@ GridDays grid_days(const GridCommand& c) {
 }
 
 // Reads the file of every month of the days, so that a missing one stops the run before it
-// starts.
-void require_months(ionpred::Predictor& predictor, const GridDays& r) {
+// starts. Returns the months.
+std::set<int> require_months(ionpred::Predictor& predictor, const GridDays& r) {
   std::set<int> months;
   for (int day = r.days.first; day <= r.days.last; ++day) {
     if (months.insert(ionpred::month_of_day(r.year, day)).second) {
       predictor.load_month_of(r.year, day);
     }
   }
+  return months;
+}
+
+// The request of a series command, with the sunspot number of each day checked as the
+// library checks it.
+SeriesRequest series_request(const SeriesCommand& c) {
+  SeriesRequest r{};
+  r.latitude = parse_latitude("--lat", c.latitude);
+  r.longitude = parse_longitude("--lon", c.longitude);
+  if (c.from.empty() || c.to.empty()) throw UsageError("--from and --to are required");
+  r.days = date_range("--from", parse_date("--from", c.from), "--to", parse_date("--to", c.to),
+                      kMostSeriesDays);
+
+  // The times of each day: rising, below 24:00 (which is 00:00 of the next day).
+  if (!c.times.empty() && !c.interval.empty()) {
+    throw UsageError("--ut and --interval: give only one");
+  }
+  if (!c.times.empty()) {
+    r.times = parse_time_list("--ut", c.times);
+  } else {
+    for (const ionpred::UniversalTime& t : table_times(
+             parse_integer_option("--interval", c.interval.empty() ? "60" : c.interval, 1, 1440))) {
+      if (t.hour < 24) r.times.push_back(t);
+    }
+  }
+  for (std::size_t k = 0; k < r.times.size(); ++k) {
+    if (r.times[k].hour == 24) {
+      throw UsageError("--ut: a series takes times below 24:00 (24:00 is 00:00 of the next day)");
+    }
+    if (k > 0 && 60 * r.times[k].hour + r.times[k].minute <=
+                     60 * r.times[k - 1].hour + r.times[k - 1].minute) {
+      throw UsageError("--ut: the times of a series must rise");
+    }
+  }
+  if (static_cast<double>(r.days.size()) * static_cast<double>(r.times.size()) >
+      static_cast<double>(kMostPointsPerDay)) {
+    throw UsageError("--from, --to, --ut: more than " + std::to_string(kMostPointsPerDay) +
+                     " points; take fewer days or times");
+  }
+
+  // The sunspot number of each day.
+  if (!c.sunspot.empty() && !c.sunspot_file.empty()) {
+    throw UsageError("--ssn and --ssn-file: give only one");
+  }
+  if (c.sunspot.empty() && c.sunspot_file.empty()) {
+    throw UsageError("--ssn or --ssn-file is required");
+  }
+  if (!c.sunspot.empty()) {
+    r.sunspot_numbers.assign(r.days.size(), parse_sunspot_number("--ssn", c.sunspot));
+  } else {
+    const SunspotSeries file(c.sunspot_file);
+    for (const RangeDay& d : r.days)
+      r.sunspot_numbers.push_back(static_cast<float>(file.at(d.date)));
+  }
+  for (std::size_t d = 0; d < r.days.size(); ++d) {
+    try {
+      ionpred::validate(ionpred::StepRequest{.latitude = r.latitude,
+                                             .longitude = r.longitude,
+                                             .year = r.days[d].year,
+                                             .day = r.days[d].day_of_year,
+                                             .time = {},
+                                             .sunspot_number = r.sunspot_numbers[d]});
+    } catch (const std::invalid_argument& error) {
+      throw UsageError(
+          (c.sunspot_file.empty() ? "" : "--ssn-file: " + date_text(r.days[d].date) + ": ") +
+          error.what());
+    }
+  }
+  return r;
+}
+
+// The series of a command, computed.
+Series series_of(const SeriesCommand& c) {
+  const SeriesRequest request = series_request(c);
+  require_directory(c.coefficients);
+  ionpred::Predictor predictor(c.coefficients);
+  ProgressBar bar(static_cast<std::int64_t>(request.days.size() * request.times.size()),
+                  progress_wanted(c.quiet, stderr), stderr);
+  ionpred::RunOptions options;
+  options.threads = c.threads;
+  options.progress = [&bar](std::int64_t points) { bar.advance(points); };
+  Series series = compute_series(predictor, request, options);
+  bar.finish();
+  return series;
 }
 
 ionpred::RunOptions grid_options(const GridCommand& c, ProgressBar& bar) {
@@ -164,24 +307,34 @@ ionpred::RunOptions grid_options(const GridCommand& c, ProgressBar& bar) {
 }  // namespace
 
 void run_day(const DayCommand& command) {
+  if (command.format != "json" && command.format != "console" && command.format != "csv") {
+    throw UsageError("--format: " + command.format + " is not csv, json or console");
+  }
   const DayTable table = day_table_of(command);
+  const Provenance provenance = run_provenance(
+      command.coefficients, {ionpred::month_of_day(table.request.year, table.request.day_number)},
+      command.command_line);
   Output output(command.output);
   if (command.format == "json") {
+    output.stream() << json_metadata_line(provenance);
     write_day_json_lines(table, output.stream());
   } else if (command.format == "console") {
     write_day_console(table, output.stream());
-  } else if (command.format == "csv") {
-    write_day_csv(table, output.stream());
   } else {
-    throw UsageError("--format: " + command.format + " is not csv, json or console");
+    if (command.metadata) write_csv_metadata(provenance, output.stream());
+    write_day_csv(table, output.stream());
   }
   output.commit();
 }
 
 void run_plot_day(const DayCommand& command) {
+  const PictureFormat format = picture_format(command.format, command.output);
   const DayTable table = day_table_of(command);
+  const Provenance provenance = run_provenance(
+      command.coefficients, {ionpred::month_of_day(table.request.year, table.request.day_number)},
+      command.command_line);
   Output output(command.output);
-  output.stream() << render_day_plot(table);
+  output.stream() << picture_bytes(render_day_plot(table), format);
   output.commit();
 }
 
@@ -198,7 +351,8 @@ void run_grid(const GridCommand& command) {
   }
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
-  require_months(predictor, r);
+  const Provenance provenance =
+      run_provenance(command.coefficients, require_months(predictor, r), command.command_line);
 
   const std::int64_t days = r.days.last - r.days.first + 1;
   const std::int64_t total = days * static_cast<std::int64_t>(r.times.size()) *
@@ -219,6 +373,7 @@ void run_grid(const GridCommand& command) {
     output.commit();
   } else {
     Output output(command.output);
+    if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
     for (int day = r.days.first; day <= r.days.last; ++day) {
       write_grid_csv_day(day, r.times, r.places, predictor.grid(r.of_day(day), options),
@@ -230,11 +385,13 @@ void run_grid(const GridCommand& command) {
 }
 
 void run_plot_map(const GridCommand& command) {
+  const PictureFormat format = picture_format(command.format, command.output);
   const GridDays r = grid_days(command);
   if (r.times.size() != 1) throw UsageError("--ut: a map shows one universal time");
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
-  require_months(predictor, r);
+  const Provenance provenance =
+      run_provenance(command.coefficients, require_months(predictor, r), command.command_line);
 
   ProgressBar bar(static_cast<std::int64_t>(r.places.latitudes.size() * r.places.longitudes.size()),
                   progress_wanted(command.quiet, stderr), stderr);
@@ -242,9 +399,103 @@ void run_plot_map(const GridCommand& command) {
       predictor.grid(r.of_day(r.days.first), grid_options(command, bar));
   bar.finish();
   Output output(command.output);
-  output.stream() << render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep),
-                                     {r.year, r.days.first, r.sunspot, r.times.front()});
+  output.stream() << picture_bytes(
+      render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep),
+                      {r.year, r.days.first, r.sunspot, r.times.front()}),
+      format);
   output.commit();
+}
+
+void run_series(const SeriesCommand& command) {
+  const bool netcdf = command.format == "netcdf";
+  if (!netcdf && command.format != "csv" && command.format != "json") {
+    throw UsageError("--format: " + command.format + " is not csv, json or netcdf");
+  }
+  if (netcdf && command.output == "-") {
+    throw UsageError(
+        "--format netcdf: name the file with --output; NetCDF is not written to "
+        "standard output");
+  }
+  const Series series = series_of(command);
+  const Provenance provenance =
+      run_provenance(command.coefficients, series.months(), command.command_line);
+  if (netcdf) {
+    OutputFile output(command.output);
+    write_series_netcdf(output.write_path(), output.path(), series, provenance);
+    output.commit();
+    return;
+  }
+  Output output(command.output);
+  if (command.format == "json") {
+    write_series_json_lines(series, provenance, output.stream());
+  } else {
+    write_series_csv(series, command.metadata ? &provenance : nullptr, output.stream());
+  }
+  output.commit();
+}
+
+void run_plot_series(const SeriesCommand& command) {
+  const PictureFormat format = picture_format(command.format, command.output);
+  const ColourRange range =
+      command.range.empty() ? default_fof2_range() : parse_colour_range("--range", command.range);
+  const Series series = series_of(command);
+  if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
+  const Provenance provenance =
+      run_provenance(command.coefficients, series.months(), command.command_line);
+  Output output(command.output);
+  output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
+                                   format);
+  output.commit();
+}
+
+void run_points(const PointsCommand& command, std::istream& standard_input) {
+  if (command.format != "csv" && command.format != "json") {
+    throw UsageError("--format: " + command.format + " is not csv or json");
+  }
+  require_directory(command.coefficients);
+
+  // The rows up to the first that cannot be read.
+  std::ifstream file;
+  if (command.input != "-") {
+    file.open(command.input, std::ios::binary);
+    if (!file) throw InputError("cannot read " + command.input);
+  }
+  PointsReader reader(command.input == "-" ? standard_input : file, command.input);
+  const std::vector<PointRow> rows = reader.next(kMostPoints);
+  if (!reader.failure() && rows.size() == kMostPoints) {
+    throw UsageError("--input: more than " + std::to_string(kMostPoints) +
+                     " rows; split the table");
+  }
+
+  // Their results, and the months they used.
+  std::vector<ionpred::StepRequest> requests;
+  std::set<int> months;
+  for (const PointRow& row : rows) {
+    requests.push_back(row.request);
+    months.insert(ionpred::month_of_day(row.request.year, row.request.day));
+  }
+  ionpred::Predictor predictor(command.coefficients);
+  ProgressBar bar(static_cast<std::int64_t>(requests.size()),
+                  progress_wanted(command.quiet, stderr), stderr);
+  ionpred::RunOptions options;
+  options.threads = command.threads;
+  options.progress = [&bar](std::int64_t points) { bar.advance(points); };
+  const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
+  bar.finish();
+  const Provenance provenance = run_provenance(command.coefficients, months, command.command_line);
+
+  // The rows before a bad one are written in any case.
+  Output output(command.output);
+  if (command.format == "json") {
+    output.stream() << json_metadata_line(provenance);
+    write_points_json_lines(rows, results, output.stream());
+  } else {
+    if (command.metadata) write_csv_metadata(provenance, output.stream());
+    write_points_csv_header(output.stream());
+    write_points_csv(rows, results, output.stream());
+  }
+  output.commit();
+  if (reader.failure()) throw InputError(*reader.failure());
 }
 
 }  // namespace ionpred::batch

@@ -1,0 +1,135 @@
+#include "batch/coastlines.hpp"
+
+#include <netcdf.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "batch/command_errors.hpp"
+
+namespace ionpred::batch {
+
+namespace {
+
+constexpr double kMinutesPerDegree = 60.0;
+constexpr double kRelativeSteps = 65535.0;  // steps of a bin side in the point offsets
+constexpr int kAntarcticGroundingLine = 6;  // drawn instead as the ice front, level 5
+
+// The bits of a segment's packed description: points, level, exit and entry sides.
+constexpr int kPointsShift = 9;
+constexpr int kLevelShift = 6;
+constexpr int kLevelMask = 7;
+
+class NetcdfReader {
+ public:
+  explicit NetcdfReader(const std::string& path) : path_(path) {
+    if (nc_open(path.c_str(), NC_NOWRITE, &ncid_) != NC_NOERR) {
+      ncid_ = -1;
+      throw InputError("cannot read coastline file " + path + ": not a netCDF file");
+    }
+  }
+  ~NetcdfReader() {
+    if (ncid_ >= 0) nc_close(ncid_);
+  }
+  NetcdfReader(const NetcdfReader&) = delete;
+  NetcdfReader& operator=(const NetcdfReader&) = delete;
+
+  int scalar(const char* name) const {
+    const std::vector<int> v = ints(name, 1);
+    return v[0];
+  }
+
+  // A variable of `count` values, read as ints.
+  std::vector<int> ints(const char* name, std::size_t count) const {
+    int var = -1, dims = 0;
+    int dim_ids[NC_MAX_VAR_DIMS];
+    std::size_t length = 0;
+    if (nc_inq_varid(ncid_, name, &var) != NC_NOERR ||
+        nc_inq_var(ncid_, var, nullptr, nullptr, &dims, dim_ids, nullptr) != NC_NOERR ||
+        dims != 1 || nc_inq_dimlen(ncid_, dim_ids[0], &length) != NC_NOERR || length < count) {
+      refuse(std::string("no variable ") + name + " of " + std::to_string(count) + " values");
+    }
+    std::vector<int> values(count);
+    const std::size_t start = 0;
+    if (count > 0 && nc_get_vara_int(ncid_, var, &start, &count, values.data()) != NC_NOERR) {
+      refuse(std::string("cannot read ") + name);
+    }
+    return values;
+  }
+
+  [[noreturn]] void refuse(const std::string& what) const {
+    throw InputError("cannot read coastline file " + path_ + ": " + what);
+  }
+
+ private:
+  std::string path_;
+  int ncid_ = -1;
+};
+
+}  // namespace
+
+std::vector<Shoreline> read_coastlines(const std::string& path) {
+  const NetcdfReader file(path);
+
+  // The bins: their size and how many span the longitudes.
+  const int bin_minutes = file.scalar("Bin_size_in_minutes");
+  const int bins_across = file.scalar("N_bins_in_360_longitude_range");
+  const int bins = file.scalar("N_bins_in_file");
+  const int segments = file.scalar("N_segments_in_file");
+  const int points = file.scalar("N_points_in_file");
+  if (bin_minutes <= 0 || bins_across <= 0 || bins <= 0 || segments < 0 || points < 0) {
+    file.refuse("not a binned shoreline file");
+  }
+  const std::vector<int> first_segment = file.ints("Id_of_first_segment_in_a_bin", bins);
+  const std::vector<int> bin_segments = file.ints("N_segments_in_a_bin", bins);
+  const std::vector<int> info =
+      file.ints("Embedded_npts_levels_exit_entry_for_a_segment", segments);
+  const std::vector<int> first_point = file.ints("Id_of_first_point_in_a_segment", segments);
+  const std::vector<int> dx = file.ints("Relative_longitude_from_SW_corner_of_bin", points);
+  const std::vector<int> dy = file.ints("Relative_latitude_from_SW_corner_of_bin", points);
+
+  // Each segment of each bin, from the bin's south-west corner.
+  const double bin_degrees = bin_minutes / kMinutesPerDegree;
+  std::vector<Shoreline> lines;
+  for (int b = 0; b < bins; ++b) {
+    const double west = (b % bins_across) * bin_degrees;
+    const double south = 90.0 - (b / bins_across + 1) * bin_degrees;
+    for (int s = first_segment[b]; s < first_segment[b] + bin_segments[b]; ++s) {
+      if (s < 0 || s >= segments) file.refuse("a bin names a segment beyond the file");
+      const int count = static_cast<int>(static_cast<std::uint32_t>(info[s]) >> kPointsShift);
+      int level = (info[s] >> kLevelShift) & kLevelMask;
+      if (level == kAntarcticGroundingLine) continue;
+      if (level != 1 && level != 2 && level != 5) continue;
+      if (first_point[s] < 0 || count < 2 || first_point[s] + count > points) {
+        if (count < 2) continue;
+        file.refuse("a segment reaches beyond the points of the file");
+      }
+      Shoreline line{level, {}, {}};
+      for (int p = first_point[s]; p < first_point[s] + count; ++p) {
+        // The offsets are unsigned 16-bit numbers stored as signed ones.
+        const double x = static_cast<std::uint16_t>(dx[p]), y = static_cast<std::uint16_t>(dy[p]);
+        line.longitudes.push_back(static_cast<float>(west + x * bin_degrees / kRelativeSteps));
+        line.latitudes.push_back(static_cast<float>(south + y * bin_degrees / kRelativeSteps));
+      }
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+std::vector<Shoreline> coastlines_for_map(const std::string& path, std::string& note) {
+  note.clear();
+  if (path == "none") {
+    note = "coastlines not drawn (--coastlines none)";
+    return {};
+  }
+  if (!path.empty()) return read_coastlines(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(kPackagedCoastlineFile, error)) {
+    note = "coastlines not drawn: install Debian's gmt-gshhg-low or give --coastlines FILE";
+    return {};
+  }
+  return read_coastlines(kPackagedCoastlineFile);
+}
+
+}  // namespace ionpred::batch

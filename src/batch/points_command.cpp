@@ -1,0 +1,199 @@
+#include "batch/points_command.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "batch/dates.hpp"
+#include "batch/day_table.hpp"
+#include "batch/number_text.hpp"
+
+namespace ionpred::batch {
+
+namespace {
+
+constexpr std::size_t kColumns = 4;
+constexpr const char* kColumnNames[kColumns] = {"time", "latitude", "longitude", "sunspot_number"};
+
+bool has_sun_times(const ionpred::StepResult& r) {
+  return r.sun.state == ionpred::SunState::rises_and_sets;
+}
+
+// Two digits at text[at], or -1.
+int two_digits(std::string_view text, std::size_t at) {
+  if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
+      text[at + 1] > '9') {
+    return -1;
+  }
+  return 10 * (text[at] - '0') + (text[at + 1] - '0');
+}
+
+// "YYYY-MM-DDTHH:MM[:SS][Z]" as a date and a time of day; false when it is not one.
+bool read_time(std::string_view text, ionpred::CalendarDate& date, ionpred::UniversalTime& time) {
+  if (!text.empty() && text.back() == 'Z') text.remove_suffix(1);
+  if (text.size() != 16 && text.size() != 19) return false;
+  if (text[10] != 'T' && text[10] != ' ') return false;
+  try {
+    date = parse_date("", text.substr(0, 10));
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (text[13] != ':' || (text.size() == 19 && text[16] != ':')) return false;
+  time = {two_digits(text, 11), two_digits(text, 14), text.size() == 19 ? two_digits(text, 17) : 0};
+  return time.hour >= 0 && time.minute >= 0 && time.second >= 0;
+}
+
+bool read_number(std::string_view text, double& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc{} && end == text.data() + text.size() &&
+         std::isfinite(value);
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+PointsReader::PointsReader(std::istream& in, std::string name)
+    : in_(in), name_(name == "-" ? "standard input" : std::move(name)) {}
+
+void PointsReader::fail(std::size_t column, const std::string& what) {
+  failure_ =
+      name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(column) + ": " + what;
+  done_ = true;
+}
+
+std::optional<PointRow> PointsReader::parse(const std::string& line) {
+  // The fields and the column at which each begins.
+  std::vector<std::string_view> fields;
+  std::vector<std::size_t> columns;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', start);
+    fields.push_back(std::string_view(line).substr(start, comma - start));
+    columns.push_back(start + 1);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (fields.size() != kColumns) {
+    fail(fields.size() > kColumns ? columns[kColumns] - 1 : line.size() + 1,
+         std::to_string(fields.size()) + " fields where " + std::to_string(kColumns) +
+             " are wanted (" + kPointsHeader + ")");
+    return std::nullopt;
+  }
+
+  // The time, then the three numbers.
+  PointRow row{};
+  ionpred::CalendarDate date{};
+  const std::string_view time_text = trimmed(fields[0]);
+  if (!read_time(time_text, date, row.request.time)) {
+    fail(columns[0], "time '" + std::string(time_text) + "' is not YYYY-MM-DDTHH:MM[:SS][Z] (UTC)");
+    return std::nullopt;
+  }
+  row.request.year = date.year;
+  row.request.day = ionpred::day_of_year(date);
+  double* const numbers[] = {&row.request.latitude, &row.request.longitude,
+                             &row.request.sunspot_number};
+  for (std::size_t k = 1; k < kColumns; ++k) {
+    const std::string_view text = trimmed(fields[k]);
+    if (!read_number(text, *numbers[k - 1])) {
+      fail(columns[k],
+           std::string(kColumnNames[k]) + " '" + std::string(text) + "' is not a number");
+      return std::nullopt;
+    }
+    // Stored as the single nearest to the decimal, as typed at the console.
+    float single = 0.0f;
+    std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), text.data() + text.size(), single);
+    *numbers[k - 1] = single;
+  }
+
+  // The library's own checks, placed at the field they name.
+  try {
+    ionpred::validate(row.request);
+  } catch (const std::invalid_argument& error) {
+    const std::string message = error.what();
+    std::size_t column = columns[0];
+    for (std::size_t k = 1; k < kColumns; ++k) {
+      if (message.rfind(kColumnNames[k], 0) == 0) column = columns[k];
+    }
+    fail(column, message);
+    return std::nullopt;
+  }
+  // 24:00 stays the end of its own day, whose date the prediction takes.
+  row.time = row.request.time.hour == 24
+                 ? date_text(date) + "T24:00:00Z"
+                 : iso_time(row.request.year, row.request.day, row.request.time);
+  return row;
+}
+
+std::vector<PointRow> PointsReader::next(std::size_t most) {
+  std::vector<PointRow> rows;
+  std::string line;
+  while (!done_ && rows.size() < most && std::getline(in_, line)) {
+    ++line_number_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!header_read_) {
+      header_read_ = true;
+      if (trimmed(line) != kPointsHeader) {
+        fail(1, std::string("the first line must be the header ") + kPointsHeader);
+        break;
+      }
+      continue;
+    }
+    if (trimmed(line).empty()) continue;
+    if (std::optional<PointRow> row = parse(line)) rows.push_back(std::move(*row));
+  }
+  if (in_.bad() && !done_) {
+    failure_ = "cannot read " + name_;
+    done_ = true;
+  }
+  if (!header_read_ && !done_ && in_.eof()) fail(1, std::string("no header line ") + kPointsHeader);
+  return rows;
+}
+
+void write_points_csv_header(std::ostream& out) {
+  out << kPointsHeader << ",foE,foF1,foF2,sunrise,sunset,sun\n";
+}
+
+void write_points_csv(const std::vector<PointRow>& rows,
+                      const std::vector<ionpred::StepResult>& results, std::ostream& out) {
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const ionpred::StepRequest& q = rows[k].request;
+    const ionpred::StepResult& r = results[k];
+    out << rows[k].time << ',' << format_coordinate(static_cast<float>(q.latitude)) << ','
+        << format_coordinate(static_cast<float>(q.longitude)) << ','
+        << format_coordinate(static_cast<float>(q.sunspot_number)) << ','
+        << format_thousandths(r.foe) << ',' << (r.fof1 ? format_thousandths(*r.fof1) : "") << ','
+        << format_thousandths(r.fof2) << ',';
+    if (has_sun_times(r))
+      out << format_thousandths(*r.sun.sunrise) << ',' << format_thousandths(*r.sun.sunset);
+    else
+      out << ',';
+    out << ',' << sun_case(r) << '\n';
+  }
+}
+
+void write_points_json_lines(const std::vector<PointRow>& rows,
+                             const std::vector<ionpred::StepResult>& results, std::ostream& out) {
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const ionpred::StepRequest& q = rows[k].request;
+    const ionpred::StepResult& r = results[k];
+    const bool times = has_sun_times(r);
+    out << "{\"time\":\"" << rows[k].time
+        << "\",\"latitude\":" << format_coordinate(static_cast<float>(q.latitude))
+        << ",\"longitude\":" << format_coordinate(static_cast<float>(q.longitude))
+        << ",\"sunspot_number\":" << format_coordinate(static_cast<float>(q.sunspot_number))
+        << ",\"foE\":" << format_thousandths(r.foe)
+        << ",\"foF1\":" << (r.fof1 ? format_thousandths(*r.fof1) : "null")
+        << ",\"foF2\":" << format_thousandths(r.fof2)
+        << ",\"sunrise\":" << (times ? format_thousandths(*r.sun.sunrise) : "null")
+        << ",\"sunset\":" << (times ? format_thousandths(*r.sun.sunset) : "null") << ",\"sun\":\""
+        << sun_case(r) << "\"}\n";
+  }
+}
+
+}  // namespace ionpred::batch

@@ -1,0 +1,63 @@
+// A table of points: rows of CSV, each a time, a place and a sunspot number (a station list, a
+// trajectory), written back with the predictions, through the predictor's points().
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/provenance.hpp"
+#include "ionpred/predictor.hpp"
+
+namespace ionpred::batch {
+
+// The header line that the input begins with.
+inline constexpr const char* kPointsHeader = "time,latitude,longitude,sunspot_number";
+
+// One row of the input.
+struct PointRow {
+  ionpred::StepRequest request;
+  std::string time;  // ISO 8601 in UTC, as written back: "1990-06-21T12:00:00Z"
+};
+
+// Reads the rows of a table of points: the header line, then one row per line,
+// "YYYY-MM-DDTHH:MM[:SS][Z],LAT,LON,R" (a blank for the T also does; blank lines are passed
+// over). Each value is checked as the library checks it.
+class PointsReader {
+ public:
+  // Given:    in     the input, read line by line
+  //           name   its name in messages ("-" is shown as "standard input")
+  PointsReader(std::istream& in, std::string name);
+
+  // The next rows, at most `most` of them. When a line cannot be read, the rows before it are
+  // returned and the failure is kept for failure(); the reader then gives no more rows.
+  std::vector<PointRow> next(std::size_t most);
+
+  // "points.csv:5:12: longitude 'abc' is not a number", once a line has failed.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ private:
+  std::optional<PointRow> parse(const std::string& line);
+  void fail(std::size_t column, const std::string& what);
+
+  std::istream& in_;
+  std::string name_;
+  long line_number_ = 0;
+  bool header_read_ = false;
+  bool done_ = false;
+  std::optional<std::string> failure_;
+};
+
+// The CSV header of the results: the input's columns and foE,foF1,foF2,sunrise,sunset,sun.
+void write_points_csv_header(std::ostream& out);
+
+// The rows with their results, as CSV (the day command's formats for the results) or as JSON
+// lines with the keys of the CSV header.
+void write_points_csv(const std::vector<PointRow>& rows,
+                      const std::vector<ionpred::StepResult>& results, std::ostream& out);
+void write_points_json_lines(const std::vector<PointRow>& rows,
+                             const std::vector<ionpred::StepResult>& results, std::ostream& out);
+
+}  // namespace ionpred::batch
