@@ -61,7 +61,7 @@ BENCHMARK(BM_EvaluateStep);
 
 void BM_MagneticField(benchmark::State& state) {
   float lat = -60.0f;
-  const float lon = 283.0f, height = 300.0f;
+  const float lon = 283.0f, height = STEP_FIELD_HEIGHT;
   float north, east, down, total, dip, modip;
   for (auto _ : state) {
     magnetic_field(lat, lon, height, north, east, down, total, dip, modip);

@@ -24,7 +24,6 @@ constexpr float kSunspotCap = 150.0f;       // cap of R for the foF2 coefficient
 constexpr float kFluxBase = 63.75f;         // flux index at R = 0
 constexpr float kFluxSlope = 0.728f;        // flux index per sunspot
 constexpr float kFluxCurvature = 0.00089f;  // flux index per sunspot squared
-constexpr float kSentinelBound = 25.0f;     // |sunrise| above this is a sentinel, hours
 constexpr float kDipLatitudeFactor = 0.5f;  // tan(dip latitude) = 0.5 tan(dip)
 
 }  // namespace
@@ -68,7 +67,7 @@ float solar_flux_index(const float& sunspot_number) {
 }
 
 bool is_night(const float& local_time, const float& sunrise, const float& sunset) {
-  if (std::fabs(sunrise) > kSentinelBound) return sunrise < 0.0f;
+  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) return sunrise < 0.0f;
   if (sunrise > sunset) return sunset < local_time && local_time < sunrise;
   return local_time > sunset || local_time < sunrise;
 }

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
+#include "common/constants.hpp"
+
 namespace ionpred::detail {
 
 class MapCoefficientSource;
-
-// Height of the field evaluation of a step, km.
-inline constexpr float STEP_FIELD_HEIGHT = 300.0f;
 
 // Local time of the second solar call of a step, hours: its zenith angle is the noon zenith
 // angle of the E layer, its sunrise and sunset are the day's.
