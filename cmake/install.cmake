@@ -17,7 +17,7 @@
 # Three components: runtime (the programs, their manual pages, the demonstration set and the
 # README), library (the shared library's run-time files) and development (static library,
 # link name of the shared one, headers, CMake package, pkg-config file). A plain
-# `cmake --install` installs both; the Debian packages (packaging.cmake) are made from them.
+# `cmake --install` installs all three; the Debian packages (packaging.cmake) are made from them.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

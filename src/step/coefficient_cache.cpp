@@ -76,21 +76,4 @@ CoefficientCache& program_coefficient_cache() {
   return cache;
 }
 
-void load_month_coefficients(const std::int32_t& month) {
-  program_coefficient_cache().load(month);
-}
-
-void interpolate_coefficients(const float& capped_sunspot) {
-  program_coefficient_cache().interpolate(capped_sunspot);
-}
-
-const MapCoefficientArray& update_month_coefficients(const std::int32_t& month,
-                                                     const float& capped_sunspot) {
-  return program_coefficient_cache().update(month, capped_sunspot);
-}
-
-void reset_month_coefficients() {
-  program_coefficient_cache().reset();
-}
-
 }  // namespace ionpred::detail

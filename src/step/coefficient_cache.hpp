@@ -105,18 +105,4 @@ class CoefficientCache final : public MapCoefficientSource {
 // run and is shared by all days of the dialogue.
 CoefficientCache& program_coefficient_cache();
 
-// The program's store, by the names the step driver and the tests use.
-//
-// load_month_coefficients      reads the month's file (month 1 to 12) into MonthCoefficients
-// interpolate_coefficients     fills MapCoefficients for the capped sunspot number Rc
-// update_month_coefficients    the cache test of one step; returns MapCoefficients
-// reset_month_coefficients     back to the state at program start (for tests)
-//
-// Each throws what the file reader throws.
-void load_month_coefficients(const std::int32_t& month);
-void interpolate_coefficients(const float& capped_sunspot);
-const MapCoefficientArray& update_month_coefficients(const std::int32_t& month,
-                                                     const float& capped_sunspot);
-void reset_month_coefficients();
-
 }  // namespace ionpred::detail
