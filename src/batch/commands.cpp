@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "batch/coastlines.hpp"
 #include "batch/colour_range.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/command_values.hpp"
@@ -26,6 +27,7 @@
 #include "batch/raster_output.hpp"
 #include "batch/series_command.hpp"
 #include "batch/series_plot.hpp"
+#include "batch/terminator.hpp"
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
 
@@ -35,6 +37,7 @@ namespace {
 
 constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // held in memory at once
 constexpr float kDipEquatorStep = 1.0f;                 // degrees of longitude
+constexpr double kTerminatorStep = 1.0;                 // degrees of longitude
 constexpr long kMostSeriesDays = 366L * 400;            // days of a series
 constexpr std::size_t kMostPoints = 10'000'000;         // rows of a table of points
 
@@ -334,7 +337,7 @@ void run_plot_day(const DayCommand& command) {
       command.coefficients, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
   Output output(command.output);
-  output.stream() << picture_bytes(render_day_plot(table), format);
+  output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format);
   output.commit();
 }
 
@@ -388,10 +391,28 @@ void run_plot_map(const GridCommand& command) {
   const PictureFormat format = picture_format(command.format, command.output);
   const GridDays r = grid_days(command);
   if (r.times.size() != 1) throw UsageError("--ut: a map shows one universal time");
+  MapPlotInputs inputs;
+  inputs.year = r.year;
+  inputs.day_number = r.days.first;
+  inputs.sunspot_number = r.sunspot;
+  inputs.time = r.times.front();
+  inputs.range =
+      command.range.empty() ? default_fof2_range() : parse_colour_range("--range", command.range);
+  if (command.lon_range != "-180:180" && command.lon_range != "0:360") {
+    throw UsageError("--lon-range: " + command.lon_range + " is not -180:180 or 0:360");
+  }
+  inputs.west = command.lon_range == "0:360" ? 0.0 : -180.0;
+  const std::vector<Shoreline> coastlines =
+      coastlines_for_map(command.coastlines, inputs.coastline_note);
+  inputs.coastlines = &coastlines;
+  const SunOnMap sun = sun_on_map(r.days.first, r.times.front(), kTerminatorStep, inputs.west);
+  inputs.sun = &sun;
+
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   const Provenance provenance =
       run_provenance(command.coefficients, require_months(predictor, r), command.command_line);
+  inputs.synthetic = provenance.synthetic();
 
   ProgressBar bar(static_cast<std::int64_t>(r.places.latitudes.size() * r.places.longitudes.size()),
                   progress_wanted(command.quiet, stderr), stderr);
@@ -400,9 +421,7 @@ void run_plot_map(const GridCommand& command) {
   bar.finish();
   Output output(command.output);
   output.stream() << picture_bytes(
-      render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep),
-                      {r.year, r.days.first, r.sunspot, r.times.front()}),
-      format);
+      render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep), inputs), format);
   output.commit();
 }
 

@@ -9,6 +9,7 @@
 
 #include "batch/command_values.hpp"
 #include "batch/number_text.hpp"
+#include "batch/provenance.hpp"
 #include "batch/svg_text.hpp"
 
 namespace ionpred::batch {
@@ -273,7 +274,7 @@ std::string legend_part() {
 
 }  // namespace
 
-std::string render_day_plot(const DayTable& table) {
+std::string render_day_plot(const DayTable& table, bool synthetic) {
   const DayRequest& q = table.request;
   const std::string place = latitude_text(q.latitude) + " " + longitude_text(q.longitude);
   const FrequencyScale scale = frequency_scale(table.rows);
@@ -286,6 +287,10 @@ std::string render_day_plot(const DayTable& table) {
   svg += sun_part(sun);
   for (const Curve& c : kCurves) svg += curve_part(c, table.rows, scale);
   svg += legend_part();
+  if (synthetic) {
+    svg += svg_text(kLeft, kHeight - 12, "start", std::string(kSyntheticNote),
+                    "font-size=\"12\" fill=\"#b00020\" font-weight=\"bold\"");
+  }
   svg += "</svg>\n";
   return svg;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "batch/command_values.hpp"
+#include "batch/dates.hpp"
 #include "batch/number_text.hpp"
 #include "dialogue/day_table_layout.hpp"
 
@@ -45,7 +46,9 @@ const char* sun_case(const ionpred::StepResult& result) {
 }
 
 void write_day_csv(const DayTable& table, std::ostream& out) {
-  out << "hour,minute,foE,foF1,foF2,sunrise,sunset,sun\n";
+  out << "hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude\n";
+  const DayRequest& q = table.request;
+  const std::string place = format_coordinate(q.latitude) + "," + format_coordinate(q.longitude);
   for (const DayRow& row : table.rows) {
     const ionpred::StepResult& r = row.result;
     out << row.time.hour << ',' << row.time.minute << ',' << format_thousandths(r.foe) << ','
@@ -54,11 +57,13 @@ void write_day_csv(const DayTable& table, std::ostream& out) {
       out << format_thousandths(*r.sun.sunrise) << ',' << format_thousandths(*r.sun.sunset);
     else
       out << ',';
-    out << ',' << sun_case(r) << '\n';
+    out << ',' << sun_case(r) << ',' << iso_time(q.year, q.day_number, row.time) << ',' << place
+        << '\n';
   }
 }
 
 void write_day_json_lines(const DayTable& table, std::ostream& out) {
+  const DayRequest& q = table.request;
   for (const DayRow& row : table.rows) {
     const ionpred::StepResult& r = row.result;
     const bool times = has_sun_times(r);
@@ -68,7 +73,9 @@ void write_day_json_lines(const DayTable& table, std::ostream& out) {
         << ",\"foF2\":" << format_thousandths(r.fof2)
         << ",\"sunrise\":" << (times ? format_thousandths(*r.sun.sunrise) : "null")
         << ",\"sunset\":" << (times ? format_thousandths(*r.sun.sunset) : "null") << ",\"sun\":\""
-        << sun_case(r) << "\"}\n";
+        << sun_case(r) << "\",\"time\":\"" << iso_time(q.year, q.day_number, row.time)
+        << "\",\"latitude\":" << format_coordinate(q.latitude)
+        << ",\"longitude\":" << format_coordinate(q.longitude) << "}\n";
   }
 }
 

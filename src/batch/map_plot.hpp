@@ -4,29 +4,41 @@
 #include <string>
 #include <vector>
 
+#include "batch/coastlines.hpp"
+#include "batch/colour_range.hpp"
+#include "batch/terminator.hpp"
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
 
 namespace ionpred::batch {
 
-// What the map shows, for its title.
+// What the map shows, for its title, and what it draws over the values.
 struct MapPlotInputs {
-  int year;  // after the century rule
-  int day_number;
-  float sunspot_number;
+  int year = 0;  // after the century rule
+  int day_number = 1;
+  float sunspot_number = 0.0f;
   ionpred::UniversalTime time;
+  ColourRange range = {true, 0.0, 0.0};                // the colour range of foF2
+  double west = -180.0;                                // western edge, degrees east: -180 or 0
+  const std::vector<Shoreline>* coastlines = nullptr;  // none when empty or null
+  std::string coastline_note;                          // why there are none, shown in small print
+  const SunOnMap* sun = nullptr;                       // the terminator and subsolar point, or none
+  bool synthetic = false;                              // from the demonstration coefficients
 };
 
-// An SVG picture of foF2 over the globe, in an equirectangular projection from 180 degrees
-// west to 180 degrees east: each grid value fills its cell in the colour of its band, the
-// bands (1, 2 or 5 times a power of ten MHz wide) explained by a colour scale with its
-// limits; a graticule every 30 degrees with labelled axes; and the dip equator.
+// An SVG picture of foF2 over the globe, in an equirectangular projection over 360 degrees of
+// longitude from the western edge: each grid value fills its cell in the colour of its band,
+// the bands (1, 2 or 5 times a power of ten MHz wide) explained by a colour scale with its
+// limits; coastlines and lake shores; the night side of the terminator shaded and the
+// subsolar point marked; a graticule every 30 degrees with labelled axes; the dip equator;
+// and the notes (no coastlines, synthetic coefficients) at the foot.
 //
-// Given:    places        the grid (longitudes 0 to 360 are shown as -180 to 180)
+// Given:    places        the grid (longitudes are shown within the western edge and 360
+//                         degrees east of it)
 //           values        latitudes x longitudes values of one time, as Predictor::grid gives
 //                         them for a single time
-//           dip_equator   points of the dip equator, west to east
-//           inputs        for the title
+//           dip_equator   points of the dip equator, west to east from -180 to 180 degrees
+//           inputs        for the title and what is drawn over the values
 std::string render_map_plot(const ionpred::GridPlaces& places,
                             const std::vector<ionpred::LayerFrequencies>& values,
                             const std::vector<detail::DipEquatorPoint>& dip_equator,

@@ -36,14 +36,15 @@ Sun sun_at(int day_number, double ut_hours, double latitude, double longitude) {
 
 }  // namespace
 
-SunOnMap sun_on_map(int day_number, const ionpred::UniversalTime& time, double longitude_step) {
+SunOnMap sun_on_map(int day_number, const ionpred::UniversalTime& time, double longitude_step,
+                    double west) {
   const double ut = time.hour + time.minute / 60.0 + time.second / 3600.0;
   SunOnMap sun{};
 
   // The terminator, longitude by longitude.
   const int steps = static_cast<int>(std::lround(360.0 / longitude_step));
   for (int k = 0; k <= steps; ++k) {
-    const double lon = -180.0 + 360.0 * k / steps;
+    const double lon = west + 360.0 * k / steps;
     double south = -90.0, north = 90.0;
     const bool south_lit = sun_at(day_number, ut, south, lon).zenith < kHorizonZenith;
     const bool north_lit = sun_at(day_number, ut, north, lon).zenith < kHorizonZenith;
@@ -62,8 +63,8 @@ SunOnMap sun_on_map(int day_number, const ionpred::UniversalTime& time, double l
 
   // The subsolar point: on the parallel of the declination, where the zenith angle is least.
   const double declination = sun_at(day_number, ut, 0.0, 0.0).declination;
-  double best_lon = -180.0, best_zenith = 1e9;
-  for (double lon = -180.0; lon < 180.0; lon += kSubsolarSearchStep) {
+  double best_lon = west, best_zenith = 1e9;
+  for (double lon = west; lon < west + 360.0; lon += kSubsolarSearchStep) {
     const double z = sun_at(day_number, ut, declination, lon).zenith;
     if (z < best_zenith) {
       best_zenith = z;

@@ -9,7 +9,7 @@
 namespace ionpred::batch {
 
 struct MapPoint {
-  double longitude;  // degrees east, -180 to 180
+  double longitude;  // degrees east, within the map's longitudes
   double latitude;   // degrees north
 };
 
@@ -27,6 +27,9 @@ struct SunOnMap {
 // Given:    day_number       day of the year, 1 to 366
 //           time             universal time
 //           longitude_step   degrees between the points of the terminator, above 0
-SunOnMap sun_on_map(int day_number, const ionpred::UniversalTime& time, double longitude_step);
+//           west             the map's western edge, degrees east (-180 or 0); the points
+//                            run from it to 360 degrees further east
+SunOnMap sun_on_map(int day_number, const ionpred::UniversalTime& time, double longitude_step,
+                    double west);
 
 }  // namespace ionpred::batch

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demonstration_note.hpp"
 #include "run_command.hpp"
 
 namespace {
@@ -127,7 +128,11 @@ TEST(CommandLine, WestAndEastLongitudesGiveTheSameDay) {
     SCOPED_TRACE(format);
     const CommandRun west = day("-105", format), east = day("255", format);
     EXPECT_EQ(west.status, 0) << west.err;
-    EXPECT_EQ(west.out, east.out);
+    // JSON lines begin with the metadata, whose history holds the command line.
+    const auto rows = [&](const std::string& out) {
+      return std::string(format) == "json" ? out.substr(out.find('\n')) : out;
+    };
+    EXPECT_EQ(rows(west.out), rows(east.out));
   }
   EXPECT_TRUE(has(day("-105", "console").out, "GEOLONGITUDE= 255.000"));
 }
@@ -219,7 +224,7 @@ TEST(CommandLine, ProgressBarOnATerminalOnly) {
       IONPRED_MAP_EXE, {"grid", "--year", "1990", "--days", "1:4", "--ssn", "100", "--ut", "0-23",
                         "--threads", "1", "--coeffs", kDemo, "-o", "/dev/null"});
   EXPECT_EQ(piped.status, 0);
-  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.err, kDemonstrationNote);  // the note on the coefficients, no bar
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "demonstration_note.hpp"
 #include "run_command.hpp"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(DayCommand, ConsoleFormatEqualsTheConsoleProgram) {
     ASSERT_GE(want.size(), 6u);
     const CommandRun run = run_command(IONPRED_MAP_EXE, day_arguments(c, "console"));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, kDemonstrationNote);  // nothing else on standard error
     EXPECT_EQ(lines_of(run.out), want);
   }
 }
@@ -86,9 +87,10 @@ TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
         lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "csv")).out);
     const std::vector<std::string> json =
         lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "json")).out);
-    ASSERT_EQ(csv.size(), console.size() - 5 + 1);  // header line instead of the header block
-    ASSERT_EQ(json.size(), console.size() - 5);
-    EXPECT_EQ(csv[0], "hour,minute,foE,foF1,foF2,sunrise,sunset,sun");
+    ASSERT_EQ(csv.size(), console.size() - 5 + 1);   // header line instead of the header block
+    ASSERT_EQ(json.size(), console.size() - 5 + 1);  // the metadata line first
+    EXPECT_EQ(csv[0], "hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude");
+    EXPECT_EQ(json[0].rfind("{\"metadata\":{", 0), 0u) << json[0];
 
     // The sun line of the console decides the sun column and the sun times.
     const std::string& sun_line = console[2];
@@ -97,7 +99,7 @@ TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
     for (std::size_t r = 5; r < console.size(); ++r) {
       const std::string& row = console[r];
       const std::vector<std::string> f = csv_fields(csv[r - 4]);
-      ASSERT_EQ(f.size(), 8u);
+      ASSERT_EQ(f.size(), 11u);
       EXPECT_EQ(f[0], std::to_string(std::stoi(row.substr(1, 5))));
       EXPECT_EQ(f[1], std::to_string(std::stoi(row.substr(6, 5))));
       EXPECT_EQ(f[2], csv_value_of(row.substr(13, 8)));
@@ -113,11 +115,12 @@ TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
       }
 
       // The JSON line holds the same values, null for the empty fields.
-      const std::string& j = json[r - 5];
+      const std::string& j = json[r - 4];
       const auto json_value = [](const std::string& v) { return v.empty() ? "null" : v; };
       EXPECT_EQ(j, "{\"hour\":" + f[0] + ",\"minute\":" + f[1] + ",\"foE\":" + f[2] + ",\"foF1\":" +
                        json_value(f[3]) + ",\"foF2\":" + f[4] + ",\"sunrise\":" + json_value(f[5]) +
-                       ",\"sunset\":" + json_value(f[6]) + ",\"sun\":\"" + f[7] + "\"}");
+                       ",\"sunset\":" + json_value(f[6]) + ",\"sun\":\"" + f[7] + "\",\"time\":\"" +
+                       f[8] + "\",\"latitude\":" + f[9] + ",\"longitude\":" + f[10] + "}");
     }
   }
 }
