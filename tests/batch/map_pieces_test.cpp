@@ -1,0 +1,219 @@
+// The pieces of the pictures that are not SVG text: colour ranges and their bands, the PNG and
+// PDF renderings, the shoreline file, and the sun's place on the map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "batch/coastlines.hpp"
+#include "batch/colour_range.hpp"
+#include "batch/command_errors.hpp"
+#include "batch/raster_output.hpp"
+#include "batch/terminator.hpp"
+#include "geometry/solar_position.hpp"
+
+using namespace ionpred::batch;
+
+namespace {
+
+struct RangeCase {
+  const char* text;
+  bool automatic;
+  double low, high;
+  int bands;  // of the range over values from 2.5 to 11.2 MHz
+  const char* why;
+};
+
+const RangeCase kRanges[] = {
+    {"0:15", false, 0.0, 15.0, 15, "the default, 1 MHz bands"},
+    {"2:12", false, 2.0, 12.0, 10, "a narrower range"},
+    {"-1:+30", false, -1.0, 30.0, 7, "signs; 5 MHz bands from -5"},
+    {"auto", true, 0.0, 0.0, 10, "from the values: 1 MHz bands from 2 to 12"},
+};
+
+TEST(ColourRange, ReadsTheOptionAndDividesItIntoBands) {
+  for (const RangeCase& c : kRanges) {
+    SCOPED_TRACE(c.why);
+    const ColourRange range = parse_colour_range("--range", c.text);
+    EXPECT_EQ(range.automatic, c.automatic);
+    EXPECT_EQ(range.low, c.low);
+    EXPECT_EQ(range.high, c.high);
+    const ColourBands bands = colour_bands(range, 2.5, 11.2);
+    EXPECT_EQ(bands.count, c.bands);
+    EXPECT_LE(bands.limit(0), range.automatic ? 2.5 : c.low);
+    EXPECT_GE(bands.limit(bands.count), range.automatic ? 11.2 : c.high);
+  }
+  EXPECT_EQ(colour_range_text(default_fof2_range()), "0:15");
+  for (const char* bad : {"15:0", "5:5", "0-15", "a:b", "0:", "auto:1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parse_colour_range("--range", bad), UsageError);
+  }
+
+  // Beyond a fixed range, the end bands.
+  const ColourBands fixed = colour_bands(default_fof2_range(), 0.0, 0.0);
+  EXPECT_EQ(fixed.band_of(-3.0), 0);
+  EXPECT_EQ(fixed.band_of(14.99), 14);
+  EXPECT_EQ(fixed.band_of(40.0), 14);
+}
+
+struct FormatCase {
+  const char* format;
+  const char* path;
+  PictureFormat want;
+};
+
+const FormatCase kFormats[] = {
+    {"", "map.svg", PictureFormat::svg}, {"", "map.PNG", PictureFormat::png},
+    {"", "a/b.pdf", PictureFormat::pdf}, {"", "-", PictureFormat::svg},
+    {"", "map", PictureFormat::svg},     {"pdf", "map.png", PictureFormat::pdf},
+    {"png", "-", PictureFormat::png},
+};
+
+TEST(PictureFormat, FromTheOptionElseTheExtension) {
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.path);
+    EXPECT_EQ(picture_format(c.format, c.path), c.want);
+  }
+  EXPECT_THROW(picture_format("gif", "map.gif"), UsageError);
+}
+
+// A picture of 40 x 30 pixels: a red square on white.
+const std::string kSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+    "<rect width=\"40\" height=\"30\" fill=\"#ffffff\"/>"
+    "<rect x=\"10\" y=\"5\" width=\"20\" height=\"20\" fill=\"#ff0000\"/></svg>";
+
+std::uint32_t be32(const std::string& bytes, std::size_t at) {
+  return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
+         (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+}
+
+TEST(PictureBytes, RendersTheSvgAsPngAndPdf) {
+  EXPECT_EQ(picture_bytes(kSvg, PictureFormat::svg), kSvg);
+
+  const std::string png = picture_bytes(kSvg, PictureFormat::png);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(be32(png, 16), 40u);  // width and height of the IHDR chunk
+  EXPECT_EQ(be32(png, 20), 30u);
+
+  // A PDF of one page of 30 x 22.5 points (0.75 point a pixel).
+  const std::string pdf = picture_bytes(kSvg, PictureFormat::pdf);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 30 22.5 ]"), std::string::npos);
+
+  EXPECT_THROW(picture_bytes("<svg", PictureFormat::png), OutputError);
+}
+
+// Places on the coast, from the low-resolution shorelines: within a quarter of a degree of a
+// point of the level-1 (land and sea) lines.
+struct CoastCase {
+  double latitude, longitude;  // degrees north and east (0 to 360)
+  const char* why;
+};
+
+const CoastCase kCoasts[] = {
+    {36.0, 354.4, "Strait of Gibraltar"},
+    {-34.36, 18.47, "Cape of Good Hope"},
+    {-55.98, 292.73, "Cape Horn"},
+};
+
+TEST(Coastlines, TheLowResolutionFileHasTheWorldsCoasts) {
+  if (!std::filesystem::exists(kPackagedCoastlineFile)) {
+    GTEST_SKIP() << "gmt-gshhg-low is not installed";
+  }
+  const std::vector<Shoreline> lines = read_coastlines(kPackagedCoastlineFile);
+  ASSERT_GT(lines.size(), 1000u);
+  bool lakes = false;
+  for (const Shoreline& line : lines) {
+    ASSERT_EQ(line.longitudes.size(), line.latitudes.size());
+    ASSERT_TRUE(line.level == 1 || line.level == 2 || line.level == 5);
+    lakes = lakes || line.level == 2;
+    for (std::size_t k = 0; k < line.longitudes.size(); ++k) {
+      ASSERT_GE(line.longitudes[k], 0.0f);
+      ASSERT_LE(line.longitudes[k], 360.0f);
+      ASSERT_GE(line.latitudes[k], -90.0f);
+      ASSERT_LE(line.latitudes[k], 90.0f);
+    }
+  }
+  EXPECT_TRUE(lakes);
+  constexpr double kNear = 0.25;  // degrees
+  for (const CoastCase& c : kCoasts) {
+    SCOPED_TRACE(c.why);
+    bool found = false;
+    for (const Shoreline& line : lines) {
+      for (std::size_t k = 0; k < line.longitudes.size() && !found; ++k) {
+        found = line.level == 1 && std::fabs(line.latitudes[k] - c.latitude) < kNear &&
+                std::fabs(line.longitudes[k] - c.longitude) < kNear;
+      }
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST(Coastlines, AFileThatIsNotOneIsAnInputError) {
+  EXPECT_THROW(read_coastlines("fixtures/sunspots-three-dates.csv"), InputError);
+  EXPECT_THROW(read_coastlines("fixtures/no-such-file.nc"), InputError);
+  std::string note;
+  EXPECT_TRUE(coastlines_for_map("none", note).empty());
+  EXPECT_EQ(note, "coastlines not drawn (--coastlines none)");
+}
+
+// The model's zenith angle at a place at a universal time.
+double zenith_at(int day, double ut, double latitude, double longitude) {
+  double local = std::fmod(ut + longitude / 15.0 + 48.0, 24.0);
+  double east = std::fmod(longitude + 720.0, 360.0);
+  const std::int16_t d = static_cast<std::int16_t>(day);
+  const float lt = static_cast<float>(local), lat = static_cast<float>(latitude),
+              lon = static_cast<float>(east);
+  float declination = 0, zenith = 0, rise = 0, set = 0;
+  ionpred::detail::solar_position(d, lt, lat, lon, declination, zenith, rise, set);
+  return zenith;
+}
+
+struct SunCase {
+  int day;
+  ionpred::UniversalTime time;
+  double west;
+  double subsolar_lat, subsolar_lon;  // degrees
+  bool north_dark;
+  const char* why;
+};
+
+// Reference: the sun's declination is +23.4 degrees at the June solstice, -23.4 at the
+// December one and 0 at the March equinox (to within a degree: the model's short series, and
+// the 0.4 degrees a day that the declination moves near the equinox); at 12:00 UT it stands
+// over Greenwich, at 00:00 UT over 180 degrees, to within the equation of time, which stays
+// below 16.5 minutes (4.2 degrees of longitude).
+const SunCase kSuns[] = {
+    {172, {12, 0, 0}, -180.0, 23.4, 0.0, false, "June solstice, noon at Greenwich"},
+    {355, {0, 0, 0}, 0.0, -23.4, 180.0, true, "December solstice, on a map from 0 to 360"},
+    {80, {18, 0, 0}, -180.0, 0.0, -90.0, false, "March equinox, 18:00 UT"},
+};
+
+TEST(SunOnMap, SubsolarPointAndTerminatorFollowTheModelsSun) {
+  constexpr double kDeclinationTolerance = 1.0;   // degrees
+  constexpr double kEquationOfTime = 4.2;        // degrees of longitude
+  constexpr double kZenithTolerance = 0.01;      // degrees, of the terminator's zenith angle
+  for (const SunCase& c : kSuns) {
+    SCOPED_TRACE(c.why);
+    const SunOnMap sun = sun_on_map(c.day, c.time, 1.0, c.west);
+    EXPECT_NEAR(sun.subsolar.latitude, c.subsolar_lat, kDeclinationTolerance);
+    EXPECT_NEAR(sun.subsolar.longitude, c.subsolar_lon, kEquationOfTime);
+    EXPECT_EQ(sun.north_dark, c.north_dark);
+    ASSERT_EQ(sun.terminator.size(), 361u);
+    EXPECT_EQ(sun.terminator.front().longitude, c.west);
+    EXPECT_EQ(sun.terminator.back().longitude, c.west + 360.0);
+    const double ut = c.time.hour + c.time.minute / 60.0;
+    for (const MapPoint& p : sun.terminator) {
+      if (std::fabs(p.latitude) >= 89.99) continue;  // along the map's edge
+      ASSERT_NEAR(zenith_at(c.day, ut, p.latitude, p.longitude), 90.0, kZenithTolerance)
+          << p.longitude << " " << p.latitude;
+    }
+  }
+}
+
+}  // namespace

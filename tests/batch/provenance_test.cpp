@@ -1,0 +1,122 @@
+// The provenance of the outputs: SHA-256 through OpenSSL, the digests of the demonstration set
+// against the bundled files, and the written forms of the metadata.
+#include "batch/provenance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ionpred/predictor.hpp"
+#include "step/month_coefficient_file.hpp"
+
+using namespace ionpred::batch;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string write_file(const std::string& name, const std::string& bytes) {
+  fs::create_directories(IONPRED_TEST_SCRATCH);
+  const std::string path = std::string(IONPRED_TEST_SCRATCH) + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+struct DigestCase {
+  const char* bytes;
+  const char* sha256;
+  const char* why;
+};
+
+// Reference digests: the test vectors of the SHA-256 standard (FIPS 180-2, appendix B).
+const DigestCase kDigests[] = {
+    {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "empty file"},
+    {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", "one block"},
+    {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1", "two blocks"},
+};
+
+TEST(Sha256OfFile, MatchesTheStandardsVectors) {
+  for (const DigestCase& c : kDigests) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(sha256_of_file(write_file("digest.bin", c.bytes)), c.sha256);
+  }
+}
+
+TEST(Sha256OfFile, AMissingFileIsADataError) {
+  try {
+    sha256_of_file(std::string(IONPRED_TEST_SCRATCH) + "/no-such-file");
+    FAIL() << "no error";
+  } catch (const ionpred::DataError& error) {
+    EXPECT_EQ(error.code(), "CF001");
+  }
+}
+
+// When make-demo-coefficients writes a new demonstration set, this names the digests to put
+// into kDemonstrationDigests (src/batch/provenance.cpp).
+TEST(DemonstrationDigests, MatchTheBundledFiles) {
+  for (int month = 1; month <= 12; ++month) {
+    const std::string name = ionpred::detail::month_file_name(month);
+    SCOPED_TRACE(name);
+    const std::string digest = sha256_of_file(std::string(IONPRED_DEMO_DIR) + "/" + name);
+    EXPECT_EQ(digest, kDemonstrationDigests[month - 1]);
+    EXPECT_TRUE(is_demonstration_digest(month, digest));
+    EXPECT_FALSE(is_demonstration_digest(month % 12 + 1, digest));  // another month's file
+  }
+}
+
+TEST(ProvenanceOf, NamesEachMonthUsedAndWhetherItIsSynthetic) {
+  // A folder with the demonstration file of June and a changed copy of July's.
+  const fs::path folder = fs::path(IONPRED_TEST_SCRATCH) / "provenance";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(IONPRED_DEMO_DIR) / "URSI16.ASC", folder / "URSI16.ASC");
+  std::ifstream in(fs::path(IONPRED_DEMO_DIR) / "URSI17.ASC", std::ios::binary);
+  std::string july((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  july[july.size() - 3] = july[july.size() - 3] == '1' ? '2' : '1';  // an exponent digit
+  std::ofstream(folder / "URSI17.ASC", std::ios::binary) << july;
+
+  constexpr std::time_t kMidsummer1990 = 645926400;  // 1990-06-21T00:00:00Z
+  const Provenance both = provenance_of(folder.string(), {6, 7}, "ionpred-map day", kMidsummer1990);
+  ASSERT_EQ(both.files.size(), 2u);
+  EXPECT_EQ(both.files[0].name, "URSI16.ASC");
+  EXPECT_TRUE(both.files[0].demonstration);
+  EXPECT_FALSE(both.files[1].demonstration);
+  EXPECT_TRUE(both.synthetic());  // one demonstration file is enough
+  EXPECT_EQ(both.created, "1990-06-21T00:00:00Z");
+  EXPECT_EQ(both.history(), "1990-06-21T00:00:00Z ionpred-map day");
+  EXPECT_EQ(both.digests_text(), "URSI16.ASC:" + std::string(kDemonstrationDigests[5]) +
+                                     " URSI17.ASC:" + both.files[1].sha256);
+  EXPECT_FALSE(provenance_of(folder.string(), {7}, "", kMidsummer1990).synthetic());
+}
+
+TEST(Metadata, CsvCommentsAndJsonObjectCarryTheSameKeys) {
+  Provenance p;
+  p.files = {{6, "URSI16.ASC", std::string(64, 'a'), true}};
+  p.source = "ionpred-map 0.1.0";
+  p.created = "1990-06-21T00:00:00Z";
+  p.command_line = "ionpred-map day --note \"x\"\\y";
+  std::ostringstream csv;
+  write_csv_metadata(p, csv);
+  EXPECT_EQ(csv.str(),
+            "# source: ionpred-map 0.1.0\n"
+            "# date_created: 1990-06-21T00:00:00Z\n"
+            "# history: 1990-06-21T00:00:00Z ionpred-map day --note \"x\"\\y\n"
+            "# license: MIT\n"
+            "# coefficients_synthetic: true\n"
+            "# coefficients_sha256: URSI16.ASC:" +
+                std::string(64, 'a') + "\n");
+  // Quotes and backslashes of the command line escaped.
+  EXPECT_EQ(json_metadata_line(p),
+            "{\"metadata\":{\"source\":\"ionpred-map 0.1.0\",\"date_created\":\"1990-06-21T00:00:00Z\","
+            "\"history\":\"1990-06-21T00:00:00Z ionpred-map day --note \\\"x\\\"\\\\y\","
+            "\"license\":\"MIT\",\"coefficients_synthetic\":true,\"coefficients_sha256\":{"
+            "\"URSI16.ASC\":\"" +
+                std::string(64, 'a') + "\"}}}\n");
+  EXPECT_EQ(json_string("a\tb\x01"), "\"a\\tb\\u0001\"");
+}
+
+}  // namespace
