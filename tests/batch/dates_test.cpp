@@ -65,8 +65,7 @@ TEST(DayCount, CountsFromTheFirstOfJanuaryOfTheYearOne) {
 }
 
 TEST(DateRange, EveryDayFromFirstToLast) {
-  const std::vector<RangeDay> days =
-      date_range("--from", {1999, 12, 30}, "--to", {2000, 1, 2}, 10);
+  const std::vector<RangeDay> days = date_range("--from", {1999, 12, 30}, "--to", {2000, 1, 2}, 10);
   ASSERT_EQ(days.size(), 4u);
   EXPECT_EQ(days[1].day_of_year, 365);
   EXPECT_EQ(days[2].year, 2000);

@@ -88,7 +88,8 @@ const std::string kSvg =
 std::uint32_t be32(const std::string& bytes, std::size_t at) {
   return (std::uint32_t(std::uint8_t(bytes[at])) << 24) |
          (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
-         (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+         (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) |
+         std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
 TEST(PictureBytes, RendersTheSvgAsPngAndPdf) {
@@ -195,7 +196,7 @@ const SunCase kSuns[] = {
 };
 
 TEST(SunOnMap, SubsolarPointAndTerminatorFollowTheModelsSun) {
-  constexpr double kDeclinationTolerance = 1.0;   // degrees
+  constexpr double kDeclinationTolerance = 1.0;  // degrees
   constexpr double kEquationOfTime = 4.2;        // degrees of longitude
   constexpr double kZenithTolerance = 0.01;      // degrees, of the terminator's zenith angle
   for (const SunCase& c : kSuns) {

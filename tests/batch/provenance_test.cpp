@@ -110,12 +110,13 @@ TEST(Metadata, CsvCommentsAndJsonObjectCarryTheSameKeys) {
             "# coefficients_sha256: URSI16.ASC:" +
                 std::string(64, 'a') + "\n");
   // Quotes and backslashes of the command line escaped.
-  EXPECT_EQ(json_metadata_line(p),
-            "{\"metadata\":{\"source\":\"ionpred-map 0.1.0\",\"date_created\":\"1990-06-21T00:00:00Z\","
-            "\"history\":\"1990-06-21T00:00:00Z ionpred-map day --note \\\"x\\\"\\\\y\","
-            "\"license\":\"MIT\",\"coefficients_synthetic\":true,\"coefficients_sha256\":{"
-            "\"URSI16.ASC\":\"" +
-                std::string(64, 'a') + "\"}}}\n");
+  EXPECT_EQ(
+      json_metadata_line(p),
+      "{\"metadata\":{\"source\":\"ionpred-map 0.1.0\",\"date_created\":\"1990-06-21T00:00:00Z\","
+      "\"history\":\"1990-06-21T00:00:00Z ionpred-map day --note \\\"x\\\"\\\\y\","
+      "\"license\":\"MIT\",\"coefficients_synthetic\":true,\"coefficients_sha256\":{"
+      "\"URSI16.ASC\":\"" +
+          std::string(64, 'a') + "\"}}}\n");
   EXPECT_EQ(json_string("a\tb\x01"), "\"a\\tb\\u0001\"");
 }
 

@@ -1,0 +1,296 @@
+// ionpred-map series, plot-series and points on the demonstration coefficients: their rows
+// against the day command, the sunspot numbers of a file, the NetCDF time series, and the
+// failures with their messages and statuses.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_command.hpp"
+
+namespace {
+
+const std::string kDemo = IONPRED_DEMO_DIR;
+
+bool has(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+// The day command's CSV rows at a place and date, by their ISO time: "foE,foF1,foF2,sunrise,
+// sunset,sun".
+std::map<std::string, std::string> day_rows(const std::string& lat, const std::string& lon,
+                                            const std::string& date, const std::string& ssn,
+                                            int interval) {
+  const CommandRun day = run_command(
+      IONPRED_MAP_EXE, {"day", "--lat=" + lat, "--lon", lon, "--date", date, "--ssn", ssn,
+                        "--interval", std::to_string(interval), "--coeffs", kDemo});
+  EXPECT_EQ(day.status, 0) << day.err;
+  std::map<std::string, std::string> rows;
+  for (const std::string& line : lines_of(day.out)) {
+    const std::vector<std::string> f = csv_fields(line);
+    if (f[0] == "hour" || f[0] == "24") continue;
+    rows[f[8]] = f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "," + f[7];
+  }
+  return rows;
+}
+
+const std::vector<std::string> kSeries = {"series", "--lat=-33.9", "--lon",    "151.2",
+                                          "--from", "1990-12-30",  "--to",     "1991-01-02",
+                                          "--ut",   "0,6:30,13",   "--coeffs", kDemo};
+
+TEST(SeriesCommand, RowsEqualTheDayCommandOfEachDate) {
+  const CommandRun series = run_command(IONPRED_MAP_EXE, with(kSeries, {"--ssn", "120"}));
+  ASSERT_EQ(series.status, 0) << series.err;
+  const std::vector<std::string> lines = lines_of(series.out);
+  ASSERT_EQ(lines.size(), 1u + 4 * 3);  // four days over the new year, three times a day
+  EXPECT_EQ(lines[0], "time,latitude,longitude,sunspot_number,foE,foF1,foF2,sunrise,sunset,sun");
+  EXPECT_EQ(lines[1].substr(0, 37), "1990-12-30T00:00:00Z,-33.9,151.2,120,");
+  EXPECT_EQ(lines[12].substr(0, 20), "1991-01-02T13:00:00Z");
+
+  // The day command at 30-minute steps reaches 00:00, 06:30 and 13:00.
+  std::map<std::string, std::string> want;
+  for (const char* date : {"1990-12-30", "1990-12-31", "1991-01-01", "1991-01-02"}) {
+    for (const auto& row : day_rows("-33.9", "151.2", date, "120", 30)) want.insert(row);
+  }
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const std::vector<std::string> f = csv_fields(lines[k]);
+    SCOPED_TRACE(f[0]);
+    ASSERT_EQ(f.size(), 10u);
+    ASSERT_EQ(want.count(f[0]), 1u);
+    EXPECT_EQ(f[4] + "," + f[5] + "," + f[6] + "," + f[7] + "," + f[8] + "," + f[9], want[f[0]]);
+  }
+
+  // JSON lines: the metadata, then the same rows.
+  const std::vector<std::string> json = lines_of(
+      run_command(IONPRED_MAP_EXE, with(kSeries, {"--ssn", "120", "--format", "json"})).out);
+  ASSERT_EQ(json.size(), 1u + 4 * 3);
+  EXPECT_TRUE(has(json[0], "\"coefficients_synthetic\":true")) << json[0];
+  EXPECT_EQ(
+      json[1].rfind("{\"time\":\"1990-12-30T00:00:00Z\",\"latitude\":-33.9,\"longitude\":151.2,"
+                    "\"sunspot_number\":120,\"foE\":",
+                    0),
+      0u)
+      << json[1];
+}
+
+TEST(SeriesCommand, SunspotNumbersFromAFileAreInterpolatedPerDay) {
+  // fixtures/sunspots-three-dates.csv: 100 on 1 January, 131 on 1 February 1990.
+  const CommandRun series =
+      run_command(IONPRED_MAP_EXE, {"series", "--lat", "40", "--lon", "255", "--from", "1990-01-15",
+                                    "--to", "1990-01-17", "--ut", "12", "--ssn-file",
+                                    "fixtures/sunspots-three-dates.csv", "--coeffs", kDemo});
+  ASSERT_EQ(series.status, 0) << series.err;
+  const std::vector<std::string> lines = lines_of(series.out);
+  ASSERT_EQ(lines.size(), 4u);
+  const char* const want_ssn[] = {"114", "115", "116"};  // 100 + 31 (day - 1) / 31
+  for (std::size_t d = 0; d < 3; ++d) {
+    SCOPED_TRACE(d);
+    const std::vector<std::string> f = csv_fields(lines[d + 1]);
+    EXPECT_EQ(f[3], want_ssn[d]);
+    // The same as the day command with that sunspot number.
+    EXPECT_EQ(f[4] + "," + f[5] + "," + f[6] + "," + f[7] + "," + f[8] + "," + f[9],
+              day_rows("40", "255", f[0].substr(0, 10), want_ssn[d], 60)[f[0]]);
+  }
+}
+
+TEST(SeriesCommand, NetcdfIsATimeSeriesWithStrictlyRisingTime) {
+  const std::string path = scratch_folder("series-netcdf") + "/series.nc";
+  const CommandRun run = run_command(
+      IONPRED_MAP_EXE, with(kSeries, {"--ssn", "120", "--format", "netcdf", "-o", path}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const CommandRun dump = run_command(NCDUMP_EXE, {path});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  for (const char* text :
+       {"time = 12 ;", "float foF2(time) ;", "float sunrise(time) ;",
+        "float sunspot_number(time) ;", "time:units = \"hours since 1990-12-30 00:00:00\"",
+        ":featureType = \"timeSeries\"", ":coefficients_synthetic = \"true\"",
+        ":coefficients_sha256 = \"URSI11.ASC:", " URSI22.ASC:", ":license = \"MIT\"",
+        "lat = -33.9 ;"}) {
+    EXPECT_TRUE(has(dump.out, text)) << text;
+  }
+  // 0, 6.5, 13 hours, then a day later, and so on.
+  const std::size_t data = dump.out.find(" time = ", dump.out.find("data:"));
+  ASSERT_NE(data, std::string::npos);
+  EXPECT_EQ(dump.out.substr(data, dump.out.find(';', data) + 1 - data),
+            " time = 0, 6.5, 13, 24, 30.5, 37, 48, 54.5, 61, 72, 78.5, 85 ;");
+}
+
+struct Failure {
+  std::vector<std::string> arguments;
+  int status;
+  const char* message;
+  const char* why;
+};
+
+const std::vector<std::string> kOneDay = {"series",     "--lat",    "40",         "--lon",
+                                          "255",        "--from",   "1990-01-15", "--to",
+                                          "1990-01-16", "--coeffs", kDemo};
+
+TEST(SeriesCommand, BadOptionsFailClearly) {
+  const std::vector<Failure> failures = {
+      {with(kOneDay, {"--ssn", "1", "--ssn-file", "fixtures/sunspots-three-dates.csv"}), 2,
+       "--ssn and --ssn-file: give only one", "both sunspot options"},
+      {kOneDay, 2, "--ssn or --ssn-file is required", "no sunspot number"},
+      {{"series", "--lat", "40", "--lon", "255", "--from", "1989-12-31", "--to", "1990-01-02",
+        "--ssn-file", "fixtures/sunspots-three-dates.csv", "--coeffs", kDemo},
+       2,
+       "--ssn-file: 1989-12-31 lies outside 1990-01-01 to 1990-03-01",
+       "before the file"},
+      {with(kOneDay, {"--ssn-file", "fixtures/sunspots-bad-number.csv"}), 1,
+       "sunspots-bad-number.csv:2:12: not a sunspot number", "a bad line in the file"},
+      {with(kOneDay, {"--ssn", "1", "--ut", "0,24"}), 2, "below 24:00", "24:00 in a series"},
+      {with(kOneDay, {"--ssn", "1", "--ut", "12,6"}), 2, "must rise", "falling times"},
+      {with(kOneDay, {"--ssn", "1", "--ut", "0", "--interval", "30"}), 2,
+       "--ut and --interval: give only one", "both kinds of times"},
+      {with(kOneDay, {"--ssn", "1", "--to", "1990-01-14"}), 2, "comes before", "backward range"},
+      {with(kOneDay, {"--ssn", "1", "--from", "1990-02-30"}), 2, "--from: '1990-02-30'",
+       "30 February"},
+      {with(kOneDay, {"--ssn", "1", "--format", "netcdf"}), 2, "--output", "NetCDF to stdout"},
+      {with(kOneDay, {"--ssn", "500"}), 2, "sunspot_number 500", "as the library checks it"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, f.arguments);
+    EXPECT_EQ(run.status, f.status) << run.err;
+    EXPECT_TRUE(has(run.err, f.message)) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(PlotSeries, DrawsTheDaysByUniversalTimeWithSunriseAndSunset) {
+  const std::string folder = scratch_folder("plot-series");
+  const std::vector<std::string> year = {"plot-series", "--lat",      "40",   "--lon",      "255",
+                                         "--from",      "1990-01-01", "--to", "1990-12-31", "--ssn",
+                                         "100",         "--interval", "60",   "--coeffs",   kDemo};
+  const CommandRun svg = run_command(IONPRED_MAP_EXE, with(year, {"-o", folder + "/year.svg"}));
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  const std::string text = read_text_file(folder + "/year.svg");
+  for (const char* part :
+       {"1990-01-01 to 1990-12-31", ">foF2 (MHz)<", ">sunrise<", ">sunset<", ">1990-07<",
+        "Universal time (hours)", "synthetic demonstration coefficients"}) {
+    EXPECT_TRUE(has(text, part)) << part;
+  }
+  // 365 days x 24 hours of cells, and two curves (each a halo and a line) for sunrise and
+  // sunset, which at 105 W stay on one side of 00:00 UT for part of the year only.
+  EXPECT_GE(count_of(text, "<rect x="), 365 * 24);
+  EXPECT_GE(count_of(text, "<polyline"), 4);
+
+  const CommandRun render =
+      run_command(RSVG_CONVERT_EXE, {folder + "/year.svg", "-o", folder + "/year-svg.png"});
+  EXPECT_EQ(render.status, 0) << render.err;
+  const CommandRun pdf = run_command(IONPRED_MAP_EXE, with(year, {"-o", folder + "/year.pdf"}));
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  const CommandRun pages =
+      run_command(PDFTOPPM_EXE, {"-png", "-r", "30", folder + "/year.pdf", folder + "/page"});
+  EXPECT_EQ(pages.status, 0) << pages.err;
+  EXPECT_FALSE(read_text_file(folder + "/page-1.png").empty());
+}
+
+// The demonstration values at 40 N 255 E on day 172 of 1990 (the console's session).
+const char* const kStations =
+    "time,latitude,longitude,sunspot_number\n"
+    "1990-06-21T00:00Z,40,255,100\n"
+    "1990-06-21T00:00:00Z,40,-105,100\n"
+    "\n"
+    "1990-06-21 12:00,40,255,100\n"
+    "1990-06-21T24:00Z,78.2,15.6,10\n";
+
+TEST(PointsCommand, RowsCarryTheResultsOfEachPoint) {
+  const CommandRun run = run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, kStations);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "time,latitude,longitude,sunspot_number,foE,foF1,foF2,sunrise,sunset,sun");
+  EXPECT_EQ(lines[1], "1990-06-21T00:00:00Z,40,255,100,2.979,4.453,6.940,4.522,19.528,normal");
+  EXPECT_EQ(lines[2], "1990-06-21T00:00:00Z,40,-105,100,2.979,4.453,6.940,4.522,19.528,normal");
+  EXPECT_EQ(lines[3], "1990-06-21T12:00:00Z,40,255,100,1.793,,3.133,4.522,19.528,normal");
+  // 24:00 stays on its own day; polar day has no sunrise or sunset.
+  EXPECT_EQ(lines[4].substr(0, 34), "1990-06-21T24:00:00Z,78.2,15.6,10,");
+  EXPECT_TRUE(has(lines[4], ",,,never_sets")) << lines[4];
+  // The last row against the day command's row at 24:00.
+  const CommandRun day =
+      run_command(IONPRED_MAP_EXE, {"day", "--lat", "78.2", "--lon", "15.6", "--date", "1990-06-21",
+                                    "--ssn", "10", "--coeffs", kDemo});
+  const std::vector<std::string> day_lines = lines_of(day.out);
+  const std::vector<std::string> last = csv_fields(day_lines.back());  // 24:00
+  EXPECT_EQ(lines[4].substr(lines[4].find(",10,") + 4),
+            last[2] + "," + last[3] + "," + last[4] + ",,," + last[7]);
+
+  // From a file, as JSON lines after the metadata line.
+  const CommandRun json =
+      run_command(IONPRED_MAP_EXE, {"points", "--input", "fixtures/points-two-stations.csv",
+                                    "--format", "json", "--coeffs", kDemo});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const std::vector<std::string> rows = lines_of(json.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].rfind("{\"metadata\":", 0), 0u);
+  EXPECT_EQ(rows[1],
+            "{\"time\":\"1990-06-21T00:00:00Z\",\"latitude\":40,\"longitude\":255,"
+            "\"sunspot_number\":100,\"foE\":2.979,\"foF1\":4.453,\"foF2\":6.940,"
+            "\"sunrise\":4.522,\"sunset\":19.528,\"sun\":\"normal\"}");
+}
+
+struct BadRow {
+  const char* input;
+  const char* message;
+  std::size_t rows_written;  // result rows before the bad one
+  const char* why;
+};
+
+const BadRow kBadRows[] = {
+    {"time,latitude,longitude,sunspot_number\n1990-06-21T00:00Z,40,255,100\n"
+     "1990-06-21T00:00Z,40,east,100\n",
+     "standard input:3:22: longitude 'east' is not a number", 1, "a word for a number"},
+    {"time,latitude,longitude,sunspot_number\n1990-06-21T00:00Z,40,255,100\n"
+     "1990-06-21T12:00Z,40,255,100\n1990-06-21T12:00Z,95,0,0\n",
+     "standard input:4:19: latitude 95 is not a number from -90 to 90", 2,
+     "as the library checks it"},
+    {"time,latitude,longitude,sunspot_number\n1990-02-30T00:00Z,40,255,100\n",
+     "standard input:2:1: time '1990-02-30T00:00Z' is not YYYY-MM-DDTHH:MM[:SS][Z]", 0,
+     "30 February"},
+    {"time,latitude,longitude,sunspot_number\n1990-06-21T00:00Z,40,255\n",
+     "standard input:2:25: 3 fields where 4 are wanted", 0, "a field short"},
+    {"time,latitude,longitude,sunspot_number\n1990-06-21T00:00Z,40,255,100,7\n",
+     "standard input:2:29: 5 fields where 4 are wanted", 0, "a field too many"},
+    {"1990-06-21T00:00Z,40,255,100\n", "standard input:1:1: the first line must be the header", 0,
+     "no header"},
+    {"time,latitude,longitude,sunspot_number\n1990-06-21T25:00Z,40,255,100\n",
+     "standard input:2:1: ", 0, "hour 25"},
+};
+
+TEST(PointsCommand, ABadRowStopsAfterTheRowsBeforeIt) {
+  for (const BadRow& c : kBadRows) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, c.message)) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    EXPECT_EQ(lines.size(), c.rows_written + 1) << run.out;  // the header and the good rows
+  }
+
+  // To a file: the rows before the bad one are kept there too.
+  const std::string path = scratch_folder("points-bad") + "/out.csv";
+  const CommandRun run =
+      run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo, "-o", path}, kBadRows[1].input);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(lines_of(read_text_file(path)).size(), 3u);
+  const CommandRun missing = run_command(
+      IONPRED_MAP_EXE, {"points", "--coeffs", kDemo, "--input", "fixtures/no-such-file.csv"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(has(missing.err, "cannot read fixtures/no-such-file.csv")) << missing.err;
+}
+
+}  // namespace
