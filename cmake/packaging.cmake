@@ -65,9 +65,11 @@ of universal time through one day, for a place on the Earth, a day of a\n\
 year and a sunspot number.")
 
 set(_ionpred_programs "the interactive console program ionpred and the batch,\n\
-grid and plotting tool ionpred-map (CSV, JSON lines, NetCDF, SVG)")
+grid and plotting tool ionpred-map (CSV, JSON lines, NetCDF, SVG, PNG, PDF)")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ionpred)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
+# The coastlines of ionpred-map's world maps; without them the map says so.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS gmt-gshhg-low)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION}\n\
 ${_ionpred_about}\n\
 \n\

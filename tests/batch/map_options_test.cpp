@@ -28,11 +28,17 @@ std::vector<std::string> with(std::vector<std::string> arguments,
   return arguments;
 }
 
-// The output of a command written to a file of the scratch folder, with its status checked.
+// The output of a command written to a file of the scratch folder, with its status checked;
+// an SVG picture is rendered by rsvg-convert too.
 std::string output_of(const std::vector<std::string>& arguments, const std::string& name) {
   const std::string path = scratch_folder("map-options-" + name) + "/" + name;
   const CommandRun run = run_command(IONPRED_MAP_EXE, with(arguments, {"-o", path}));
   EXPECT_EQ(run.status, 0) << run.err;
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0) {
+    const CommandRun render = run_command(RSVG_CONVERT_EXE, {path, "-o", path + ".png"});
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(read_text_file(path + ".png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  }
   return read_text_file(path);
 }
 

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "batch/coastlines.hpp"
@@ -105,6 +107,21 @@ TEST(PictureBytes, RendersTheSvgAsPngAndPdf) {
   const std::string pdf = picture_bytes(kSvg, PictureFormat::pdf);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("/MediaBox [ 0 0 30 22.5 ]"), std::string::npos);
+  // pdftoppm renders it at 96 dpi to the SVG's 40 x 30 pixels.
+  std::filesystem::create_directories(IONPRED_TEST_SCRATCH);
+  const std::string path = std::string(IONPRED_TEST_SCRATCH) + "/square.pdf";
+  std::ofstream(path, std::ios::binary) << pdf;
+  const std::string page = std::string(IONPRED_TEST_SCRATCH) + "/square";
+  ASSERT_EQ(std::system((std::string(PDFTOPPM_EXE) + " -png -r 96 -singlefile '" + path + "' '" +
+                         page + "'")
+                            .c_str()),
+            0);
+  std::ifstream rendered(page + ".png", std::ios::binary);
+  const std::string rendered_png((std::istreambuf_iterator<char>(rendered)),
+                                 std::istreambuf_iterator<char>());
+  ASSERT_GT(rendered_png.size(), 24u);
+  EXPECT_EQ(be32(rendered_png, 16), 40u);
+  EXPECT_EQ(be32(rendered_png, 20), 30u);
 
   EXPECT_THROW(picture_bytes("<svg", PictureFormat::png), OutputError);
 }
