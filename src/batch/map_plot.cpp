@@ -295,6 +295,7 @@ std::string legend_part(const ColourBands& bands, bool sun) {
   svg += svg_text(kLegendX - 10, key_y + 18, "start", "(field model, 300 km)",
                   "font-size=\"11\" fill=\"#555555\"");
   if (sun) {
+    svg += svg_rect(kLegendX - 10, key_y + 34, 32, 8, "fill=\"#000000\" fill-opacity=\"0.3\"");
     svg += svg_line(kLegendX - 10, key_y + 34, kLegendX + 22, key_y + 34, kTerminatorLine);
     svg += svg_text(kLegendX + 28, key_y + 38, "start", "terminator, night");
     svg += subsolar_mark(kLegendX + 6, key_y + 55);

@@ -86,15 +86,9 @@ std::string render_series_plot(const Series& s, const ColourRange& range, bool s
   const auto x_of_day = [&](double d) { return kLeft + d * day_width; };
   const auto y_of_hours = [&](double h) { return kBottom - (kBottom - kTop) * h / kHoursPerDay; };
   svg += "<g shape-rendering=\"crispEdges\">\n";
-  for (const SeriesRow& row : s.rows) {
-    const std::size_t t =
-        static_cast<std::size_t>(std::find_if(q.times.begin(), q.times.end(),
-                                              [&](const ionpred::UniversalTime& u) {
-                                                return u.hour == row.time.hour &&
-                                                       u.minute == row.time.minute &&
-                                                       u.second == row.time.second;
-                                              }) -
-                                 q.times.begin());
+  for (std::size_t k = 0; k < s.rows.size(); ++k) {
+    const SeriesRow& row = s.rows[k];
+    const std::size_t t = k % times;  // the rows run day by day, time by time
     const double from = hours_of(row.time);
     const double to = t + 1 < times ? hours_of(q.times[t + 1]) : kHoursPerDay;
     const double x = x_of_day(static_cast<double>(row.day));

@@ -64,7 +64,9 @@ SunOnMap sun_on_map(int day_number, const ionpred::UniversalTime& time, double l
   // The subsolar point: on the parallel of the declination, where the zenith angle is least.
   const double declination = sun_at(day_number, ut, 0.0, 0.0).declination;
   double best_lon = west, best_zenith = 1e9;
-  for (double lon = west; lon < west + 360.0; lon += kSubsolarSearchStep) {
+  const int candidates = static_cast<int>(std::lround(360.0 / kSubsolarSearchStep));
+  for (int k = 0; k < candidates; ++k) {
+    const double lon = west + k * kSubsolarSearchStep;
     const double z = sun_at(day_number, ut, declination, lon).zenith;
     if (z < best_zenith) {
       best_zenith = z;
