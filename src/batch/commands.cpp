@@ -217,6 +217,25 @@ std::set<int> require_months(ionpred::Predictor& predictor, const GridDays& r) {
   return months;
 }
 
+// The time coordinate of a NetCDF grid rises strictly: the times of a day rise, and over a
+// range of days the last time of a day comes before the first of the next (24:00 and the
+// next day's 00:00 are the same instant).
+void require_rising_times(const GridDays& r) {
+  const auto minutes = [](const ionpred::UniversalTime& t) { return 60 * t.hour + t.minute; };
+  for (std::size_t k = 1; k < r.times.size(); ++k) {
+    if (minutes(r.times[k]) <= minutes(r.times[k - 1])) {
+      throw UsageError("--ut: the times of a NetCDF grid must rise (" +
+                       format_time(r.times[k - 1]) + " then " + format_time(r.times[k]) + ")");
+    }
+  }
+  constexpr int kMinutesPerDay = 1440;
+  if (r.days.last > r.days.first && !r.times.empty() &&
+      minutes(r.times.back()) >= minutes(r.times.front()) + kMinutesPerDay) {
+    throw UsageError(
+        "--ut: 00:00 and 24:00 over a range of days are the same instant twice; leave one out");
+  }
+}
+
 // The request of a series command, with the sunspot number of each day checked as the
 // library checks it.
 SeriesRequest series_request(const SeriesCommand& c) {
@@ -352,6 +371,7 @@ void run_grid(const GridCommand& command) {
         "--format netcdf: name the file with --output; NetCDF is not written to "
         "standard output");
   }
+  if (netcdf) require_rising_times(r);
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   const Provenance provenance =

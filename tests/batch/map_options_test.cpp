@@ -109,6 +109,14 @@ const std::vector<Failure> kDateFailures = {
     {{"grid", "--date", "1990-12-30", "--days", "3:4", "--ssn", "1", "--ut", "0"},
      "give only one",
      "--date with --days"},
+    {{"grid", "--days", "1:2", "--year", "1990", "--ssn", "1", "--ut", "0,24", "--format", "netcdf",
+      "-o", "/dev/null"},
+     "the same instant twice",
+     "a NetCDF time coordinate that would repeat"},
+    {{"grid", "--date", "1990-01-01", "--ssn", "1", "--ut", "12,0", "--format", "netcdf", "-o",
+      "/dev/null"},
+     "must rise (12:00 then 00:00)",
+     "a NetCDF time coordinate that would fall"},
     {{"plot-map", "--date", "1990-12-30", "--ssn", "1", "--ut", "0", "--range", "9:3"},
      "--range: the lower end must lie below the upper",
      "backward colour range"},
@@ -120,7 +128,7 @@ const std::vector<Failure> kDateFailures = {
      "a picture format it does not know"},
 };
 
-TEST(DateOptions, AndMapOptionsRefuseWhatTheyCannotTake) {
+TEST(DateOptions, GridAndMapOptionsRefuseWhatTheyCannotTake) {
   for (const Failure& f : kDateFailures) {
     SCOPED_TRACE(f.why);
     const CommandRun run = run_command(IONPRED_MAP_EXE, with(f.arguments, {"--coeffs", kDemo}));
