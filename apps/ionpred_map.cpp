@@ -2,10 +2,12 @@
 // other tools: diurnal tables as CSV or JSON lines, grids over the globe as CSV or NetCDF, and
 // SVG pictures of the curves of a day and of a world map of foF2.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <exception>
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "batch/command_errors.hpp"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kUsageStatus = 2;  // a bad command line
 constexpr int kDataStatus = 1;   // coefficients or output that fail
+constexpr const char* kTryHelp = "\nTry 'ionpred-map --help' for more information.";
 
 constexpr const char* kDescription = R"(ionpred-map - the ionospheric predictions of ionpred in bulk
 
@@ -171,9 +174,13 @@ int main(int argc, char** argv) {
   app.get_formatter()->column_width(26);
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
+  // The four commands, in the order of the help.
+  enum CommandIndex { kDay, kGrid, kPlotDay, kPlotMap, kCommandCount };
+  const char* const names[kCommandCount] = {"day", "grid", "plot-day", "plot-map"};
+
   DayCommand day_options;
   CLI::App* day = app.add_subcommand(
-      "day", "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
+      names[kDay], "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
   add_place_day_options(*day, day_options);
   day->add_option("--format", day_options.format, "csv (default), json or console")
       ->check(CLI::IsMember({"csv", "json", "console"}))
@@ -182,7 +189,7 @@ int main(int argc, char** argv) {
   GridCommand grid_options;
   grid_options.command_line = command_line(argc, argv);
   CLI::App* grid = app.add_subcommand(
-      "grid", "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
+      names[kGrid], "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
   add_grid_options(*grid, grid_options,
                    "Universal times H[:MM] and ranges START-END[/MINUTES]: 0,6,12,18 or 0-23 "
                    "or 0-24/30",
@@ -194,14 +201,14 @@ int main(int argc, char** argv) {
   DayCommand plot_day_options;
   plot_day_options.interval = "10";
   CLI::App* plot_day =
-      app.add_subcommand("plot-day", "Diurnal curves of foE, foF1 and foF2 as an SVG picture");
+      app.add_subcommand(names[kPlotDay], "Diurnal curves of foE, foF1 and foF2 as an SVG picture");
   add_place_day_options(*plot_day, plot_day_options);
 
   GridCommand plot_map_options;
   plot_map_options.lat_step = "2";
   plot_map_options.lon_step = "2";
-  CLI::App* plot_map =
-      app.add_subcommand("plot-map", "World map of foF2 at one universal time as an SVG picture");
+  CLI::App* plot_map = app.add_subcommand(
+      names[kPlotMap], "World map of foF2 at one universal time as an SVG picture");
   add_grid_options(*plot_map, plot_map_options, "Universal time of the map, H[:MM]", false);
 
   // What each help text ends with.
@@ -215,11 +222,13 @@ int main(int argc, char** argv) {
   // A first word that names no command gets its own message rather than "a subcommand is
   // required".
   const std::string first = argc > 1 ? argv[1] : "";
-  if (!first.empty() && first[0] != '-' && first != "day" && first != "grid" &&
-      first != "plot-day" && first != "plot-map") {
-    return report("unknown command '" + first +
-                      "': the commands are day, grid, plot-day and plot-map\nTry 'ionpred-map "
-                      "--help' for more information.",
+  if (!first.empty() && first[0] != '-' &&
+      std::find(std::begin(names), std::end(names), first) == std::end(names)) {
+    std::string known;
+    for (int k = 0; k < kCommandCount; ++k) {
+      known += (k == 0 ? "" : k + 1 == kCommandCount ? " and " : ", ") + std::string(names[k]);
+    }
+    return report("unknown command '" + first + "': the commands are " + known + kTryHelp,
                   kUsageStatus);
   }
 
@@ -227,8 +236,7 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    return report(std::string(error.what()) + "\nTry 'ionpred-map --help' for more information.",
-                  kUsageStatus);
+    return report(error.what() + std::string(kTryHelp), kUsageStatus);
   }
 
   try {
@@ -237,16 +245,12 @@ int main(int argc, char** argv) {
     if (plot_day->parsed()) run_plot_day(plot_day_options);
     if (plot_map->parsed()) run_plot_map(plot_map_options);
   } catch (const UsageError& error) {
-    return report(std::string(error.what()) + "\nTry 'ionpred-map --help' for more information.",
-                  kUsageStatus);
+    return report(error.what() + std::string(kTryHelp), kUsageStatus);
   } catch (const ionpred::DataError& error) {
     return report("cannot read coefficient file " + error.path() + ": " + error.reason(),
                   kDataStatus);
-  } catch (const MissingDirectoryError& error) {
-    return report(error.what(), kDataStatus);
-  } catch (const OutputError& error) {
-    return report(error.what(), kDataStatus);
   } catch (const std::exception& error) {
+    // A missing coefficient directory, an output that cannot be written, and anything else.
     return report(error.what(), kDataStatus);
   }
   return 0;
