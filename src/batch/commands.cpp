@@ -1,12 +1,9 @@
 #include "batch/commands.hpp"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "batch/command_errors.hpp"
@@ -28,40 +25,9 @@ using namespace detail;
 
 namespace {
 
-constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // held in memory at once
+constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // points of all times of one day
+constexpr std::int64_t kBlockPoints = 1 << 20;          // computed and written at a time
 constexpr float kDipEquatorStep = 1.0f;                 // degrees of longitude
-
-// The text output of a command: standard output for "-", else an OutputFile.
-class Output {
- public:
-  explicit Output(const std::string& path) {
-    if (path == "-") return;
-    file_ = std::make_unique<OutputFile>(path);
-    stream_ =
-        std::make_unique<std::ofstream>(file_->write_path(), std::ios::binary | std::ios::trunc);
-    if (!*stream_) fail();
-  }
-
-  std::ostream& stream() { return stream_ ? *stream_ : std::cout; }
-
-  // Writes what is buffered and, for a file, gives it its name.
-  void commit() {
-    errno = 0;
-    stream().flush();
-    if (stream_) stream_->close();
-    if (stream_ ? stream_->fail() : !std::cout) fail();
-    if (file_) file_->commit();
-  }
-
- private:
-  [[noreturn]] void fail() const {
-    throw OutputError("cannot write " + (file_ ? file_->path() : std::string("standard output")) +
-                      (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-  }
-
-  std::unique_ptr<OutputFile> file_;
-  std::unique_ptr<std::ofstream> stream_;
-};
 
 void require_directory(const std::string& directory) {
   std::error_code error;
@@ -143,11 +109,30 @@ ionpred::GridOptions grid_options(const GridCommand& c, ProgressBar& bar) {
   return options;
 }
 
+// Computes the grid in blocks of times of about kBlockPoints points (at least one time
+// each) and hands each block to `write` as it is done, so that an output that fails stops
+// the run at once.
+template <class Write>
+void compute_grid(ionpred::Predictor& predictor, const GridRequest& r,
+                  const ionpred::GridOptions& options, Write write) {
+  const std::int64_t per_time = static_cast<std::int64_t>(r.places.latitudes.size()) *
+                                static_cast<std::int64_t>(r.places.longitudes.size());
+  const std::size_t block = static_cast<std::size_t>(
+      std::max<std::int64_t>(1, kBlockPoints / std::max<std::int64_t>(1, per_time)));
+  const std::span<const ionpred::UniversalTime> times(r.times);
+  for (int day = r.days.first; day <= r.days.last; ++day) {
+    for (std::size_t start = 0; start < times.size(); start += block) {
+      const auto part = times.subspan(start, std::min(block, times.size() - start));
+      write(day, part, predictor.grid(r.year, day, r.sunspot, part, r.places, options));
+    }
+  }
+}
+
 }  // namespace
 
 void run_day(const DayCommand& command) {
   const DayTable table = day_table_of(command);
-  Output output(command.output);
+  TextOutput output(command.output);
   if (command.format == "json") {
     write_day_json_lines(table, output.stream());
   } else if (command.format == "console") {
@@ -162,7 +147,7 @@ void run_day(const DayCommand& command) {
 
 void run_plot_day(const DayCommand& command) {
   const DayTable table = day_table_of(command);
-  Output output(command.output);
+  TextOutput output(command.output);
   output.stream() << render_day_plot(table);
   output.commit();
 }
@@ -194,20 +179,18 @@ void run_grid(const GridCommand& command) {
     NetcdfGridFile file(
         output.write_path(), output.path(), r.places,
         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, command.command_line});
-    for (int day = r.days.first; day <= r.days.last; ++day) {
-      file.append_day(day, r.times,
-                      predictor.grid(r.year, day, r.sunspot, r.times, r.places, options));
-    }
+    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
+      file.append_day(day, times, values);
+    });
     file.close();
     output.commit();
   } else {
-    Output output(command.output);
+    TextOutput output(command.output);
     write_grid_csv_header(output.stream());
-    for (int day = r.days.first; day <= r.days.last; ++day) {
-      write_grid_csv_day(day, r.times, r.places,
-                         predictor.grid(r.year, day, r.sunspot, r.times, r.places, options),
-                         output.stream());
-    }
+    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
+      write_grid_csv_day(day, times, r.places, values, output.stream());
+      output.stream().flush();
+    });
     output.commit();
   }
   bar.finish();
@@ -225,7 +208,7 @@ void run_plot_map(const GridCommand& command) {
   const std::vector<ionpred::LayerFrequencies> values = predictor.grid(
       r.year, r.days.first, r.sunspot, r.times, r.places, grid_options(command, bar));
   bar.finish();
-  Output output(command.output);
+  TextOutput output(command.output);
   output.stream() << render_map_plot(r.places, values, dip_equator(kDipEquatorStep),
                                      {r.year, r.days.first, r.sunspot, r.times.front()});
   output.commit();
