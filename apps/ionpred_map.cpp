@@ -37,7 +37,9 @@ of --coeffs. When an option is given twice, the last one counts.
 
 constexpr const char* kExitStatus = R"(
 Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
-directory or file cannot be read or the output cannot be written.)";
+directory or file cannot be read or the output cannot be written, 128 + N when signal N
+(SIGINT, SIGTERM, SIGHUP, SIGXFSZ) ends the run; an output file that was begun is then
+removed and a previous file of its name left as it was.)";
 
 constexpr const char* kMainExamples = R"(
 Examples:

@@ -1,10 +1,14 @@
 #include "batch/output_file.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +26,59 @@ constexpr std::size_t kBlockBytes = 1 << 16;  // bytes gathered before a write
   throw OutputError("cannot write " + path + ": " + std::strerror(error));
 }
 
+// The signals that end a run from outside (an interrupt at the terminal, a request to stop,
+// a terminal that goes away, a file grown beyond the size limit). Each removes the
+// temporary file of the run and ends it with status 128 + the signal's number. A signal
+// that was ignored when the program started stays ignored.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+constexpr int kSignalStatusBase = 128;
+
+// The temporary file of the run, for the handler: it may not allocate or lock, so the name
+// lies in a fixed buffer, valid while `temporary_set` is 1. NetCDF cannot close a file from
+// a handler, nor need it: the file is removed, whatever its state.
+char temporary_name[PATH_MAX];
+volatile std::sig_atomic_t temporary_set = 0;
+
+extern "C" void remove_temporary_and_end(int signal) {
+  if (temporary_set != 0) ::unlink(temporary_name);
+  ::_exit(kSignalStatusBase + signal);
+}
+
+// The ending signals as a set, to hold them off while the temporary file is made.
+sigset_t ending_signals() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int s : kEndingSignals) ::sigaddset(&set, s);
+  return set;
+}
+
+// Installs the handler, once, for every ending signal not ignored at the start.
+void install_handler() {
+  static const bool installed = [] {
+    for (const int s : kEndingSignals) {
+      struct sigaction old {};
+      if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+      struct sigaction action {};
+      action.sa_handler = remove_temporary_and_end;
+      ::sigemptyset(&action.sa_mask);
+      ::sigaction(s, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+// Hands the handler a temporary file, or none (nullptr).
+void set_temporary(const char* name) {
+  temporary_set = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (name == nullptr) return;
+  std::strncpy(temporary_name, name, sizeof temporary_name - 1);
+  temporary_name[sizeof temporary_name - 1] = '\0';
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  temporary_set = 1;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), write_path_(path_) {
@@ -34,25 +91,40 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), write_path_(p
   std::vector<char> name(path_.begin(), path_.end());
   const char suffix[] = ".partial-XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);
+  // The file is made and handed to the signal handler with the ending signals held off, so
+  // that no signal comes between the two.
+  install_handler();
+  const sigset_t held = ending_signals();
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous);
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) fail(path_, errno);
+  const int make_error = errno;
+  if (fd >= 0 && std::strlen(name.data()) < sizeof temporary_name) set_temporary(name.data());
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (fd < 0) fail(path_, make_error);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   const int chmod_status = ::fchmod(fd, 0666 & ~mask);
   const int chmod_error = errno;
   ::close(fd);
+  if (chmod_status != 0) {
+    ::unlink(name.data());
+    set_temporary(nullptr);
+    fail(path_, chmod_error);
+  }
   write_path_ = name.data();
   temporary_ = true;
-  if (chmod_status != 0) fail(path_, chmod_error);
 }
 
 OutputFile::~OutputFile() {
   if (temporary_ && !committed_) ::unlink(write_path_.c_str());
+  if (temporary_) set_temporary(nullptr);
 }
 
 void OutputFile::commit() {
   if (temporary_ && std::rename(write_path_.c_str(), path_.c_str()) != 0) fail(path_, errno);
   committed_ = true;
+  if (temporary_) set_temporary(nullptr);
 }
 
 DescriptorBuffer::DescriptorBuffer(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {

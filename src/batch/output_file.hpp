@@ -3,7 +3,9 @@
 //
 // OutputFile: a regular file (or a new one) is written under a temporary name beside it and
 // takes the final name only when the command completes; a device or a pipe (/dev/null,
-// /dev/stdout, a FIFO) is written directly and never removed.
+// /dev/stdout, a FIFO) is written directly and never removed. SIGINT, SIGTERM, SIGHUP and
+// SIGXFSZ (unless ignored when the program started) remove the temporary file and end the
+// program with status 128 + the signal's number, leaving a file of the final name as it was.
 //
 // TextOutput: the text output of a command on standard output or in an OutputFile, through
 // a stream whose every block written is checked: the first write that fails throws

@@ -1,10 +1,12 @@
 // ionpred-map with outputs that fail: a file-size limit that a grid file runs into (as on a
 // full disk), standard output closed, full or abandoned by its reader with SIGPIPE ignored.
 // Each run ends at the first failing write with status 1 and the system's reason, leaves no
-// file behind and keeps a file of the same name as it was. The grids would take minutes to
-// compute whole, so a run that noticed the failure only at the end is killed at the time
-// limit and counts as hung.
+// file behind and keeps a file of the same name as it was. And runs ended by a signal
+// while they write a file: the temporary file goes, the status is 128 + the signal. The grids would
+// take minutes to compute whole, so a run that noticed the failure only at the end is killed at the
+// time limit and counts as hung.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -109,6 +111,44 @@ TEST(MapOutput, AFailingStandardOutputStopsTheRunAtOnce) {
     EXPECT_EQ(r.status, 1) << describe(r);
     EXPECT_EQ(r.err.rfind("ionpred-map: cannot write ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+}
+
+constexpr int kSignalStatusBase = 128;
+
+TEST(MapOutput, ASignalRemovesTheTemporaryFileAndKeepsThePreviousOne) {
+  struct SignalCase {
+    int signal;
+    long file_size_limit;  // instead of a signal sent: the limit raises SIGXFSZ itself
+  };
+  const SignalCase signals[] = {
+      {SIGINT, -1}, {SIGTERM, -1}, {SIGHUP, -1}, {SIGXFSZ, -1}, {SIGXFSZ, kSmallLimit}};
+  const std::vector<std::string> formats[] = {{}, {"--format", "netcdf"}};
+  for (const SignalCase& c : signals) {
+    for (const std::vector<std::string>& format : formats) {
+      SCOPED_TRACE(::testing::Message()
+                   << "signal " << c.signal << (c.file_size_limit >= 0 ? " from the limit" : "")
+                   << (format.empty() ? ", CSV" : ", NetCDF"));
+      const ScratchDirectory directory;
+      const std::string target = directory.file("grid");
+      robustness::write_all(target, "previous\n");
+      std::vector<std::string> more = format;
+      more.insert(more.end(), {"-o", target});
+      CommandSetup setup;
+      setup.arguments = long_grid(more);
+      setup.time_limit_seconds = kPromptSeconds;
+      setup.file_size_limit = c.file_size_limit;
+      if (c.file_size_limit < 0) {
+        // Sent once the temporary file is there, beside the previous one.
+        setup.send_signal = c.signal;
+        setup.send_signal_when = [&] { return names_in(directory.path()).size() > 1; };
+      }
+      const CommandRun r = run_command(map_program(), setup);
+      ASSERT_TRUE(r.exited) << describe(r);
+      EXPECT_EQ(r.status, kSignalStatusBase + c.signal) << describe(r);
+      EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"grid"});
+      EXPECT_EQ(robustness::read_all(target), "previous\n");
+    }
   }
 }
 
