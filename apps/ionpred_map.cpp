@@ -65,8 +65,11 @@ Examples:
 constexpr const char* kGridExamples = R"(
 CSV is in long form, one line per time, latitude and longitude:
 day,hour,minute,latitude,longitude,foE,foF1,foF2. NetCDF-4 files follow the CF
-conventions: dimensions time, lat, lon; foF1 holds the fill value where no F1 layer is
-predicted; the inputs are global attributes. Progress is shown on standard error when it
+conventions: dimensions time, lat, lon; time in hours since 1 January of the year in the
+proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
+value where no F1 layer is predicted; the inputs are global attributes. The times of
+--ut are taken in order, each once; over a range of days the 24:00 of a day is the next
+day's 00:00, so when --ut holds both, 24:00 is given on the last day only. Progress is shown on standard error when it
 is a terminal and the run takes more than a second.
 
 Examples:

@@ -1,5 +1,6 @@
 #include "batch/command_values.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -223,6 +224,13 @@ std::vector<ionpred::UniversalTime> parse_time_list(std::string_view option,
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
+  // In order and each once: the times are a coordinate.
+  const auto minutes = [](const ionpred::UniversalTime& t) { return 60 * t.hour + t.minute; };
+  std::sort(times.begin(), times.end(),
+            [&](const auto& a, const auto& b) { return minutes(a) < minutes(b); });
+  times.erase(std::unique(times.begin(), times.end(),
+                          [&](const auto& a, const auto& b) { return minutes(a) == minutes(b); }),
+              times.end());
   return times;
 }
 

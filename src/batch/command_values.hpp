@@ -52,7 +52,8 @@ DayRange parse_day_range(std::string_view option, std::string_view text, int yea
 
 // A list of universal times: items separated by commas, each a time H or H:MM (00:00 to
 // 24:00) or a range START-END, optionally /MINUTES for its step (60 by default), which gives
-// START, START + step, ... up to END. "0,6,12,18", "0-23", "0-24/30", "5:30".
+// START, START + step, ... up to END. "0,6,12,18", "0-23", "0-24/30", "5:30". The times come
+// back in order, each once.
 std::vector<ionpred::UniversalTime> parse_time_list(std::string_view option, std::string_view text);
 
 // The grid of a step of latitude and of longitude, degrees: latitudes from -90 up to 90,

@@ -109,6 +109,16 @@ ionpred::GridOptions grid_options(const GridCommand& c, ProgressBar& bar) {
   return options;
 }
 
+// The universal times of a day of the grid. The times are in order; the 24:00 of a day is the
+// 00:00 of the next, so when both are asked for, 24:00 is left to the last day and every time
+// of the grid is a different moment.
+std::span<const ionpred::UniversalTime> times_of_day(const GridRequest& r, int day) {
+  const std::span<const ionpred::UniversalTime> times(r.times);
+  const bool midnight_twice = times.size() > 1 && times.front().hour == 0 &&
+                              times.front().minute == 0 && times.back().hour == 24;
+  return midnight_twice && day < r.days.last ? times.first(times.size() - 1) : times;
+}
+
 // Computes the grid in blocks of times of about kBlockPoints points (at least one time
 // each) and hands each block to `write` as it is done, so that an output that fails stops
 // the run at once.
@@ -119,8 +129,8 @@ void compute_grid(ionpred::Predictor& predictor, const GridRequest& r,
                                 static_cast<std::int64_t>(r.places.longitudes.size());
   const std::size_t block = static_cast<std::size_t>(
       std::max<std::int64_t>(1, kBlockPoints / std::max<std::int64_t>(1, per_time)));
-  const std::span<const ionpred::UniversalTime> times(r.times);
   for (int day = r.days.first; day <= r.days.last; ++day) {
+    const std::span<const ionpred::UniversalTime> times = times_of_day(r, day);
     for (std::size_t start = 0; start < times.size(); start += block) {
       const auto part = times.subspan(start, std::min(block, times.size() - start));
       write(day, part, predictor.grid(r.year, day, r.sunspot, part, r.places, options));
@@ -167,9 +177,11 @@ void run_grid(const GridCommand& command) {
   ionpred::Predictor predictor(command.coefficients);
   require_months(predictor, r);
 
-  const std::int64_t days = r.days.last - r.days.first + 1;
-  const std::int64_t total = days * static_cast<std::int64_t>(r.times.size()) *
-                             static_cast<std::int64_t>(r.places.latitudes.size()) *
+  std::int64_t times = 0;
+  for (int day = r.days.first; day <= r.days.last; ++day) {
+    times += static_cast<std::int64_t>(times_of_day(r, day).size());
+  }
+  const std::int64_t total = times * static_cast<std::int64_t>(r.places.latitudes.size()) *
                              static_cast<std::int64_t>(r.places.longitudes.size());
   ProgressBar bar(total, progress_wanted(command.quiet, stderr), stderr);
   const ionpred::GridOptions options = grid_options(command, bar);

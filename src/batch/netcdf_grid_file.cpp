@@ -82,7 +82,8 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
   put_text(ncid_, time_var_, "standard_name", "time", status);
   put_text(ncid_, time_var_, "long_name", "universal time", status);
   put_text(ncid_, time_var_, "units", time_units, status);
-  put_text(ncid_, time_var_, "calendar", "standard", status);
+  // The model takes every year by the Gregorian leap rule, before 1582 too.
+  put_text(ncid_, time_var_, "calendar", "proleptic_gregorian", status);
   put_text(ncid_, time_var_, "axis", "T", status);
   put_text(ncid_, lat_var, "standard_name", "latitude", status);
   put_text(ncid_, lat_var, "long_name", "geographic latitude", status);

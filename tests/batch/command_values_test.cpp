@@ -33,7 +33,7 @@ constexpr TimeListCase kTimeLists[] = {
     {"22-24", "22:00 23:00 24:00", "a range steps by an hour"},
     {"0-1/20", "00:00 00:20 00:40 01:00", "a range with its own step"},
     {"23:50-24/7", "23:50 23:57", "a step that does not reach the end"},
-    {"3,1,3", "03:00 01:00 03:00", "order and repeats as given"},
+    {"3,1,3", "01:00 03:00", "in order and each once: the times are a coordinate"},
     {"24:01", nullptr, "past the end of the day"},
     {"25", nullptr, "hour 25"},
     {"6:7", nullptr, "minutes need two digits"},
