@@ -108,7 +108,11 @@ void add_files_options(CLI::App& command, std::string& coefficients, std::string
       .add_option("--coeffs", coefficients,
                   "Directory of the coefficient files (default: the working directory)")
       ->type_name("DIR");
-  command.add_option("-o,--output", output, "Write to FILE instead of standard output")
+  command
+      .add_option("-o,--output", output,
+                  "Write to FILE instead of standard output; it is replaced when the command "
+                  "succeeds, keeping its permissions and a symbolic link to it (other hard "
+                  "links keep the old contents)")
       ->type_name("FILE");
 }
 

@@ -18,6 +18,7 @@
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
 #include "step/calendar_month.hpp"
+#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {
 
@@ -28,6 +29,15 @@ namespace {
 constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // points of all times of one day
 constexpr std::int64_t kBlockPoints = 1 << 20;          // computed and written at a time
 constexpr float kDipEquatorStep = 1.0f;                 // degrees of longitude
+
+// The coefficient files of a directory: the output never overwrites one of them.
+std::vector<std::string> coefficient_files(const std::string& directory) {
+  std::vector<std::string> files;
+  for (std::int32_t month = 1; month <= 12; ++month) {
+    files.push_back((std::filesystem::path(directory) / month_file_name(month)).string());
+  }
+  return files;
+}
 
 void require_directory(const std::string& directory) {
   std::error_code error;
@@ -142,7 +152,7 @@ void compute_grid(ionpred::Predictor& predictor, const GridRequest& r,
 
 void run_day(const DayCommand& command) {
   const DayTable table = day_table_of(command);
-  TextOutput output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   if (command.format == "json") {
     write_day_json_lines(table, output.stream());
   } else if (command.format == "console") {
@@ -157,7 +167,7 @@ void run_day(const DayCommand& command) {
 
 void run_plot_day(const DayCommand& command) {
   const DayTable table = day_table_of(command);
-  TextOutput output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << render_day_plot(table);
   output.commit();
 }
@@ -187,7 +197,7 @@ void run_grid(const GridCommand& command) {
   const ionpred::GridOptions options = grid_options(command, bar);
 
   if (netcdf) {
-    OutputFile output(command.output);
+    OutputFile output(command.output, coefficient_files(command.coefficients));
     NetcdfGridFile file(
         output.write_path(), output.path(), r.places,
         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, command.command_line});
@@ -197,7 +207,7 @@ void run_grid(const GridCommand& command) {
     file.close();
     output.commit();
   } else {
-    TextOutput output(command.output);
+    TextOutput output(command.output, coefficient_files(command.coefficients));
     write_grid_csv_header(output.stream());
     compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
       write_grid_csv_day(day, times, r.places, values, output.stream());
@@ -220,7 +230,7 @@ void run_plot_map(const GridCommand& command) {
   const std::vector<ionpred::LayerFrequencies> values = predictor.grid(
       r.year, r.days.first, r.sunspot, r.times, r.places, grid_options(command, bar));
   bar.finish();
-  TextOutput output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << render_map_plot(r.places, values, dip_equator(kDipEquatorStep),
                                      {r.year, r.days.first, r.sunspot, r.times.front()});
   output.commit();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "batch/command_errors.hpp"
@@ -22,8 +23,29 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 16;  // bytes gathered before a write
 
+constexpr char kTemporaryName[] = ".ionpred-XXXXXX";  // template of a temporary file
+constexpr int kMostLinks = 40;                        // symbolic links followed, as the system does
+
 [[noreturn]] void fail(const std::string& path, int error) {
   throw OutputError("cannot write " + path + ": " + std::strerror(error));
+}
+
+// The path behind a chain of symbolic links (to a file that may not exist yet); the path
+// itself when it is not a link. Throws OutputError for a loop.
+std::string resolve_links(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) +
+                             1);
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) fail(path, errno);
+    const std::filesystem::path link(std::string(target.data(), static_cast<std::size_t>(length)));
+    current =
+        (link.is_absolute() ? link : std::filesystem::path(current).parent_path() / link).string();
+  }
+  fail(path, ELOOP);
 }
 
 // The signals that end a run from outside (an interrupt at the terminal, a request to stop,
@@ -81,38 +103,69 @@ void set_temporary(const char* name) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)), write_path_(path_) {
-  // A device, a pipe or a socket is written as it is.
+OutputFile::OutputFile(std::string path, const std::vector<std::string>& inputs)
+    : path_(std::move(path)), write_path_(path_), target_(path_) {
+  // The file itself, behind any symbolic links.
+  target_ = resolve_links(path_);
   struct stat status {};
-  if (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return;
+  const bool exists = ::stat(target_.c_str(), &status) == 0;
 
-  // A regular file, or none yet: a temporary file beside it, with the permissions that a
-  // newly created file would get.
-  std::vector<char> name(path_.begin(), path_.end());
-  const char suffix[] = ".partial-XXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);
-  // The file is made and handed to the signal handler with the ending signals held off, so
-  // that no signal comes between the two.
+  // Never one of the files that the run reads, by whatever name.
+  for (const std::string& input : inputs) {
+    struct stat read {};
+    if (exists && ::stat(input.c_str(), &read) == 0 && read.st_dev == status.st_dev &&
+        read.st_ino == status.st_ino) {
+      throw UsageError("--output: " + path_ + " is the input file " + input +
+                       ", which is never overwritten");
+    }
+  }
+
+  // A device, a pipe or a socket, and the system's names of open files (/dev/stdout,
+  // /proc/self/fd/N), are written as they are.
+  const bool system_name = path_.rfind("/dev/", 0) == 0 || path_.rfind("/proc/", 0) == 0;
+  if (system_name || (exists && !S_ISREG(status.st_mode))) {
+    target_ = path_;
+    return;
+  }
+
+  // A regular file, or none yet: a temporary file with a short name in the same directory,
+  // so that a name of any length that the directory takes will do. The file is made and
+  // handed to the signal handler with the ending signals held off, so that no signal comes
+  // between the two.
+  const std::string directory = std::filesystem::path(target_).parent_path().string();
+  std::string name = (directory.empty() ? std::string() : directory + "/") + kTemporaryName;
   install_handler();
   const sigset_t held = ending_signals();
   sigset_t previous;
   ::pthread_sigmask(SIG_BLOCK, &held, &previous);
   const int fd = ::mkstemp(name.data());
   const int make_error = errno;
-  if (fd >= 0 && std::strlen(name.data()) < sizeof temporary_name) set_temporary(name.data());
+  if (fd >= 0 && name.size() < sizeof temporary_name) set_temporary(name.c_str());
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (fd < 0) fail(path_, make_error);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const int chmod_status = ::fchmod(fd, 0666 & ~mask);
-  const int chmod_error = errno;
-  ::close(fd);
-  if (chmod_status != 0) {
-    ::unlink(name.data());
-    set_temporary(nullptr);
-    fail(path_, chmod_error);
+
+  // The permissions of the file it replaces, and its owner and group where the system lets
+  // this user give them (else the user's own); a new file gets those that creating it
+  // would give.
+  int mode_status = 0;
+  if (exists) {
+    if (::fchown(fd, status.st_uid, status.st_gid) != 0) {
+      static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), status.st_gid));
+    }
+    mode_status = ::fchmod(fd, status.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_status = ::fchmod(fd, 0666 & ~mask);
   }
-  write_path_ = name.data();
+  const int mode_error = errno;
+  ::close(fd);
+  if (mode_status != 0) {
+    ::unlink(name.c_str());
+    set_temporary(nullptr);
+    fail(path_, mode_error);
+  }
+  write_path_ = name;
   temporary_ = true;
 }
 
@@ -122,7 +175,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::commit() {
-  if (temporary_ && std::rename(write_path_.c_str(), path_.c_str()) != 0) fail(path_, errno);
+  if (temporary_ && std::rename(write_path_.c_str(), target_.c_str()) != 0) fail(path_, errno);
   committed_ = true;
   if (temporary_) set_temporary(nullptr);
 }
@@ -181,10 +234,11 @@ int DescriptorBuffer::sync() {
   return 0;
 }
 
-TextOutput::TextOutput(const std::string& path) : stream_(nullptr) {
+TextOutput::TextOutput(const std::string& path, const std::vector<std::string>& inputs)
+    : stream_(nullptr) {
   std::string shown = "standard output";
   if (path != "-") {
-    file_ = std::make_unique<OutputFile>(path);
+    file_ = std::make_unique<OutputFile>(path, inputs);
     shown = file_->path();
     fd_ = ::open(file_->write_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) fail(shown, errno);

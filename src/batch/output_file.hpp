@@ -1,9 +1,13 @@
 // The output of a command, written so that a failed run leaves nothing half-written and a
 // failing write is noticed at once.
 //
-// OutputFile: a regular file (or a new one) is written under a temporary name beside it and
-// takes the final name only when the command completes; a device or a pipe (/dev/null,
-// /dev/stdout, a FIFO) is written directly and never removed. SIGINT, SIGTERM, SIGHUP and
+// OutputFile: a regular file (or a new one) is written under a short temporary name in its
+// directory and takes the final name only when the command completes, so no half-written
+// file is ever seen under it. A file it replaces passes on its permissions, and its owner
+// and group where the system allows; a symbolic link stays and the file it points to is
+// replaced. The replacement is a new file: other hard links to the old one keep the old
+// contents. A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written directly and
+// never removed. SIGINT, SIGTERM, SIGHUP and
 // SIGXFSZ (unless ignored when the program started) remove the temporary file and end the
 // program with status 128 + the signal's number, leaving a file of the final name as it was.
 //
@@ -25,9 +29,11 @@ class OutputFile {
  public:
   // Prepares the output.
   //
-  // Given:    path   the file the user named
-  // Throws OutputError, naming the file, when no temporary file can be made beside it.
-  explicit OutputFile(std::string path);
+  // Given:    path     the file the user named
+  //           inputs   files that the run reads, never to be written, by any name
+  // Throws UsageError when the file is one of the inputs, OutputError, naming the file,
+  // when no temporary file can be made beside it.
+  explicit OutputFile(std::string path, const std::vector<std::string>& inputs = {});
 
   // Removes the temporary file unless commit() has given it its name.
   ~OutputFile();
@@ -46,6 +52,7 @@ class OutputFile {
  private:
   std::string path_;
   std::string write_path_;
+  std::string target_;  // the file that the temporary one replaces
   bool temporary_ = false;
   bool committed_ = false;
 };
@@ -74,9 +81,10 @@ class DescriptorBuffer : public std::streambuf {
 
 class TextOutput {
  public:
-  // Given:    path   a file, or "-" for standard output
-  // Throws OutputError when the file cannot be made.
-  explicit TextOutput(const std::string& path);
+  // Given:    path     a file, or "-" for standard output
+  //           inputs   as for OutputFile
+  // Throws as OutputFile does.
+  explicit TextOutput(const std::string& path, const std::vector<std::string>& inputs = {});
   ~TextOutput();
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;

@@ -163,6 +163,42 @@ TEST(CommandLine, ACompletedRunReplacesThePreviousFile) {
   EXPECT_EQ(names, std::vector<std::string>{"grid.csv"});
 }
 
+TEST(CommandLine, ACoefficientFileIsNeverTheOutput) {
+  const std::string folder = scratch_folder("output-onto-coefficients");
+  for (int month = 11; month <= 22; ++month) {
+    const std::string name = "/URSI" + std::to_string(month) + ".ASC";
+    std::filesystem::copy_file(kDemo + name, folder + name);
+  }
+  std::filesystem::create_symlink("URSI16.ASC", folder + "/june");
+  const std::string june = read_text_file(folder + "/URSI16.ASC");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;  // working directory
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
+        "-o", "URSI16.ASC"},
+       folder,
+       "the month's file, --coeffs the working directory"},
+      {{"grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0", "--coeffs", folder,
+        "-o", folder + "/june"},
+       "",
+       "through a symbolic link"},
+      {{"plot-day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "10", "--ssn", "100",
+        "--coeffs", folder, "-o", folder + "/URSI16.ASC"},
+       "",
+       "another month's file of the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, c.arguments, "", c.directory);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(has(run.err, "which is never overwritten")) << run.err;
+    EXPECT_EQ(read_text_file(folder + "/URSI16.ASC"), june);
+  }
+}
+
 TEST(CommandLine, ADeviceThatFailsIsReportedAndLeftAlone) {
   const CommandRun run =
       run_command(IONPRED_MAP_EXE, with(kDay, {"--interval", "1", "-o", "/dev/full"}));
