@@ -110,9 +110,8 @@ void add_files_options(CLI::App& command, std::string& coefficients, std::string
       ->type_name("DIR");
   command
       .add_option("-o,--output", output,
-                  "Write to FILE instead of standard output; it is replaced when the command "
-                  "succeeds, keeping its permissions and a symbolic link to it (other hard "
-                  "links keep the old contents)")
+                  "Write to FILE, not standard output; replaced on success (other hard links "
+                  "keep the old file)")
       ->type_name("FILE");
 }
 
