@@ -13,6 +13,7 @@
 #include "batch/grid_csv.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
+#include "batch/number_text.hpp"
 #include "batch/output_file.hpp"
 #include "batch/progress_bar.hpp"
 #include "ionpred/predictor.hpp"
@@ -59,13 +60,25 @@ DayRequest day_request(const DayCommand& c) {
   return r;
 }
 
+// The results of a day, checked before anything is written: a number that is not finite
+// would be written as "inf" or "nan", or taken for an absent foF1.
+void require_finite_results(const ionpred::StepResult& r) {
+  require_finite(r.foe, "foE");
+  require_finite(r.fof1, "foF1");
+  require_finite(r.fof2, "foF2");
+  require_finite(r.sunrise, "the sunrise");
+  require_finite(r.sunset, "the sunset");
+}
+
 // The table of a day command, with the month's file read before anything is written.
 DayTable day_table_of(const DayCommand& command) {
   const DayRequest request = day_request(command);
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   predictor.load_month_of(request.year, request.day_number);
-  return compute_day_table(predictor, request);
+  DayTable table = compute_day_table(predictor, request);
+  for (const DayRow& row : table.rows) require_finite_results(row.result);
+  return table;
 }
 
 struct GridRequest {
@@ -230,6 +243,7 @@ void run_plot_map(const GridCommand& command) {
   const std::vector<ionpred::LayerFrequencies> values = predictor.grid(
       r.year, r.days.first, r.sunspot, r.times, r.places, grid_options(command, bar));
   bar.finish();
+  for (const ionpred::LayerFrequencies& v : values) require_finite(v.fof2, "foF2");
   TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << render_map_plot(r.places, values, dip_equator(kDipEquatorStep),
                                      {r.year, r.days.first, r.sunspot, r.times.front()});

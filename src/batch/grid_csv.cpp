@@ -1,5 +1,6 @@
 #include "batch/grid_csv.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "batch/number_text.hpp"
@@ -38,7 +39,8 @@ void write_grid_csv_day(int day_number, std::span<const ionpred::UniversalTime> 
         buffer += ',';
         append_thousandths(buffer, v.foe);
         buffer += ',';
-        if (v.has_fof1()) append_thousandths(buffer, v.fof1);
+        // A foF1 that is not a number is no absent layer.
+        if (v.has_fof1() || !std::isfinite(v.fof1)) append_thousandths(buffer, v.fof1);
         buffer += ',';
         append_thousandths(buffer, v.fof2);
         buffer += '\n';

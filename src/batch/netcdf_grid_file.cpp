@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "batch/command_errors.hpp"
+#include "batch/number_text.hpp"
 
 namespace ionpred::batch {
 
@@ -171,12 +172,13 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   struct Layer {
     int var;
     float ionpred::LayerFrequencies::*member;
+    const char* name;
   };
-  for (const Layer layer : {Layer{foe_var_, &ionpred::LayerFrequencies::foe},
-                            Layer{fof1_var_, &ionpred::LayerFrequencies::fof1},
-                            Layer{fof2_var_, &ionpred::LayerFrequencies::fof2}}) {
+  for (const Layer layer : {Layer{foe_var_, &ionpred::LayerFrequencies::foe, "foE"},
+                            Layer{fof1_var_, &ionpred::LayerFrequencies::fof1, "foF1"},
+                            Layer{fof2_var_, &ionpred::LayerFrequencies::fof2, "foF2"}}) {
     for (std::size_t k = 0; k < values.size(); ++k) {
-      const float v = values[k].*layer.member;
+      const float v = static_cast<float>(require_finite(values[k].*layer.member, layer.name));
       buffer_[k] = layer.var == fof1_var_ && !values[k].has_fof1() ? kFill : v;
     }
     check(nc_put_vara_float(ncid_, layer.var, start, count, buffer_.data()), "write");

@@ -199,6 +199,31 @@ TEST(CommandLine, ACoefficientFileIsNeverTheOutput) {
   }
 }
 
+// Results that are not finite (or, with the sunspot number bounded, the sunspot number
+// itself) end the run with an error; no output holds "inf" or "nan".
+TEST(CommandLine, NoOutputHoldsANumberThatIsNotFinite) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* why;
+  };
+  const Case cases[] = {
+      {with(kDay, {"--ssn", "1e15", "--format", "json"}), "day JSON"},
+      {with(kDay, {"--ssn", "1e15"}), "day CSV"},
+      {{"plot-day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn",
+        "1e38", "--coeffs", kDemo},
+       "plot-day"},
+      {with(kGrid, {"--ssn", "1e15"}), "grid CSV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, c.arguments);
+    EXPECT_NE(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("inf"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("nan"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.rfind("ionpred-map: ", 0), 0u) << run.err;
+  }
+}
+
 TEST(CommandLine, ADeviceThatFailsIsReportedAndLeftAlone) {
   const CommandRun run =
       run_command(IONPRED_MAP_EXE, with(kDay, {"--interval", "1", "-o", "/dev/full"}));
