@@ -29,8 +29,10 @@ same place, year, day, universal time and sunspot number.)";
 
 constexpr const char* kInputs = R"(
 Years are taken as ionpred takes them: 0 to 60 mean 2000 to 2060, 61 to 999 mean 1961 to
-2899. Longitudes are degrees east; ionpred asks for 0 to 359.999, so give them that way to
-compare with it. A negative value is written --lat=-33.9 or --lat -33.9. The foF2
+2899. Longitudes are degrees east, -180 to 360 (-105 and 255 are the same place); ionpred
+asks for 0 to 359.999, so give them that way to compare with it. Numbers are read as
+ionpred reads them at its prompts: 1e-400 is 0, 1.5D3 and 1.5+3 are 1500. A negative value
+is written --lat=-33.9 or --lat -33.9. The foF2
 coefficients are the files URSI11.ASC (January) to URSI22.ASC (December) in the directory
 of --coeffs. When an option is given twice, the last one counts.
 )";
@@ -120,7 +122,7 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
   command.add_option("--lat", c.latitude, "Geographic latitude, degrees north (-90 to 90)")
       ->required()
       ->type_name("DEG");
-  command.add_option("--lon", c.longitude, "Geographic longitude, degrees east (0 to 360)")
+  command.add_option("--lon", c.longitude, "Geographic longitude, degrees east (-180 to 360)")
       ->required()
       ->type_name("DEG");
   command.add_option("--year", c.year, "Year, as ionpred takes it (1990, or 90)")
@@ -238,6 +240,16 @@ int main(int argc, char** argv) {
     }
     return report("unknown command '" + first + "': the commands are " + known + kTryHelp,
                   kUsageStatus);
+  }
+
+  // An empty value after '=' would leave the option without a value and take the next word
+  // for it.
+  for (int k = 1; k < argc; ++k) {
+    const std::string word = argv[k];
+    if (word.size() > 3 && word.rfind("--", 0) == 0 && word.find('=') == word.size() - 1) {
+      return report(word.substr(0, word.size() - 1) + ": no value after '='" + kTryHelp,
+                    kUsageStatus);
+    }
   }
 
   try {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "batch/command_errors.hpp"
+#include "dialogue/number_item.hpp"
 #include "dialogue/run_dialogue.hpp"
 
 namespace ionpred::batch {
@@ -114,14 +115,12 @@ int step_decimals(std::string_view option, std::string_view text, double largest
 }  // namespace
 
 float parse_real_option(std::string_view option, std::string_view text) {
-  const std::string_view digits = without_plus(text);
-  float value = 0.0f;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-      !std::isfinite(value)) {
-    refuse(option, quoted(text) + " is not a number");
-  }
-  return value;
+  // The console's rules for a real number, so that the same text gives the same single.
+  RealScanner scanner;
+  for (const char c : text) scanner.take(c);
+  const RealItem item = scanner.finish();
+  if (item.status != ItemStatus::kValue) refuse(option, quoted(text) + " is not a number");
+  return item.value;
 }
 
 float parse_latitude(std::string_view option, std::string_view text) {

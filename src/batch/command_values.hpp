@@ -11,13 +11,15 @@
 
 namespace ionpred::batch {
 
-// A real number option, read as the console reads a number typed at a prompt: the single
-// nearest to the decimal text.
+// A real number option, read by the console's rules for a real number typed at a prompt:
+// the single nearest to the decimal text, an exponent with E or D or a sign alone (1.5+3 is
+// 1500), and a value too small for a single read as zero (1e-400 is 0). The console's
+// repeat prefix and null value have no place on a command line and are not taken.
 //
 // Given:    option   the option's name, for the message ("--lat")
 //           text     the value as given
 // Returns:  the number
-// Throws UsageError when the text is not a finite decimal number.
+// Throws UsageError when the text is not such a number or is beyond the range of a single.
 float parse_real_option(std::string_view option, std::string_view text);
 
 // Latitude, -90 to 90 degrees; longitude, -180 to 360 degrees east.

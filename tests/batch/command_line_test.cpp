@@ -28,6 +28,10 @@ TEST(CommandLine, HelpAndVersion) {
        {"--ut", "--days", "--lat-step", "--format", "netcdf", "--threads", "--quiet", "--coeffs"}) {
     EXPECT_TRUE(has(grid_help.out, text)) << text;
   }
+  // The accepted ranges, as the values are checked.
+  const CommandRun day_help = run_command(IONPRED_MAP_EXE, {"day", "--help"});
+  EXPECT_TRUE(has(day_help.out, "degrees east (-180 to 360)")) << day_help.out;
+  EXPECT_TRUE(has(day_help.out, "1e-400 is 0")) << day_help.out;
   const CommandRun version = run_command(IONPRED_MAP_EXE, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("ionpred-map ", 0), 0u);
@@ -62,6 +66,12 @@ const std::vector<Failure> kFailures = {
      2,
      "--ssn",
      "missing required option"},
+    {{"day", "--lat=", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100"},
+     2,
+     "--lat: no value after '='",
+     "an empty value names its option"},
+    {with(kDay, {"--ssn=", "--coeffs", kDemo}), 2, "--ssn: no value after '='",
+     "an empty value does not take the next word"},
     {with(kDay, {"--lat", "95"}), 2, "latitude 95 is beyond -90 to 90", "latitude above 90"},
     {with(kDay, {"--lat=-90.5"}), 2, "latitude -90.5 is beyond", "latitude below -90"},
     {with(kDay, {"--lat", "north"}), 2, "'north' is not a number", "latitude not a number"},
@@ -224,6 +234,18 @@ TEST(CommandLine, NoOutputHoldsANumberThatIsNotFinite) {
   }
 }
 
+// A number too small for a single reads as zero, as at the console's prompts.
+TEST(CommandLine, NumbersReadAsTheConsoleReadsThem) {
+  const CommandRun zero = run_command(IONPRED_MAP_EXE, with(kDay, {"--lat", "0"}));
+  ASSERT_EQ(zero.status, 0) << zero.err;
+  for (const char* text : {"1e-400", "-1e-400", "0.0D5"}) {
+    SCOPED_TRACE(text);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, with(kDay, {"--lat", text}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, zero.out);
+  }
+}
+
 TEST(CommandLine, ADeviceThatFailsIsReportedAndLeftAlone) {
   const CommandRun run =
       run_command(IONPRED_MAP_EXE, with(kDay, {"--interval", "1", "-o", "/dev/full"}));
@@ -250,6 +272,7 @@ TEST(CommandLine, ProgressBarOnATerminalOnly) {
   EXPECT_TRUE(has(shown, "\r[#")) << shown;
   EXPECT_TRUE(has(shown, "points/s")) << shown;
   EXPECT_TRUE(has(shown, "%")) << shown;
+  EXPECT_TRUE(has(shown, " ETA ")) << shown;
 
   EXPECT_FALSE(has(on_terminal({"--quiet"}), "points/s"));
 
