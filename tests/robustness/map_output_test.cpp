@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,20 @@ TEST(MapOutput, AFileSizeLimitEndsTheRunAndLeavesNothing) {
       setup.file_size_limit = kSmallLimit;
       setup.ignore_sigxfsz = true;  // the write fails with EFBIG, as on a full disk
       setup.time_limit_seconds = kPromptSeconds;
+      if (!c.format.empty()) {
+        // NetCDF drops its record of a file whose close has failed once the file is aborted:
+        // under the leak checker of a sanitizer build that memory, the library's own, is a
+        // report of its own, not this program's.
+        robustness::write_all(directory.file("leaks.supp"), "leak:libnetcdf.so\n");
+        setup.environment = {"LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+                             directory.file("leaks.supp")};
+      }
       const CommandRun r = run_command(map_program(), setup);
+      std::filesystem::remove(directory.file("leaks.supp"));
       ASSERT_TRUE(r.exited) << describe(r);
       EXPECT_EQ(r.status, 1) << describe(r);
       EXPECT_EQ(r.err.rfind("ionpred-map: cannot write", 0), 0u) << r.err;
+      EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
       EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
       EXPECT_EQ(names_in(directory.path()),
                 existed ? std::vector<std::string>{c.file} : std::vector<std::string>{});
@@ -111,6 +122,7 @@ TEST(MapOutput, AFailingStandardOutputStopsTheRunAtOnce) {
     EXPECT_EQ(r.status, 1) << describe(r);
     EXPECT_EQ(r.err.rfind("ionpred-map: cannot write ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
   }
 }
 

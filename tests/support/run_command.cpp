@@ -71,8 +71,8 @@ void make_pipe(int fds[2]) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void start_child(char* const* argv, const CommandSetup& setup, int in_fd, int out_fd,
-                              int err_fd) {
+[[noreturn]] void start_child(char* const* argv, char* const* envp, const CommandSetup& setup,
+                              int in_fd, int out_fd, int err_fd) {
   if (::chdir(setup.directory.c_str()) != 0) ::_exit(126);
   int full = -1;
   if (setup.output == OutputTo::kFullDevice) {
@@ -111,7 +111,7 @@ void make_pipe(int fds[2]) {
       ::_exit(125);
     }
   }
-  ::execv(argv[0], argv);
+  ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
 
@@ -126,6 +126,11 @@ CommandRun run_command(const std::string& program, const CommandSetup& setup) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables(setup.environment);
+  for (char** v = environ; *v != nullptr; ++v) variables.emplace_back(*v);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
 
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
@@ -138,7 +143,7 @@ CommandRun run_command(const std::string& program, const CommandSetup& setup) {
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("no fork");
-  if (pid == 0) start_child(argv.data(), setup, in_pipe[0], out_pipe[1], err_pipe[1]);
+  if (pid == 0) start_child(argv.data(), envp.data(), setup, in_pipe[0], out_pipe[1], err_pipe[1]);
 
   close_fd(in_pipe[0]);
   close_fd(out_pipe[1]);

@@ -41,6 +41,7 @@ struct CommandSetup {
   std::string directory = ".";   // working directory
   int time_limit_seconds = 120;  // a hang detector, not a measure of speed
   std::size_t kept_output = std::size_t{256} << 20;  // bytes of standard output kept
+  std::vector<std::string> environment;              // NAME=VALUE added to the test process's own
 
   // A signal sent once, as soon as `send_signal_when` returns true (asked a few times a
   // second while the child runs); 0 for none.
