@@ -1,13 +1,12 @@
 #include "batch/commands.hpp"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "batch/coastlines.hpp"
@@ -20,6 +19,7 @@
 #include "batch/grid_csv.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
+#include "batch/number_text.hpp"
 #include "batch/output_file.hpp"
 #include "batch/points_command.hpp"
 #include "batch/progress_bar.hpp"
@@ -30,48 +30,27 @@
 #include "batch/terminator.hpp"
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
+#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {
 
 namespace {
 
-constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // held in memory at once
+constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // points of all times of one day
+constexpr std::int64_t kBlockPoints = 1 << 20;          // computed and written at a time
 constexpr float kDipEquatorStep = 1.0f;                 // degrees of longitude
 constexpr double kTerminatorStep = 1.0;                 // degrees of longitude
 constexpr long kMostSeriesDays = 366L * 400;            // days of a series
 constexpr std::size_t kMostPoints = 10'000'000;         // rows of a table of points
 
-// The text output of a command: standard output for "-", else an OutputFile.
-class Output {
- public:
-  explicit Output(const std::string& path) {
-    if (path == "-") return;
-    file_ = std::make_unique<OutputFile>(path);
-    stream_ =
-        std::make_unique<std::ofstream>(file_->write_path(), std::ios::binary | std::ios::trunc);
-    if (!*stream_) fail();
+// The coefficient files of a directory: the output never overwrites one of them.
+std::vector<std::string> coefficient_files(const std::string& directory) {
+  std::vector<std::string> files;
+  for (std::int32_t month = 1; month <= 12; ++month) {
+    files.push_back((std::filesystem::path(directory) / detail::month_file_name(month)).string());
   }
-
-  std::ostream& stream() { return stream_ ? *stream_ : std::cout; }
-
-  // Writes what is buffered and, for a file, gives it its name.
-  void commit() {
-    errno = 0;
-    stream().flush();
-    if (stream_) stream_->close();
-    if (stream_ ? stream_->fail() : !std::cout) fail();
-    if (file_) file_->commit();
-  }
-
- private:
-  [[noreturn]] void fail() const {
-    throw OutputError("cannot write " + (file_ ? file_->path() : std::string("standard output")) +
-                      (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-  }
-
-  std::unique_ptr<OutputFile> file_;
-  std::unique_ptr<std::ofstream> stream_;
-};
+  return files;
+}
 
 void require_directory(const std::string& directory) {
   std::error_code error;
@@ -110,13 +89,16 @@ YearDay year_and_day(const std::string& year, const std::string& day, const std:
   return {y, parse_day("--day", day, y)};
 }
 
-// The provenance of a run, with the note on standard error when it used the demonstration
-// set.
+// The provenance of a run.
 Provenance run_provenance(const std::string& directory, const std::set<int>& months,
                           const std::string& command_line) {
-  Provenance p = provenance_of(directory, months, command_line, std::time(nullptr));
-  if (p.synthetic()) std::cerr << "ionpred-map: note: " << kSyntheticNote << '\n';
-  return p;
+  return provenance_of(directory, months, command_line, std::time(nullptr));
+}
+
+// After a run that succeeded on the demonstration set, the note on standard error (once; a
+// run that fails says its one line of failure and nothing more).
+void note_if_synthetic(const Provenance& provenance) {
+  if (provenance.synthetic()) std::cerr << "ionpred-map: note: " << kSyntheticNote << '\n';
 }
 
 // The day of a command, with the longitude that the predictor evaluates (within 0 to 360).
@@ -138,13 +120,25 @@ DayRequest day_request(const DayCommand& c) {
   return r;
 }
 
+// The results of a day, checked before anything is written: a number that is not finite
+// would be written as "inf" or "nan", or taken for an absent foF1.
+void require_finite_results(const ionpred::StepResult& r) {
+  require_finite(r.foe, "foE");
+  if (r.fof1) require_finite(*r.fof1, "foF1");
+  require_finite(r.fof2, "foF2");
+  if (r.sun.sunrise) require_finite(*r.sun.sunrise, "the sunrise");
+  if (r.sun.sunset) require_finite(*r.sun.sunset, "the sunset");
+}
+
 // The table of a day command, with the month's file read before anything is written.
 DayTable day_table_of(const DayCommand& command) {
   const DayRequest request = day_request(command);
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   predictor.load_month_of(request.year, request.day_number);
-  return compute_day_table(predictor, request);
+  DayTable table = compute_day_table(predictor, request);
+  for (const DayRow& row : table.rows) require_finite_results(row.result);
+  return table;
 }
 
 // The grids of a command: one per day of the range.
@@ -217,25 +211,6 @@ std::set<int> require_months(ionpred::Predictor& predictor, const GridDays& r) {
   return months;
 }
 
-// The time coordinate of a NetCDF grid rises strictly: the times of a day rise, and over a
-// range of days the last time of a day comes before the first of the next (24:00 and the
-// next day's 00:00 are the same instant).
-void require_rising_times(const GridDays& r) {
-  const auto minutes = [](const ionpred::UniversalTime& t) { return 60 * t.hour + t.minute; };
-  for (std::size_t k = 1; k < r.times.size(); ++k) {
-    if (minutes(r.times[k]) <= minutes(r.times[k - 1])) {
-      throw UsageError("--ut: the times of a NetCDF grid must rise (" +
-                       format_time(r.times[k - 1]) + " then " + format_time(r.times[k]) + ")");
-    }
-  }
-  constexpr int kMinutesPerDay = 1440;
-  if (r.days.last > r.days.first && !r.times.empty() &&
-      minutes(r.times.back()) >= minutes(r.times.front()) + kMinutesPerDay) {
-    throw UsageError(
-        "--ut: 00:00 and 24:00 over a range of days are the same instant twice; leave one out");
-  }
-}
-
 // The request of a series command, with the sunspot number of each day checked as the
 // library checks it.
 SeriesRequest series_request(const SeriesCommand& c) {
@@ -246,7 +221,8 @@ SeriesRequest series_request(const SeriesCommand& c) {
   r.days = date_range("--from", parse_date("--from", c.from), "--to", parse_date("--to", c.to),
                       kMostSeriesDays);
 
-  // The times of each day: rising, below 24:00 (which is 00:00 of the next day).
+  // The times of each day: in order, each once (as the list gives them), below 24:00, which is
+  // 00:00 of the next day.
   if (!c.times.empty() && !c.interval.empty()) {
     throw UsageError("--ut and --interval: give only one");
   }
@@ -258,14 +234,8 @@ SeriesRequest series_request(const SeriesCommand& c) {
       if (t.hour < 24) r.times.push_back(t);
     }
   }
-  for (std::size_t k = 0; k < r.times.size(); ++k) {
-    if (r.times[k].hour == 24) {
-      throw UsageError("--ut: a series takes times below 24:00 (24:00 is 00:00 of the next day)");
-    }
-    if (k > 0 && 60 * r.times[k].hour + r.times[k].minute <=
-                     60 * r.times[k - 1].hour + r.times[k - 1].minute) {
-      throw UsageError("--ut: the times of a series must rise");
-    }
+  if (!r.times.empty() && r.times.back().hour == 24) {  // the last, as the list is in order
+    throw UsageError("--ut: a series takes times below 24:00 (24:00 is 00:00 of the next day)");
   }
   if (static_cast<double>(r.days.size()) * static_cast<double>(r.times.size()) >
       static_cast<double>(kMostPointsPerDay)) {
@@ -316,6 +286,7 @@ Series series_of(const SeriesCommand& c) {
   options.progress = [&bar](std::int64_t points) { bar.advance(points); };
   Series series = compute_series(predictor, request, options);
   bar.finish();
+  for (const SeriesRow& row : series.rows) require_finite_results(row.result);
   return series;
 }
 
@@ -324,6 +295,37 @@ ionpred::RunOptions grid_options(const GridCommand& c, ProgressBar& bar) {
   options.threads = c.threads;
   options.progress = [&bar](std::int64_t points) { bar.advance(points); };
   return options;
+}
+
+// The universal times of a day of the grid. The times are in order; the 24:00 of a day is the
+// 00:00 of the next, so when both are asked for, 24:00 is left to the last day and every time
+// of the grid is a different moment.
+std::span<const ionpred::UniversalTime> times_of_day(const GridDays& r, int day) {
+  const std::span<const ionpred::UniversalTime> times(r.times);
+  const bool midnight_twice = times.size() > 1 && times.front().hour == 0 &&
+                              times.front().minute == 0 && times.back().hour == 24;
+  return midnight_twice && day < r.days.last ? times.first(times.size() - 1) : times;
+}
+
+// Computes the grid in blocks of times of about kBlockPoints points (at least one time
+// each) and hands each block to `write` as it is done, so that an output that fails stops
+// the run at once.
+template <class Write>
+void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
+                  const ionpred::RunOptions& options, Write write) {
+  const std::int64_t per_time = static_cast<std::int64_t>(r.places.latitudes.size()) *
+                                static_cast<std::int64_t>(r.places.longitudes.size());
+  const std::size_t block = static_cast<std::size_t>(
+      std::max<std::int64_t>(1, kBlockPoints / std::max<std::int64_t>(1, per_time)));
+  for (int day = r.days.first; day <= r.days.last; ++day) {
+    const std::span<const ionpred::UniversalTime> times = times_of_day(r, day);
+    for (std::size_t start = 0; start < times.size(); start += block) {
+      const auto part = times.subspan(start, std::min(block, times.size() - start));
+      ionpred::GridRequest request = r.of_day(day);
+      request.times.assign(part.begin(), part.end());
+      write(day, part, predictor.grid(request, options));
+    }
+  }
 }
 
 }  // namespace
@@ -336,7 +338,7 @@ void run_day(const DayCommand& command) {
   const Provenance provenance = run_provenance(
       command.coefficients, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
-  Output output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   if (command.format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_day_json_lines(table, output.stream());
@@ -347,6 +349,7 @@ void run_day(const DayCommand& command) {
     write_day_csv(table, output.stream());
   }
   output.commit();
+  note_if_synthetic(provenance);
 }
 
 void run_plot_day(const DayCommand& command) {
@@ -355,9 +358,10 @@ void run_plot_day(const DayCommand& command) {
   const Provenance provenance = run_provenance(
       command.coefficients, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
-  Output output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format);
   output.commit();
+  note_if_synthetic(provenance);
 }
 
 void run_grid(const GridCommand& command) {
@@ -371,40 +375,42 @@ void run_grid(const GridCommand& command) {
         "--format netcdf: name the file with --output; NetCDF is not written to "
         "standard output");
   }
-  if (netcdf) require_rising_times(r);
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   const Provenance provenance =
       run_provenance(command.coefficients, require_months(predictor, r), command.command_line);
 
-  const std::int64_t days = r.days.last - r.days.first + 1;
-  const std::int64_t total = days * static_cast<std::int64_t>(r.times.size()) *
-                             static_cast<std::int64_t>(r.places.latitudes.size()) *
+  std::int64_t times = 0;
+  for (int day = r.days.first; day <= r.days.last; ++day) {
+    times += static_cast<std::int64_t>(times_of_day(r, day).size());
+  }
+  const std::int64_t total = times * static_cast<std::int64_t>(r.places.latitudes.size()) *
                              static_cast<std::int64_t>(r.places.longitudes.size());
   ProgressBar bar(total, progress_wanted(command.quiet, stderr), stderr);
   const ionpred::RunOptions options = grid_options(command, bar);
 
   if (netcdf) {
-    OutputFile output(command.output);
+    OutputFile output(command.output, coefficient_files(command.coefficients));
     NetcdfGridFile file(
         output.write_path(), output.path(), r.places,
-        {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, command.command_line});
-    for (int day = r.days.first; day <= r.days.last; ++day) {
-      file.append_day(day, r.times, predictor.grid(r.of_day(day), options));
-    }
+        {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, provenance});
+    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
+      file.append_day(day, times, values);
+    });
     file.close();
     output.commit();
   } else {
-    Output output(command.output);
+    TextOutput output(command.output, coefficient_files(command.coefficients));
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
-    for (int day = r.days.first; day <= r.days.last; ++day) {
-      write_grid_csv_day(day, r.times, r.places, predictor.grid(r.of_day(day), options),
-                         output.stream());
-    }
+    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
+      write_grid_csv_day(r.year, day, times, r.places, values, output.stream());
+      output.stream().flush();
+    });
     output.commit();
   }
   bar.finish();
+  note_if_synthetic(provenance);
 }
 
 void run_plot_map(const GridCommand& command) {
@@ -439,10 +445,12 @@ void run_plot_map(const GridCommand& command) {
   const std::vector<ionpred::LayerFrequencies> values =
       predictor.grid(r.of_day(r.days.first), grid_options(command, bar));
   bar.finish();
-  Output output(command.output);
+  for (const ionpred::LayerFrequencies& v : values) require_finite(v.fof2, "foF2");
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << picture_bytes(
       render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep), inputs), format);
   output.commit();
+  note_if_synthetic(provenance);
 }
 
 void run_series(const SeriesCommand& command) {
@@ -459,18 +467,20 @@ void run_series(const SeriesCommand& command) {
   const Provenance provenance =
       run_provenance(command.coefficients, series.months(), command.command_line);
   if (netcdf) {
-    OutputFile output(command.output);
+    OutputFile output(command.output, coefficient_files(command.coefficients));
     write_series_netcdf(output.write_path(), output.path(), series, provenance);
     output.commit();
+    note_if_synthetic(provenance);
     return;
   }
-  Output output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   if (command.format == "json") {
     write_series_json_lines(series, provenance, output.stream());
   } else {
     write_series_csv(series, command.metadata ? &provenance : nullptr, output.stream());
   }
   output.commit();
+  note_if_synthetic(provenance);
 }
 
 void run_plot_series(const SeriesCommand& command) {
@@ -481,10 +491,11 @@ void run_plot_series(const SeriesCommand& command) {
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =
       run_provenance(command.coefficients, series.months(), command.command_line);
-  Output output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
                                    format);
   output.commit();
+  note_if_synthetic(provenance);
 }
 
 void run_points(const PointsCommand& command, std::istream& standard_input) {
@@ -521,10 +532,11 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   options.progress = [&bar](std::int64_t points) { bar.advance(points); };
   const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
   bar.finish();
+  for (const ionpred::StepResult& r : results) require_finite_results(r);
   const Provenance provenance = run_provenance(command.coefficients, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  Output output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   if (command.format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_points_json_lines(rows, results, output.stream());
@@ -535,6 +547,7 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   }
   output.commit();
   if (reader.failure()) throw InputError(*reader.failure());
+  note_if_synthetic(provenance);
 }
 
 }  // namespace ionpred::batch

@@ -1,7 +1,9 @@
 #include "batch/grid_csv.hpp"
 
+#include <cmath>
 #include <string>
 
+#include "batch/dates.hpp"
 #include "batch/number_text.hpp"
 
 namespace ionpred::batch {
@@ -11,10 +13,10 @@ constexpr std::size_t kFlushSize = 1 << 16;  // bytes gathered before a write
 }  // namespace
 
 void write_grid_csv_header(std::ostream& out) {
-  out << "day,hour,minute,latitude,longitude,foE,foF1,foF2\n";
+  out << "day,hour,minute,latitude,longitude,foE,foF1,foF2,time\n";
 }
 
-void write_grid_csv_day(int day_number, std::span<const ionpred::UniversalTime> times,
+void write_grid_csv_day(int year, int day_number, std::span<const ionpred::UniversalTime> times,
                         const ionpred::GridPlaces& places,
                         const std::vector<ionpred::LayerFrequencies>& values, std::ostream& out) {
   // Coordinates as text once.
@@ -28,6 +30,7 @@ void write_grid_csv_day(int day_number, std::span<const ionpred::UniversalTime> 
   for (const ionpred::UniversalTime& time : times) {
     const std::string prefix = std::to_string(day_number) + ',' + std::to_string(time.hour) + ',' +
                                std::to_string(time.minute) + ',';
+    const std::string suffix = ',' + iso_time(year, day_number, time) + '\n';
     for (const std::string& lat : latitudes) {
       for (const std::string& lon : longitudes) {
         const ionpred::LayerFrequencies& v = values[k++];
@@ -41,7 +44,7 @@ void write_grid_csv_day(int day_number, std::span<const ionpred::UniversalTime> 
         if (v.fof1) append_thousandths(buffer, *v.fof1);
         buffer += ',';
         append_thousandths(buffer, v.fof2);
-        buffer += '\n';
+        buffer += suffix;
         if (buffer.size() >= kFlushSize) {
           out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
           buffer.clear();

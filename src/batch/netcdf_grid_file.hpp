@@ -1,12 +1,15 @@
 // The grid as a NetCDF-4 file following the CF conventions: dimensions time (unlimited), lat
 // and lon; coordinate variables for each; foE, foF1 and foF2 in MHz, with foF1 at the fill
-// value where no F1 layer is reported; the inputs of the run as global attributes.
+// value where no F1 layer is reported; the inputs of the run and their provenance (the
+// coefficient files by their digests, the command line and the time of the run) as global
+// attributes.
 #pragma once
 
 #include <span>
 #include <string>
 #include <vector>
 
+#include "batch/provenance.hpp"
 #include "ionpred/predictor.hpp"
 
 namespace ionpred::batch {
@@ -17,7 +20,7 @@ struct GridRunInputs {
   int first_day, last_day;
   float sunspot_number;
   std::string coefficient_directory;
-  std::string command_line;  // for the history attribute
+  Provenance provenance;  // source, history, date_created, license and the coefficients
 };
 
 class NetcdfGridFile {
@@ -37,12 +40,13 @@ class NetcdfGridFile {
   NetcdfGridFile(const NetcdfGridFile&) = delete;
   NetcdfGridFile& operator=(const NetcdfGridFile&) = delete;
 
-  // Appends the values of one day along the time dimension.
+  // Appends the values of some times of one day along the time dimension and writes them
+  // out to the disk.
   //
   // Given:    day_number   day of the year of the values
-  //           times        their universal times
+  //           times        their universal times, after those written before
   //           values       times x latitudes x longitudes, as Predictor::grid gives them
-  // Throws OutputError.
+  // Throws OutputError; the file is then released and must not be used again.
   void append_day(int day_number, std::span<const ionpred::UniversalTime> times,
                   const std::vector<ionpred::LayerFrequencies>& values);
 
@@ -51,7 +55,13 @@ class NetcdfGridFile {
 
  private:
   void define(const ionpred::GridPlaces& places, const GridRunInputs& inputs);
-  void check(int status, const char* doing) const;
+
+  // Throws OutputError for a status of the library other than success, with the file
+  // aborted first.
+  void check(int status, const char* doing);
+
+  // Releases the file without writing what is pending.
+  void abort();
 
   std::string shown_path_;
   int ncid_ = -1;

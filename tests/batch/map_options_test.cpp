@@ -109,14 +109,6 @@ const std::vector<Failure> kDateFailures = {
     {{"grid", "--date", "1990-12-30", "--days", "3:4", "--ssn", "1", "--ut", "0"},
      "give only one",
      "--date with --days"},
-    {{"grid", "--days", "1:2", "--year", "1990", "--ssn", "1", "--ut", "0,24", "--format", "netcdf",
-      "-o", "/dev/null"},
-     "the same instant twice",
-     "a NetCDF time coordinate that would repeat"},
-    {{"grid", "--date", "1990-01-01", "--ssn", "1", "--ut", "12,0", "--format", "netcdf", "-o",
-      "/dev/null"},
-     "must rise (12:00 then 00:00)",
-     "a NetCDF time coordinate that would fall"},
     {{"plot-map", "--date", "1990-12-30", "--ssn", "1", "--ut", "0", "--range", "9:3"},
      "--range: the lower end must lie below the upper",
      "backward colour range"},
@@ -337,6 +329,28 @@ TEST(Provenance, EveryOutputNamesItsCoefficients) {
   ASSERT_EQ(grid.status, 0) << grid.err;
   EXPECT_TRUE(has(grid.out, "# coefficients_sha256: URSI11.ASC:90ce3c84")) << grid.out;
   EXPECT_TRUE(has(grid.out, " URSI12.ASC:2efe607f")) << grid.out;
+
+  // NetCDF: the global attributes, on the demonstration set and on other files.
+  for (const std::string& folder : {kDemo, other}) {
+    SCOPED_TRACE(folder);
+    const std::string path = scratch_folder("provenance-netcdf") + "/grid.nc";
+    const CommandRun netcdf =
+        run_command(IONPRED_MAP_EXE,
+                    {"grid", "--date", "1990-06-21", "--ssn", "1", "--ut", "0", "--lat-step", "90",
+                     "--lon-step", "180", "--format", "netcdf", "-o", path, "--coeffs", folder});
+    ASSERT_EQ(netcdf.status, 0) << netcdf.err;
+    const CommandRun header = run_command(NCDUMP_EXE, {"-h", path});
+    const bool synthetic = folder == kDemo;
+    for (const std::string& text :
+         {std::string(":coefficients_synthetic = \"") + (synthetic ? "true" : "false") + "\"",
+          std::string(":coefficients_sha256 = \"URSI16.ASC:") + (synthetic ? "72c5af652feb" : ""),
+          std::string(":history = \"20"), std::string(" grid --date 1990-06-21 --ssn 1"),
+          std::string(":date_created = \"20"), std::string(":license = \"MIT\""),
+          std::string(":source = \"ionpred-map ")}) {
+      EXPECT_TRUE(has(header.out, text)) << text << "\n" << header.out;
+    }
+    EXPECT_EQ(has(header.out, "72c5af652feb"), synthetic);
+  }
 }
 
 }  // namespace

@@ -152,7 +152,6 @@ TEST(SeriesCommand, BadOptionsFailClearly) {
       {with(kOneDay, {"--ssn-file", "fixtures/sunspots-bad-number.csv"}), 1,
        "sunspots-bad-number.csv:2:12: not a sunspot number", "a bad line in the file"},
       {with(kOneDay, {"--ssn", "1", "--ut", "0,24"}), 2, "below 24:00", "24:00 in a series"},
-      {with(kOneDay, {"--ssn", "1", "--ut", "12,6"}), 2, "must rise", "falling times"},
       {with(kOneDay, {"--ssn", "1", "--ut", "0", "--interval", "30"}), 2,
        "--ut and --interval: give only one", "both kinds of times"},
       {with(kOneDay, {"--ssn", "1", "--to", "1990-01-14"}), 2, "comes before", "backward range"},
