@@ -129,10 +129,11 @@ TEST(DateOptions, GridAndMapOptionsRefuseWhatTheyCannotTake) {
   }
 }
 
-// The colour-scale labels of a map, from the legend: the texts right of the scale boxes.
-std::vector<std::string> scale_labels(const std::string& svg) {
+// The colour-scale labels of a picture, from the legend: the texts right of the scale boxes,
+// at x = 862 on a map and 892 on a series plot.
+std::vector<std::string> scale_labels(const std::string& svg, const std::string& x = "862") {
   std::vector<std::string> labels;
-  const std::string start = "<text x=\"862\" y=\"";
+  const std::string start = "<text x=\"" + x + "\" y=\"";
   for (std::size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
     const std::size_t open = svg.find('>', at) + 1;
     labels.push_back(svg.substr(open, svg.find('<', open) - open));
@@ -351,6 +352,66 @@ TEST(Provenance, EveryOutputNamesItsCoefficients) {
     }
     EXPECT_EQ(has(header.out, "72c5af652feb"), synthetic);
   }
+}
+
+struct MetadataCase {
+  std::vector<std::string> arguments;
+  const char* header_begins;  // the first line after the comments
+  const char* months;         // the coefficient files named, in order
+};
+
+// --metadata writes the same six comment lines before every CSV header.
+const MetadataCase kMetadata[] = {
+    {{"day", "--lat", "40", "--lon", "255", "--date", "1990-06-21", "--ssn", "100"},
+     "hour,",
+     "URSI16.ASC"},
+    {{"grid", "--date", "1990-12-31", "--ssn", "1", "--ut", "0", "--lat-step", "90", "--lon-step",
+      "180"},
+     "day,",
+     "URSI22.ASC"},
+    {{"series", "--lat", "40", "--lon", "255", "--from", "1990-02-28", "--to", "1990-03-01", "--ut",
+      "0", "--ssn", "1"},
+     "time,",
+     "URSI12.ASC URSI13.ASC"},
+    {{"points", "--input", "fixtures/points-two-stations.csv"}, "time,", "URSI16.ASC"},
+};
+
+TEST(MetadataOption, CommentLinesBeforeEveryCsvHeader) {
+  for (const MetadataCase& c : kMetadata) {
+    SCOPED_TRACE(c.arguments.front());
+    const std::vector<std::string> plain =
+        lines_of(run_command(IONPRED_MAP_EXE, with(c.arguments, {"--coeffs", kDemo})).out);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, with(c.arguments, {"--coeffs", kDemo, "--metadata"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), plain.size() + 6);
+    const char* const keys[] = {
+        "# source: ",  "# date_created: ",           "# history: ",
+        "# license: ", "# coefficients_synthetic: ", "# coefficients_sha256: "};
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(lines[k].rfind(keys[k], 0), 0u) << lines[k];
+    std::string named;
+    for (std::size_t at = lines[5].find("URSI"); at != std::string::npos;
+         at = lines[5].find("URSI", at + 1)) {
+      named += (named.empty() ? "" : " ") + lines[5].substr(at, 10);
+    }
+    EXPECT_EQ(named, c.months);
+    EXPECT_EQ(lines[6].rfind(c.header_begins, 0), 0u) << lines[6];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), plain);
+  }
+}
+
+TEST(PlotSeries, TakesTheColourRangeAndFormatOfTheMap) {
+  const std::vector<std::string> week = {"plot-series", "--lat",      "40",   "--lon",      "255",
+                                         "--from",      "1990-06-18", "--to", "1990-06-24", "--ssn",
+                                         "100",         "--coeffs",   kDemo};
+  const std::vector<std::string> labels =
+      scale_labels(output_of(with(week, {"--range", "3:9"}), "week.svg"), "892");
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "3");
+  EXPECT_EQ(labels.back(), "9");
+  const std::string png = output_of(with(week, {"--format", "png"}), "week.out");
+  EXPECT_EQ(png_size(png), std::make_pair(std::uint32_t{1000}, std::uint32_t{560}));
 }
 
 }  // namespace
