@@ -141,7 +141,10 @@ std::to_chars_result to_chars_shortest(char* first, char* last, Real value) {
   const int count = static_cast<int>(significant.size());
   std::string fixed;
   if (exponent >= count - 1) {
-    fixed = significant + std::string(static_cast<std::size_t>(exponent - count + 1), '0');
+    // A whole number: of the texts of this length, the exact value is nearest.
+    char whole[320];  // the largest double has 309 digits
+    std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+    fixed = whole;
   } else if (exponent >= 0) {
     fixed = significant.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
             significant.substr(static_cast<std::size_t>(exponent + 1));
