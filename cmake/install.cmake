@@ -10,10 +10,14 @@
 #   share/doc/ionpred/            README.md
 #   share/man/man1/               ionpred(1), ionpred-map(1)
 #
+# lib* is CMAKE_INSTALL_LIBDIR, which GNUInstallDirs chooses for the prefix the build is
+# configured with: on Debian lib/<multiarch> (lib/x86_64-linux-gnu) for /usr, as the packages
+# are built, and lib for any other prefix. `cmake --install --prefix` keeps that choice.
+#
 # Three components: runtime (the programs, their manual pages, the demonstration set and the
 # README), library (the shared library's run-time files) and development (static library,
 # link name of the shared one, headers, CMake package, pkg-config file). A plain
-# `cmake --install` installs both; the Debian packages (packaging.cmake) are made from them.
+# `cmake --install` installs all three; the Debian packages (packaging.cmake) are made from them.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -91,23 +95,28 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/demo/ DESTINATION ${IONPRED_INSTALL
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT runtime)
 
-# Manual pages: written in roff under man/, completed with the version and the installed
-# demonstration folder, compressed as Debian installs them.
+# Manual pages: written in roff under man/, completed with the version and the demonstration
+# folder. The build tree's pages, which tests/install checks, name the folder of the configured
+# prefix. The installed pages name the folder of their installation: they are written when
+# they are installed, for its prefix (cmake --install --prefix, or the package's /usr), and
+# compressed as Debian installs them.
 set(_ionpred_man_pages ionpred ionpred-map)
-set(IONPRED_MAN_DEMODIR ${CMAKE_INSTALL_FULL_DATADIR}/ionpred/demo)
+# In roff a "-" may print as a hyphen; a path needs the minus sign, "\-".
+string(REPLACE "-" "\\-" IONPRED_MAN_DEMODIR "${CMAKE_INSTALL_FULL_DATADIR}/ionpred/demo")
 set(IONPRED_MAN_DIR ${PROJECT_BINARY_DIR}/man)
-set(_ionpred_man_outputs)
 foreach(_page IN LISTS _ionpred_man_pages)
   configure_file(${PROJECT_SOURCE_DIR}/man/${_page}.1.in ${IONPRED_MAN_DIR}/${_page}.1 @ONLY)
-  add_custom_command(OUTPUT ${IONPRED_MAN_DIR}/${_page}.1.gz
-                     COMMAND gzip -9nkf ${IONPRED_MAN_DIR}/${_page}.1
-                     DEPENDS ${IONPRED_MAN_DIR}/${_page}.1
-                     COMMENT "Compressing manual page ${_page}(1)"
-                     VERBATIM)
-  list(APPEND _ionpred_man_outputs ${IONPRED_MAN_DIR}/${_page}.1.gz)
+  set(_installed ${IONPRED_MAN_DIR}/installed/${_page}.1)
+  install(CODE "
+    set(IONPRED_MAN_DEMODIR \"${IONPRED_INSTALL_DEMODIR}\")
+    cmake_path(ABSOLUTE_PATH IONPRED_MAN_DEMODIR BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    string(REPLACE \"-\" \"\\\\-\" IONPRED_MAN_DEMODIR \"\${IONPRED_MAN_DEMODIR}\")
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/man/${_page}.1.in\" \"${_installed}\" @ONLY)
+    execute_process(COMMAND gzip -9nf \"${_installed}\" COMMAND_ERROR_IS_FATAL ANY)
+  " COMPONENT runtime)
+  install(FILES ${_installed}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endforeach()
-add_custom_target(man-pages ALL DEPENDS ${_ionpred_man_outputs})
-install(FILES ${_ionpred_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 
 if(IONPRED_BUILD_TESTS)
   add_subdirectory(tests/install)

@@ -9,8 +9,31 @@
 # dpkg-dev); the development package depends on libionpred0 and on ionpred (its CMake package
 # names the demonstration folder), and on nothing else: the library needs only the C++
 # standard library.
-set(IONPRED_PACKAGE_MAINTAINER "ionpred developers <ionpred@example.org>"
-    CACHE STRING "Maintainer field of the Debian packages: name <address>")
+#
+# Every package installs /usr/share/doc/<package>/copyright, Debian's machine-readable form of
+# LICENSE. Whoever publishes the packages sets the maintainer and, once the project has a
+# public repository, its address, at configure time:
+#
+#   cmake -S . -B build-pkg -G Ninja -DCMAKE_INSTALL_PREFIX=/usr \
+#         -DIONPRED_PACKAGE_MAINTAINER="Name <address>" -DIONPRED_REPOSITORY_URL=https://...
+set(IONPRED_PACKAGE_MAINTAINER "ionpred maintainers"
+    CACHE STRING "Maintainer field of the Debian packages, as Name <address>")
+# Build folders configured before this default keep the old placeholder address in their cache.
+if(IONPRED_PACKAGE_MAINTAINER STREQUAL "ionpred developers <ionpred@example.org>")
+  set_property(CACHE IONPRED_PACKAGE_MAINTAINER PROPERTY VALUE "ionpred maintainers")
+endif()
+
+# The repository's address has one home, repository-code in CITATION.cff, which a non-empty
+# IONPRED_REPOSITORY_URL overrides. While the project has no public address, the packages name
+# none.
+set(IONPRED_REPOSITORY_URL "" CACHE STRING
+    "Address of the public source repository, for the packages (default: CITATION.cff's)")
+set(_ionpred_repository "${IONPRED_REPOSITORY_URL}")
+if(NOT _ionpred_repository)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/CITATION.cff _ionpred_repository REGEX "^repository-code:")
+  string(REGEX REPLACE "^repository-code: *\"?([^\"]*)\"? *$" "\\1" _ionpred_repository
+         "${_ionpred_repository}")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ionpred)
@@ -70,5 +93,31 @@ set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "${PROJECT_DESCRIPTION} (shared library)\n\
 ${_ionpred_about}\n\
 \n\
 This package holds the shared library libionpred.so.0.")
+
+# The copyright file, made from LICENSE: its "Copyright (c)" line gives the Copyright field,
+# the permission text after it the licence text, each line indented by one space and an
+# empty line written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _ionpred_license)
+if(NOT _ionpred_license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n(.*)$")
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\"")
+endif()
+set(IONPRED_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" _ionpred_license)
+string(REPLACE "\n\n" "\n.\n" _ionpred_license "${_ionpred_license}")
+string(REPLACE "\n" "\n " IONPRED_LICENSE_TEXT " ${_ionpred_license}")
+set(IONPRED_COPYRIGHT_SOURCE)
+if(_ionpred_repository)
+  set(IONPRED_COPYRIGHT_SOURCE "\nSource: ${_ionpred_repository}")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${_ionpred_repository}")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/package/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT runtime)
+foreach(_component IN ITEMS library development)
+  string(TOUPPER ${_component} _upper)
+  install(FILES ${PROJECT_BINARY_DIR}/package/copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${_upper}_PACKAGE_NAME}
+          COMPONENT ${_component})
+endforeach()
 
 include(CPack)

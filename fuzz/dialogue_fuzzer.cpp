@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The run, in the folder of the demonstration files; its outcome is judged back home, so
   // that the fuzzer's own files stay where they belong.
   FUZZ_CHECK(own_directory() >= 0 && ::chdir(IONPRED_DEMO_DIR) == 0, "no demonstration folder");
-  reset_month_coefficients();
+  program_coefficient_cache().reset();
   console_attach(in, out, false);
   int status = -1;
   bool failed = false;

@@ -23,6 +23,11 @@ constexpr std::array<std::array<int, 3>, 9> kScaleStops = {{
     {253, 231, 37},
 }};
 
+// " " and the attributes, or nothing when there are none.
+std::string with_space(std::string_view attributes) {
+  return attributes.empty() ? std::string() : " " + std::string(attributes);
+}
+
 }  // namespace
 
 std::string svg_number(double value) {
@@ -71,6 +76,28 @@ std::string svg_begin(int width, int height, std::string_view title) {
          "</title>\n"
          "<rect width=\"" +
          w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
+}
+
+std::string svg_text(double x, double y, std::string_view anchor, std::string_view content,
+                     std::string_view attributes) {
+  return "<text x=\"" + svg_number(x) + "\" y=\"" + svg_number(y) + "\" text-anchor=\"" +
+         std::string(anchor) + "\"" + with_space(attributes) + ">" + svg_escape(content) +
+         "</text>\n";
+}
+
+std::string svg_line(double x1, double y1, double x2, double y2, std::string_view attributes) {
+  return "<line x1=\"" + svg_number(x1) + "\" y1=\"" + svg_number(y1) + "\" x2=\"" +
+         svg_number(x2) + "\" y2=\"" + svg_number(y2) + "\"" + with_space(attributes) + "/>\n";
+}
+
+std::string svg_rect(double x, double y, double width, double height, std::string_view attributes) {
+  return "<rect x=\"" + svg_number(x) + "\" y=\"" + svg_number(y) + "\" width=\"" +
+         svg_number(width) + "\" height=\"" + svg_number(height) + "\"" + with_space(attributes) +
+         "/>\n";
+}
+
+std::string svg_polyline(std::string_view points, std::string_view attributes) {
+  return "<polyline points=\"" + std::string(points) + "\"" + with_space(attributes) + "/>\n";
 }
 
 double nice_step(double span, int wanted) {

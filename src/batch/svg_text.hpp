@@ -18,6 +18,21 @@ std::string svg_escape(std::string_view text);
 // "</svg>\n".
 std::string svg_begin(int width, int height, std::string_view title);
 
+// The elements of the pictures, each on a line of its own. Coordinates and lengths are
+// pixels; `attributes` are further attributes written as they are ("fill=\"none\""), after
+// the geometry, with nothing added when empty.
+//
+// svg_text      text at (x, y), anchored "start", "middle" or "end"; the content is escaped
+// svg_line      a line from (x1, y1) to (x2, y2)
+// svg_rect      a rectangle with its top left corner at (x, y)
+// svg_polyline  a line through `points`, "x,y x,y ..."
+std::string svg_text(double x, double y, std::string_view anchor, std::string_view content,
+                     std::string_view attributes = "");
+std::string svg_line(double x1, double y1, double x2, double y2, std::string_view attributes = "");
+std::string svg_rect(double x, double y, double width, double height,
+                     std::string_view attributes = "");
+std::string svg_polyline(std::string_view points, std::string_view attributes = "");
+
 // A step of 1, 2 or 5 times a power of ten that divides span into about `wanted` intervals.
 double nice_step(double span, int wanted);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace ionpred::console {
@@ -14,12 +15,6 @@ constexpr int kMaxBase = 36;
 constexpr std::int32_t kMostPositive = std::numeric_limits<std::int16_t>::max();
 constexpr std::int32_t kMostNegativeMagnitude =
     -std::int32_t{std::numeric_limits<std::int16_t>::min()};
-
-// Decimal exponents, of the mantissa written as 0.ddd, beyond which the value is decided
-// without conversion: from 10^39 on it exceeds the largest single (about 3.4e38), below
-// 10^-50 it rounds to zero (the smallest single is about 1.4e-45).
-constexpr std::int64_t kOverflowExponent = 39;
-constexpr std::int64_t kUnderflowExponent = -50;
 
 // Cap of the counted mantissa shift: no line reaches it, and sums stay far from overflow.
 constexpr std::int64_t kShiftCap = 1'000'000'000'000'000'000;
@@ -151,18 +146,14 @@ IntegerItem IntegerScanner::finish() const {
 void RealScanner::take_mantissa_digit(char c, bool after_point) {
   // Before the first significant digit: a zero before the point carries nothing, a zero
   // after it moves the first significant digit one place down.
-  if (kept_ == 0 && c == '0') {
+  if (digits_.empty() && c == '0') {
     if (after_point && point_exponent_ > -kShiftCap) --point_exponent_;
     return;
   }
 
   // A significant digit: before the point it moves the point one place up.
   if (!after_point && point_exponent_ < kShiftCap) ++point_exponent_;
-  if (kept_ < kKeptDigits) {
-    digits_[kept_++] = c;
-  } else if (c != '0') {
-    sticky_ = true;
-  }
+  digits_.append(c);
 }
 
 void RealScanner::take_exponent_digit(char c) {
@@ -259,45 +250,18 @@ RealItem RealScanner::finish() const {
       return {ItemStatus::kBadItem, 0.0f};
   }
 
-  // Zero keeps its sign, whatever the exponent.
-  const float zero = negative_ ? -0.0f : 0.0f;
-  if (kept_ == 0) return {ItemStatus::kValue, zero};
-
-  // Decimal exponent of the mantissa 0.ddd. An exponent too long to keep decides alone.
-  if (exponent_too_long_) {
-    return exponent_negative_ ? RealItem{ItemStatus::kValue, zero}
-                              : RealItem{ItemStatus::kOutOfRange, 0.0f};
-  }
-  std::int64_t written = 0;
-  if (exponent_kept_ > 0) {
+  // Decimal exponent of the mantissa 0.ddd. An exponent too long to keep is at least the
+  // cap, beyond every shift that the mantissa of a line can make, and so decides alone.
+  std::int64_t written = exponent_too_long_ ? kShiftCap : 0;
+  if (!exponent_too_long_ && exponent_kept_ > 0) {
     std::from_chars(exponent_digits_.data(), exponent_digits_.data() + exponent_kept_, written);
   }
   const std::int64_t exponent = point_exponent_ + (exponent_negative_ ? -written : written);
-  if (exponent > kOverflowExponent) return {ItemStatus::kOutOfRange, 0.0f};
-  if (exponent < kUnderflowExponent) return {ItemStatus::kValue, zero};
 
-  // Text of the kept digits for the library conversion: [-]0.ddd[1]e<exponent>, where the
-  // trailing 1 stands for the dropped nonzero digits so that rounding sees them.
-  std::array<char, kKeptDigits + 32> text{};
-  char* out = text.data();
-  if (negative_) *out++ = '-';
-  *out++ = '0';
-  *out++ = '.';
-  for (int i = 0; i < kept_; ++i) *out++ = digits_[i];
-  if (sticky_) *out++ = '1';
-  *out++ = 'e';
-  out = std::to_chars(out, text.data() + text.size(), exponent).ptr;
-
-  // Nearest single. Out of range above 1 is beyond the largest single; below 1 it is a
-  // value that rounds to zero.
-  float value = 0.0f;
-  const auto [end, error] = std::from_chars(text.data(), out, value, std::chars_format::general);
-  if (error == std::errc::result_out_of_range) {
-    return exponent > 0 ? RealItem{ItemStatus::kOutOfRange, 0.0f}
-                        : RealItem{ItemStatus::kValue, zero};
-  }
-  if (error != std::errc() || end != out) return {ItemStatus::kBadItem, 0.0f};
-  return {ItemStatus::kValue, value};
+  // Nearest single; a value too small for a single is a zero of its sign.
+  const std::optional<float> value = detail::decimal_to_single(digits_, exponent, negative_);
+  if (!value) return {ItemStatus::kOutOfRange, 0.0f};
+  return {ItemStatus::kValue, *value};
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/decimal_to_single.hpp"
+
 namespace ionpred::console {
 
 // What an item gave.
@@ -90,10 +92,6 @@ class RealScanner {
     kBad,
   };
 
-  // Correct rounding to a single never needs more decimal digits than this; the sticky
-  // digit stands for every nonzero digit dropped beyond them.
-  static constexpr int kKeptDigits = 800;
-
   // Significant digits of the written exponent kept; a longer exponent is at least
   // 10^18, beyond any mantissa shift that a line shorter than 10^18 characters can make.
   static constexpr int kKeptExponentDigits = 18;
@@ -104,12 +102,10 @@ class RealScanner {
   State state_ = State::kStart;
   bool negative_ = false;
   bool exponent_negative_ = false;
-  bool sticky_ = false;              // a nonzero significant digit was dropped
   bool exponent_too_long_ = false;   // more exponent digits than kKeptExponentDigits
-  int kept_ = 0;                     // significant digits in digits_
   int exponent_kept_ = 0;            // significant digits in exponent_digits_
   std::int64_t point_exponent_ = 0;  // the mantissa is 0.digits_ times 10^point_exponent_
-  std::array<char, kKeptDigits> digits_{};
+  detail::DecimalDigits digits_;     // significant digits of the mantissa
   std::array<char, kKeptExponentDigits> exponent_digits_{};
 };
 

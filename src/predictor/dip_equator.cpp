@@ -1,7 +1,7 @@
 #include "predictor/dip_equator.hpp"
 
+#include "common/constants.hpp"
 #include "geometry/magnetic_field.hpp"
-#include "step/evaluate_step.hpp"
 
 namespace ionpred::detail {
 

@@ -67,13 +67,13 @@ class CoefficientCache final : public MapCoefficientSource {
   //
   // Given:    month   1 to 12; the file is "URSI" + (month + 10) + ".ASC" in the directory
   // Throws RunTimeError from the file reader; the store is then left as it was.
-  void load(const std::int32_t& month);
+  void load_month_coefficients(const std::int32_t& month);
 
   // Fills the map coefficients by interpolate_map_coefficients and records Rc as the
   // interpolation sunspot number.
   //
   // Given:    capped_sunspot   capped sunspot number Rc
-  void interpolate(const float& capped_sunspot);
+  void interpolate_coefficients(const float& capped_sunspot);
 
   // Back to the state at construction, counters included.
   void reset();
@@ -104,19 +104,5 @@ class CoefficientCache final : public MapCoefficientSource {
 // The program's own store, for the files in the working directory. It lives for the whole
 // run and is shared by all days of the dialogue.
 CoefficientCache& program_coefficient_cache();
-
-// The program's store, by the names the step driver and the tests use.
-//
-// load_month_coefficients      reads the month's file (month 1 to 12) into MonthCoefficients
-// interpolate_coefficients     fills MapCoefficients for the capped sunspot number Rc
-// update_month_coefficients    the cache test of one step; returns MapCoefficients
-// reset_month_coefficients     back to the state at program start (for tests)
-//
-// Each throws what the file reader throws.
-void load_month_coefficients(const std::int32_t& month);
-void interpolate_coefficients(const float& capped_sunspot);
-const MapCoefficientArray& update_month_coefficients(const std::int32_t& month,
-                                                     const float& capped_sunspot);
-void reset_month_coefficients();
 
 }  // namespace ionpred::detail

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
@@ -18,76 +17,6 @@
 namespace ionpred::detail {
 
 namespace {
-
-// Field assembly. A field of 15 characters has at most 15 digits; longer texts (only a
-// caller other than the reader passes them) keep their first kKeptDigits significant digits
-// and a final 1 standing for any non-zero digit dropped after them. No midpoint between two
-// singles needs more than 112 significant digits, so this keeps the rounding correct.
-constexpr int kImpliedFraction = 8;                // digits taken as the fraction without a point
-constexpr int kKeptDigits = 120;                   // significant digits kept for the conversion
-constexpr std::int64_t kExponentCap = 1000000000;  // saturation of a written exponent
-constexpr std::int64_t kOverflowPower = 39;        // 0.d... * 10^40 and up exceed every single
-constexpr std::int64_t kUnderflowPower = -46;      // 0.d... * 10^-46 and below round to zero
-
-bool is_digit(char ch) {
-  return ch >= '0' && ch <= '9';
-}
-bool is_sign(char ch) {
-  return ch == '+' || ch == '-';
-}
-bool is_exponent_letter(char ch) {
-  return ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd';
-}
-
-FieldValue invalid_at(std::size_t offset) {
-  FieldValue result;
-  result.status = FieldStatus::invalid_character;
-  result.offset = offset;
-  return result;
-}
-
-// Converts the significant digits and their power of ten to the nearest single.
-//   digits, count   significant digits, the first one not zero
-//   power           value = 0.digits * 10^power
-//   negative        sign of the number
-FieldValue convert_digits(char* digits, int count, std::int64_t power, bool negative) {
-  FieldValue result;
-
-  // Far outside the single range the answer is known without conversion.
-  if (power > kOverflowPower) {
-    result.status = FieldStatus::out_of_range;
-    return result;
-  }
-  if (power < kUnderflowPower) {
-    result.value = negative ? -0.0f : 0.0f;
-    return result;
-  }
-
-  // Digits as an integer, then "e" and the power of ten of its last digit.
-  char* end = digits + count;
-  *end++ = 'e';
-  const std::to_chars_result written = std::to_chars(end, end + 24, power - count);
-  end = written.ptr;
-
-  // Correctly rounded conversion. A report of range is an overflow only for a magnitude of
-  // at least 1; below that it is an underflow, which the double conversion resolves to the
-  // subnormal or zero (libraries differ in which of these they report as out of range).
-  float value = 0.0f;
-  const std::from_chars_result parsed =
-      std::from_chars(digits, end, value, std::chars_format::scientific);
-  if (parsed.ec == std::errc::result_out_of_range) {
-    if (power > 0) {
-      result.status = FieldStatus::out_of_range;
-      return result;
-    }
-    double wide = 0.0;
-    const std::from_chars_result wide_parsed =
-        std::from_chars(digits, end, wide, std::chars_format::scientific);
-    value = wide_parsed.ec == std::errc() ? static_cast<float>(wide) : 0.0f;
-  }
-  result.value = negative ? -value : value;
-  return result;
-}
 
 // Open failure of a coefficient file.
 [[noreturn]] void fail_open(const std::string& unit, const std::string& description) {
@@ -238,99 +167,6 @@ bool ends_line(ByteStream& bytes, int byte) {
 }
 
 }  // namespace
-
-FieldValue parse_coefficient_field(std::string_view text) {
-  // The number's parts, gathered from the characters that are not blanks or tabs.
-  enum class Part { start, after_sign, mantissa, exponent_mark, exponent_sign, exponent };
-  Part part = Part::start;
-  bool negative = false;
-  bool has_point = false;
-  bool exponent_negative = false;
-  std::int64_t mantissa_digits = 0;  // all digits of the mantissa, leading zeros included
-  std::int64_t before_point = 0;     // mantissa digits before the decimal point
-  std::int64_t leading_zeros = 0;    // zeros before the first non-zero digit
-  std::int64_t exponent = 0;         // saturates at kExponentCap
-  bool dropped_non_zero = false;     // a non-zero digit beyond kKeptDigits
-  std::size_t last_offset = 0;       // offset of the last character that is not a blank
-
-  char digits[kKeptDigits + 1 + 32];  // significant digits, then the written exponent
-  int count = 0;
-
-  for (std::size_t offset = 0; offset < text.size(); ++offset) {
-    const char ch = text[offset];
-    if (ch == ' ' || ch == '\t') continue;
-    last_offset = offset;
-    switch (part) {
-      case Part::start:
-        if (is_sign(ch)) {
-          negative = ch == '-';
-          part = Part::after_sign;
-          continue;
-        }
-        [[fallthrough]];
-      case Part::after_sign:
-      case Part::mantissa:
-        if (is_digit(ch)) {
-          ++mantissa_digits;
-          if (!has_point) ++before_point;
-          if (count == 0 && ch == '0') {
-            ++leading_zeros;
-          } else if (count < kKeptDigits) {
-            digits[count++] = ch;
-          } else if (ch != '0') {
-            dropped_non_zero = true;
-          }
-          part = Part::mantissa;
-        } else if (ch == '.' && !has_point) {
-          has_point = true;
-          part = Part::mantissa;
-        } else if (mantissa_digits > 0 && is_exponent_letter(ch)) {
-          part = Part::exponent_mark;
-        } else if (mantissa_digits > 0 && is_sign(ch)) {
-          exponent_negative = ch == '-';
-          part = Part::exponent_sign;
-        } else {
-          return invalid_at(offset);
-        }
-        break;
-      case Part::exponent_mark:
-        if (is_sign(ch)) {
-          exponent_negative = ch == '-';
-          part = Part::exponent_sign;
-          break;
-        }
-        [[fallthrough]];
-      case Part::exponent_sign:
-      case Part::exponent:
-        if (!is_digit(ch)) return invalid_at(offset);
-        exponent = exponent * 10 + (ch - '0');
-        if (exponent > kExponentCap) exponent = kExponentCap;
-        part = Part::exponent;
-        break;
-    }
-  }
-
-  // A number must be complete: digits in the mantissa, digits after an exponent mark.
-  if (part == Part::start) return FieldValue{};
-  if (part == Part::after_sign || part == Part::exponent_mark || part == Part::exponent_sign ||
-      mantissa_digits == 0) {
-    return invalid_at(last_offset);
-  }
-
-  // All digits zero: a zero of the number's sign.
-  if (count == 0) {
-    FieldValue zero;
-    zero.value = negative ? -0.0f : 0.0f;
-    return zero;
-  }
-
-  // Power of ten of the significant digits as a fraction 0.d1d2...: the position of the
-  // decimal point, implied 8 digits from the end when the field has none.
-  if (dropped_non_zero) digits[count++] = '1';
-  const std::int64_t point = has_point ? before_point : mantissa_digits - kImpliedFraction;
-  const std::int64_t power = point - leading_zeros + (exponent_negative ? -exponent : exponent);
-  return convert_digits(digits, count, power, negative);
-}
 
 std::string month_file_name(const std::int32_t& month) {
   return "URSI" + std::to_string(static_cast<std::int64_t>(month) + 10) + ".ASC";

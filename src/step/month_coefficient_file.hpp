@@ -1,5 +1,6 @@
-// The monthly foF2 coefficient file: its name, the rules of one numeric field, and the
-// reader that fills the two coefficient sets of a month from it.
+// The monthly foF2 coefficient file: its name, its layout, and the reader that fills the two
+// coefficient sets of a month from it. The rules of one numeric field are in
+// step/coefficient_field.hpp.
 //
 // A file holds 1976 numbers, four to a line, 494 lines: column 1 is skipped, columns 2-16,
 // 17-31, 32-46 and 47-61 are four fields of 15 characters, anything after column 61 is
@@ -7,12 +8,11 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "models/map_coefficients.hpp"
+#include "step/coefficient_field.hpp"
 
 namespace ionpred::detail {
 
@@ -28,35 +28,6 @@ inline constexpr int COEFFICIENT_FIELDS_PER_LINE = 4;
 inline constexpr int COEFFICIENT_FILE_LINES = MONTH_COEFFICIENT_COUNT / COEFFICIENT_FIELDS_PER_LINE;
 inline constexpr int COEFFICIENT_LAST_COLUMN =
     1 + COEFFICIENT_FIELDS_PER_LINE * COEFFICIENT_FIELD_WIDTH;
-
-// Outcome of reading one field.
-enum class FieldStatus {
-  ok,                 // value holds the number
-  invalid_character,  // offset names the character that cannot be part of a number
-  out_of_range,       // the magnitude rounds above the largest single (3.4028235E+38)
-};
-
-struct FieldValue {
-  FieldStatus status = FieldStatus::ok;
-  float value = 0.0f;      // the number rounded to the nearest single; 0.0 unless ok
-  std::size_t offset = 0;  // invalid_character: index in the text of the offending character
-};
-
-// Value of one numeric field of the coefficient file.
-//
-// Given:    text   the characters of the field, without the comma or line end that may
-//                  have ended it early (the reader splits the line). Any length and any
-//                  bytes are accepted.
-// Returns:  the value, or the kind of failure and where it is.
-//
-// Blanks and tabs anywhere are ignored. The number is an optional sign, digits with at most
-// one decimal point, and an optional exponent: E, e, D or d followed by an optionally signed
-// integer, or a sign followed directly by an integer (0.15+02 is 15.0). Without a decimal
-// point the last 8 digits are the fraction (123456789 is 1.23456789). A field of nothing but
-// blanks, or an empty one, is 0.0. The value is correctly rounded to a single; magnitudes
-// below the smallest subnormal round to a zero of the number's sign. A number that is not
-// complete (a sign alone, an exponent letter without digits) fails at its last character.
-FieldValue parse_coefficient_field(std::string_view text);
 
 // Name of the coefficient file of a month: "URSI", the month number plus 10, ".ASC".
 //

@@ -4,12 +4,6 @@
 
 namespace ionpred::detail {
 
-namespace {
-
-constexpr float kFof1ShownUpTo = 90.0f;  // MHz: a foF1 above this shows as blanks
-
-}  // namespace
-
 ionpred::SunTimes reported_sun_times(const float& sunrise, const float& sunset) {
   if (sunrise == SUN_NEVER_SETS || sunset == SUN_NEVER_SETS) {
     return {ionpred::SunState::never_sets, std::nullopt, std::nullopt};
@@ -21,7 +15,7 @@ ionpred::SunTimes reported_sun_times(const float& sunrise, const float& sunset) 
 }
 
 std::optional<float> shown_fof1(const float& fof1) {
-  if (fof1 > kFof1ShownUpTo) return std::nullopt;
+  if (fof1 > FOF1_SHOWN_UP_TO) return std::nullopt;
   return fof1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/constants.hpp"
+
 using namespace ionpred::detail;
 
 namespace {
@@ -19,7 +21,7 @@ constexpr RoundingCase kRoundings[] = {
     {-0.0625f, -0.063f, "negative half away from zero"},
     {2.0f, 2.0f, "already on the grid"},
     {0.0f, 0.0f, "zero"},
-    {999.9f, 999.9f, "the no-F1 value survives rounding"},
+    {NO_F1_VALUE, NO_F1_VALUE, "the no-F1 value survives rounding"},
     {-0.0004f, -0.0f, "rounds to zero"},
 };
 

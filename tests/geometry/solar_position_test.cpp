@@ -58,9 +58,11 @@ constexpr NoonCase kNoonReference[] = {
     {80, 0.0f, 0.0f, 0.806f, 1.925f, 6.061f, 18.172f, "equinox on the Greenwich meridian"},
     {80, 0.0f, 359.0f, 0.412f, 1.869f, 6.066f, 18.177f,
      "one degree west of Greenwich: the day time is almost a day earlier"},
-    {172, 80.0f, 0.0f, 23.377f, 56.624f, 99.0f, 99.0f, "polar day: -1 < s <= 0"},
-    {355, 80.0f, 0.0f, -23.462f, 103.463f, -99.0f, -99.0f, "polar night: 0 < s < 1"},
-    {172, -80.0f, 0.0f, 23.377f, 103.377f, -99.0f, -99.0f, "southern polar night in June"},
+    {172, 80.0f, 0.0f, 23.377f, 56.624f, SUN_NEVER_SETS, SUN_NEVER_SETS, "polar day: -1 < s <= 0"},
+    {355, 80.0f, 0.0f, -23.462f, 103.463f, SUN_NEVER_RISES, SUN_NEVER_RISES,
+     "polar night: 0 < s < 1"},
+    {172, -80.0f, 0.0f, 23.377f, 103.377f, SUN_NEVER_RISES, SUN_NEVER_RISES,
+     "southern polar night in June"},
 };
 
 TEST(SolarPosition, MatchesNoonReferenceTable) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/constants.hpp"
 #include "geometry/magnetic_field.hpp"
 
 using namespace ionpred::detail;
@@ -19,7 +20,8 @@ TEST(DipEquator, DipVanishesAlongIt) {
   for (const DipEquatorPoint& p : points) {
     SCOPED_TRACE(p.longitude);
     float north, east, down, total, dip, modip;
-    magnetic_field(p.latitude, p.longitude, 300.0f, north, east, down, total, dip, modip);
+    magnetic_field(p.latitude, p.longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip,
+                   modip);
     EXPECT_NEAR(dip, 0.0f, 0.01f);
     EXPECT_LT(std::fabs(p.latitude), 20.0f);
   }

@@ -163,7 +163,7 @@ TEST_F(CoefficientCacheTest, FailedReadLeavesTheStoreAsItWas) {
 
 TEST_F(CoefficientCacheTest, InterpolatesAlongTheLineThroughTheTwoSets) {
   CoefficientCache cache(directory_.path().string());
-  cache.load(7);
+  cache.load_month_coefficients(7);
   const struct {
     float capped_sunspot;
     const char* why;
@@ -176,16 +176,16 @@ TEST_F(CoefficientCacheTest, InterpolatesAlongTheLineThroughTheTwoSets) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "Rc " << c.capped_sunspot << ": " << c.why);
-    cache.interpolate(c.capped_sunspot);
+    cache.interpolate_coefficients(c.capped_sunspot);
     expect_map_of(cache.map_coefficients(), 7, c.capped_sunspot);
   }
 
   // At 0 and 100 the map is the file's own set, bit for bit.
-  cache.interpolate(0.0f);
+  cache.interpolate_coefficients(0.0f);
   for (int p = 0; p < MAP_COEFFICIENT_COUNT; ++p) {
     ASSERT_EQ(cache.map_coefficients()[p], cache.month_coefficients()[p]);
   }
-  cache.interpolate(100.0f);
+  cache.interpolate_coefficients(100.0f);
   for (int p = 0; p < MAP_COEFFICIENT_COUNT; ++p) {
     ASSERT_EQ(cache.map_coefficients()[p], cache.month_coefficients()[p + MAP_COEFFICIENT_COUNT]);
   }
@@ -226,10 +226,10 @@ class ProgramCoefficientsTest : public CoefficientCacheTest {
     CoefficientCacheTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_.path());
-    reset_month_coefficients();
+    program_coefficient_cache().reset();
   }
   void TearDown() override {
-    reset_month_coefficients();
+    program_coefficient_cache().reset();
     std::filesystem::current_path(previous_);
   }
 
@@ -237,17 +237,17 @@ class ProgramCoefficientsTest : public CoefficientCacheTest {
 };
 
 TEST_F(ProgramCoefficientsTest, ReadsFromTheWorkingDirectory) {
-  const MapCoefficientArray& map = update_month_coefficients(6, 100.0f);
+  const MapCoefficientArray& map = program_coefficient_cache().update(6, 100.0f);
   EXPECT_EQ(&map, &program_coefficient_cache().map_coefficients());
   expect_map_of(map, 6, 100.0f);
   EXPECT_EQ(program_coefficient_cache().loaded_month(), 6);
 
-  update_month_coefficients(6, 100.0f);
+  program_coefficient_cache().update(6, 100.0f);
   EXPECT_EQ(program_coefficient_cache().file_reads(), 1);
   EXPECT_EQ(program_coefficient_cache().interpolations(), 1);
 
-  load_month_coefficients(7);
-  interpolate_coefficients(0.0f);
+  program_coefficient_cache().load_month_coefficients(7);
+  program_coefficient_cache().interpolate_coefficients(0.0f);
   expect_map_of(program_coefficient_cache().map_coefficients(), 7, 0.0f);
   EXPECT_EQ(program_coefficient_cache().loaded_month(), 7);
   EXPECT_EQ(program_coefficient_cache().interpolation_sunspot(), 0.0f);
@@ -257,7 +257,7 @@ TEST_F(ProgramCoefficientsTest, ReadsFromTheWorkingDirectory) {
 TEST_F(ProgramCoefficientsTest, MissingFileGivesTheReportNamingIt) {
   std::string report;
   try {
-    update_month_coefficients(12, 100.0f);
+    program_coefficient_cache().update(12, 100.0f);
     ADD_FAILURE() << "URSI22.ASC does not exist";
   } catch (const RunTimeError& error) {
     std::FILE* stream = std::tmpfile();

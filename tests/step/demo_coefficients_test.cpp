@@ -10,6 +10,7 @@
 #include <string>
 
 #include "coefficient_test_files.hpp"
+#include "common/constants.hpp"
 #include "demo/climatology.hpp"
 #include "demo/map_fit.hpp"
 #include "geometry/magnetic_field.hpp"
@@ -28,7 +29,7 @@ std::string demo_directory() {
 
 float modified_dip_at(float latitude, float longitude) {
   float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f, modified_dip = 0.0f;
-  magnetic_field(latitude, longitude, DEMO_FIELD_HEIGHT, north, east, down, total, dip,
+  magnetic_field(latitude, longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip,
                  modified_dip);
   return modified_dip;
 }

@@ -89,9 +89,9 @@ constexpr NightCase kNights[] = {
     {20.5f, 3.2f, 1.0f, false, "daylight across midnight, after midnight"},
     {20.5f, 3.2f, 12.0f, true, "daylight across midnight, local noon is night"},
     {20.5f, 3.2f, 3.2f, false, "across midnight, at sunset"},
-    {-99.0f, -99.0f, 12.0f, true, "sun never rises"},
-    {99.0f, 99.0f, 0.0f, false, "sun never sets"},
-    {99.0f, -99.0f, 0.0f, false, "a sentinel sunrise alone decides"},
+    {SUN_NEVER_RISES, SUN_NEVER_RISES, 12.0f, true, "sun never rises"},
+    {SUN_NEVER_SETS, SUN_NEVER_SETS, 0.0f, false, "sun never sets"},
+    {SUN_NEVER_SETS, SUN_NEVER_RISES, 0.0f, false, "a sentinel sunrise alone decides"},
 };
 
 TEST(EvaluateStep, NightFlag) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/constants.hpp"
 #include "demo/climatology.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "models/compute_fof2.hpp"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadian = kPi / 180.0;
-constexpr int kHarmonics = (MAP_TIME_COEFFICIENTS - 1) / 2;  // 6
+constexpr int kHarmonics = MAP_TIME_HARMONICS;
 
 constexpr float kLatitudeStep = 2.5f;   // degrees
 constexpr float kLongitudeStep = 5.0f;  // degrees
@@ -59,7 +60,7 @@ std::vector<FitPoint> demo_fit_grid() {
       FitPoint point{-90.0f + kLatitudeStep * static_cast<float>(a),
                      kLongitudeStep * static_cast<float>(b), 0.0f};
       float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f;
-      magnetic_field(point.latitude, point.longitude, DEMO_FIELD_HEIGHT, north, east, down, total,
+      magnetic_field(point.latitude, point.longitude, STEP_FIELD_HEIGHT, north, east, down, total,
                      dip, point.modified_dip);
       grid.push_back(point);
     }

@@ -13,14 +13,13 @@ namespace ionpred::demo {
 
 inline constexpr int DEMO_MONTHS = 12;
 inline constexpr int DEMO_FIT_HOURS = 24;                      // UT 0, 1, ..., 23
-inline constexpr float DEMO_FIELD_HEIGHT = 300.0f;             // km, height of the modified dip
 inline constexpr float DEMO_SET_SUNSPOTS[2] = {0.0f, 100.0f};  // sunspot number of set 1, 2
 
 // One place of the fit grid with its modified dip.
 struct FitPoint {
   float latitude;      // degrees north
   float longitude;     // degrees east
-  float modified_dip;  // degrees, from magnetic_field at DEMO_FIELD_HEIGHT
+  float modified_dip;  // degrees, from magnetic_field at STEP_FIELD_HEIGHT
 };
 
 // The fit grid: latitudes -90 to 90 in steps of 2.5 degrees, longitudes 0 to 355 in steps of
