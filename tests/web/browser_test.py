@@ -325,8 +325,17 @@ def check_ready(f, ids, case):
                    f"page state {body_state!r}, not ready (error shown: {message!r})")
 
 
+def check_form_labels(f, ids):
+    """Every control of the page has a label of its own, for screen readers and keyboards."""
+    page = ids["#body"]
+    labelled = {node.attrs.get("for") for node in page.find_all("label")}
+    for node in page.find_all("input") + page.find_all("select"):
+        name = node.attrs.get("id")
+        f.check(name in labelled, "form", f"control {name or node.attrs} has no label")
+
+
 def check_day_cases(f, args, scratch, base):
-    for lat, lon, date, ssn, interval, why in DAY_CASES:
+    for number, (lat, lon, date, ssn, interval, why) in enumerate(DAY_CASES):
         case = f"day {lat},{lon} {date} ssn {ssn} every {interval} min ({why})"
         status, csv, err = native_day(args.ionpred_map, args.demo, lat, lon, date, ssn, interval)
         if not f.check(status == 0, case, f"ionpred-map day failed: {err}"):
@@ -336,6 +345,8 @@ def check_day_cases(f, args, scratch, base):
                                                        layer="foF2"))
         if not check_ready(f, ids, case):
             continue
+        if number == 0:
+            check_form_labels(f, ids)
         f.equal(page_table_rows(ids), table_rows_of_csv(csv), case, "table rows")
         f.equal(data_uri_text(ids.get("csv-download")), csv, case, "CSV download")
         sun = csv.strip().split("\n")[1].split(",")[7]
@@ -464,6 +475,58 @@ def grid_cells(values):
             for e, f1, f2 in zip(foe, fof1, fof2)]
 
 
+def after_frames(browser, expression):
+    """The value of an expression after two animation frames, when a queued redraw is done."""
+    return browser.call("Runtime.evaluate", {
+        "expression": "new Promise(done => requestAnimationFrame(() => requestAnimationFrame("
+                      f"() => done({expression}))))",
+        "awaitPromise": True, "returnByValue": True})["result"].get("value")
+
+
+def check_slider(f, browser):
+    """Moving the time slider redraws the map for its time and writes the time into the
+    address."""
+    case = "time slider"
+    browser.evaluate("(() => { const s = document.getElementById('ut-slider'); s.value = '390';"
+                     " s.dispatchEvent(new Event('input')); })()")
+    shown = after_frames(browser, "[document.querySelector('#map-picture svg text').textContent,"
+                                  " document.getElementById('ut').value, location.search]")
+    if not f.check(isinstance(shown, list), case, "no map after the slider moved"):
+        return
+    title, field, search = shown
+    f.check("at 06:30 UT" in title, case, f"map title {title!r} is not for 06:30")
+    f.equal(field, "06:30", case, "time field")
+    f.check(urllib.parse.parse_qs(search[1:]).get("ut") == ["06:30"], case,
+            f"address {search!r} does not hold ut=06:30")
+
+
+def check_map_click(f, args, browser):
+    """A click on the map takes the place under it: the form, the address and the day's table
+    follow."""
+    case = "click on the map at 30 S 60 E"
+    point = browser.evaluate(
+        "(() => { const svg = document.querySelector('#map-picture svg');"
+        " const r = svg.querySelector('clipPath rect'); const p = svg.createSVGPoint();"
+        " p.x = +r.getAttribute('x') + (60 + 180) / 360 * +r.getAttribute('width');"
+        " p.y = +r.getAttribute('y') + (90 + 30) / 180 * +r.getAttribute('height');"
+        " const q = p.matrixTransform(svg.getScreenCTM()); return [q.x, q.y]; })()")
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.call("Input.dispatchMouseEvent", {"type": kind, "x": point[0], "y": point[1],
+                                                  "button": "left", "clickCount": 1})
+    shown = after_frames(browser, "[document.getElementById('lat').value,"
+                                  " document.getElementById('lon').value, location.search,"
+                                  " Array.from(document.querySelectorAll('#day-table tbody tr'),"
+                                  " r => Array.from(r.cells, c => c.textContent))]")
+    lat, lon, search, rows = shown
+    f.check(abs(float(lat) + 30) <= 0.5 and abs(float(lon) - 60) <= 0.5, case,
+            f"the form holds {lat}, {lon}")
+    params = urllib.parse.parse_qs(search[1:])
+    f.check(params.get("lat") == [lat] and params.get("lon") == [lon], case,
+            f"address {search!r} does not hold the place")
+    _, csv, _ = native_day(args.ionpred_map, args.demo, lat, lon, "1990-06-21", "100", "60")
+    f.equal(rows, table_rows_of_csv(csv), case, "table rows")
+
+
 def check_in_devtools(f, args, scratch, base):
     """In one page driven through the DevTools pipe: the module's grids against ionpred-map's,
     and the page's own measure of map redraws at new times (2-degree grid), reported. Real
@@ -499,6 +562,8 @@ def check_in_devtools(f, args, scratch, base):
                 continue
             wanted = [tuple(line.split(",")[5:8]) for line in csv.strip().split("\n")[1:]]
             f.equal(grid_cells(values), wanted, case, "grid values")
+        check_slider(f, browser)
+        check_map_click(f, args, browser)
     finally:
         browser.close()
 
