@@ -18,6 +18,7 @@ import html.parser
 import http.server
 import json
 import os
+import select
 import shutil
 import statistics
 import subprocess
@@ -54,6 +55,7 @@ GRID_CASES = [
 DESKTOP = (1280, 900)
 PHONE = (390, 844)
 VIRTUAL_TIME_MS = 30000  # the browser's budget for the page to load and draw
+REPLY_TIMEOUT_S = 60     # longest wait for an answer on the DevTools pipe
 VOID_TAGS = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
              "source", "track", "wbr"}
 
@@ -166,11 +168,21 @@ def chromium_flags(chromium, profile):
     return flags
 
 
+def chromium_environment(scratch):
+    """The browser's home in the scratch folder: besides its profile it keeps settings and a
+    crash database under the home folder."""
+    home = os.path.join(scratch, "home")
+    os.makedirs(home, exist_ok=True)
+    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                XDG_CACHE_HOME=os.path.join(home, ".cache"))
+
+
 def run_chromium(chromium, scratch, extra, url):
     profile = tempfile.mkdtemp(prefix="profile-", dir=scratch)
     try:
         done = subprocess.run(chromium_flags(chromium, profile) + extra + [url],
-                              capture_output=True, text=True, timeout=120)
+                              capture_output=True, text=True, timeout=120,
+                              env=chromium_environment(scratch))
     finally:
         shutil.rmtree(profile, ignore_errors=True)
     if done.returncode != 0:
@@ -223,13 +235,13 @@ class DevTools:
 
         self.process = subprocess.Popen(
             chromium_flags(chromium, self.profile) + ["--remote-debugging-pipe", "about:blank"],
-            preexec_fn=give_pipes, close_fds=False, stdin=subprocess.DEVNULL,
+            preexec_fn=give_pipes, close_fds=False, env=chromium_environment(scratch),
+            stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(child_in)
         os.close(child_out)
-        to_browser_w, from_browser_r = commands, replies
-        self.out = os.fdopen(to_browser_w, "wb", buffering=0)
-        self.inp = os.fdopen(from_browser_r, "rb", buffering=0)
+        self.out = os.fdopen(commands, "wb", buffering=0)
+        self.inp = os.fdopen(replies, "rb", buffering=0)
         self.buffer = b""
         self.next_id = 0
         self.session = None
@@ -253,6 +265,8 @@ class DevTools:
         self.out.write(json.dumps(message).encode() + b"\0")
         while True:
             while b"\0" not in self.buffer:
+                if not select.select([self.inp], [], [], REPLY_TIMEOUT_S)[0]:
+                    raise RuntimeError(f"{method}: no reply from the browser")
                 chunk = self.inp.read(65536)
                 if not chunk:
                     raise RuntimeError("the browser closed its DevTools pipe")
