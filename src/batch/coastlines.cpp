@@ -120,7 +120,7 @@ std::vector<Shoreline> read_coastlines(const std::string& path) {
 std::vector<Shoreline> coastlines_for_map(const std::string& path, std::string& note) {
   note.clear();
   if (path == "none") {
-    note = "coastlines not drawn (--coastlines none)";
+    note = "coastlines not drawn";
     return {};
   }
   if (!path.empty()) return read_coastlines(path);

@@ -13,10 +13,15 @@ namespace ionpred::batch {
 
 namespace {
 
-constexpr int kWantedBands = 12;                    // of a range taken from the values
-constexpr int kWantedFixedBands = 15;               // of a fixed range: 1 MHz bands for 0 to 15 MHz
-constexpr double kFof2Low = 0.0, kFof2High = 15.0;  // MHz, the default range of foF2
-constexpr double kLeastSpan = 1e-3;                 // MHz, of a range of equal values
+constexpr int kWantedBands = 12;       // of a range taken from the values
+constexpr int kWantedFixedBands = 15;  // of a fixed range: 1 MHz bands for 0 to 15 MHz
+// The fixed ranges of the layers, MHz.
+struct LayerRange {
+  std::string_view layer;
+  double low, high;
+};
+constexpr LayerRange kLayerRanges[] = {{"foE", 0.0, 5.0}, {"foF1", 0.0, 8.0}, {"foF2", 0.0, 15.0}};
+constexpr double kLeastSpan = 1e-3;  // MHz, of a range of equal values
 
 bool read_number(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -27,8 +32,11 @@ bool read_number(std::string_view text, double& value) {
 
 }  // namespace
 
-ColourRange default_fof2_range() {
-  return {false, kFof2Low, kFof2High};
+ColourRange default_colour_range(std::string_view layer) {
+  for (const LayerRange& r : kLayerRanges) {
+    if (r.layer == layer) return {false, r.low, r.high};
+  }
+  return {false, kLayerRanges[2].low, kLayerRanges[2].high};
 }
 
 ColourRange parse_colour_range(std::string_view option, std::string_view text) {

@@ -14,8 +14,9 @@ struct ColourRange {
   double high = 0.0;
 };
 
-// The fixed range for foF2 that suits its usual values, 0 to 15 MHz.
-ColourRange default_fof2_range();
+// The fixed range of a layer that suits its usual values: foE 0 to 5 MHz, foF1 0 to 8 MHz,
+// foF2 (and any other name) 0 to 15 MHz.
+ColourRange default_colour_range(std::string_view layer);
 
 // The --range option: "auto", or "MIN:MAX" in MHz with MIN below MAX.
 //

@@ -423,7 +423,7 @@ void run_plot_map(const GridCommand& command) {
   inputs.sunspot_number = r.sunspot;
   inputs.time = r.times.front();
   inputs.range =
-      command.range.empty() ? default_fof2_range() : parse_colour_range("--range", command.range);
+      command.range.empty() ? default_colour_range("foF2") : parse_colour_range("--range", command.range);
   if (command.lon_range != "-180:180" && command.lon_range != "0:360") {
     throw UsageError("--lon-range: " + command.lon_range + " is not -180:180 or 0:360");
   }
@@ -486,7 +486,7 @@ void run_series(const SeriesCommand& command) {
 void run_plot_series(const SeriesCommand& command) {
   const PictureFormat format = picture_format(command.format, command.output);
   const ColourRange range =
-      command.range.empty() ? default_fof2_range() : parse_colour_range("--range", command.range);
+      command.range.empty() ? default_colour_range("foF2") : parse_colour_range("--range", command.range);
   const Series series = series_of(command);
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =

@@ -191,7 +191,7 @@ TEST(PlotMap, CoastlinesTerminatorAndSubsolarPoint) {
 
   const std::string none = output_of(with(kMap, {"--coastlines", "none"}), "none.svg");
   EXPECT_FALSE(has(none, "<path d="));
-  EXPECT_TRUE(has(none, "coastlines not drawn (--coastlines none)"));
+  EXPECT_TRUE(has(none, ">coastlines not drawn<"));
   const CommandRun bad = run_command(
       IONPRED_MAP_EXE, with(kMap, {"--coastlines", "fixtures/sunspots-three-dates.csv"}));
   EXPECT_EQ(bad.status, 1);

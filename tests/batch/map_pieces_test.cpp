@@ -47,14 +47,16 @@ TEST(ColourRange, ReadsTheOptionAndDividesItIntoBands) {
     EXPECT_LE(bands.limit(0), range.automatic ? 2.5 : c.low);
     EXPECT_GE(bands.limit(bands.count), range.automatic ? 11.2 : c.high);
   }
-  EXPECT_EQ(colour_range_text(default_fof2_range()), "0:15");
+  EXPECT_EQ(colour_range_text(default_colour_range("foF2")), "0:15");
+  EXPECT_EQ(colour_range_text(default_colour_range("foE")), "0:5");
+  EXPECT_EQ(colour_range_text(default_colour_range("foF1")), "0:8");
   for (const char* bad : {"15:0", "5:5", "0-15", "a:b", "0:", "auto:1"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parse_colour_range("--range", bad), UsageError);
   }
 
   // Beyond a fixed range, the end bands.
-  const ColourBands fixed = colour_bands(default_fof2_range(), 0.0, 0.0);
+  const ColourBands fixed = colour_bands(default_colour_range("foF2"), 0.0, 0.0);
   EXPECT_EQ(fixed.band_of(-3.0), 0);
   EXPECT_EQ(fixed.band_of(14.99), 14);
   EXPECT_EQ(fixed.band_of(40.0), 14);
@@ -177,7 +179,7 @@ TEST(Coastlines, AFileThatIsNotOneIsAnInputError) {
   EXPECT_THROW(read_coastlines("fixtures/no-such-file.nc"), InputError);
   std::string note;
   EXPECT_TRUE(coastlines_for_map("none", note).empty());
-  EXPECT_EQ(note, "coastlines not drawn (--coastlines none)");
+  EXPECT_EQ(note, "coastlines not drawn");
 }
 
 // The model's zenith angle at a place at a universal time.
