@@ -151,7 +151,10 @@ std::vector<PointRow> PointsReader::next(std::size_t most) {
     failure_ = "cannot read " + name_;
     done_ = true;
   }
-  if (!header_read_ && !done_ && in_.eof()) fail(1, std::string("no header line ") + kPointsHeader);
+  if (!header_read_ && !done_ && in_.eof()) {
+    line_number_ = 1;  // an empty input: the header is missing from its first line
+    fail(1, std::string("no header line ") + kPointsHeader);
+  }
   return rows;
 }
 

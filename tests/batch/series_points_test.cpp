@@ -266,6 +266,7 @@ const BadRow kBadRows[] = {
      "standard input:2:29: 5 fields where 4 are wanted", 0, "a field too many"},
     {"1990-06-21T00:00Z,40,255,100\n", "standard input:1:1: the first line must be the header", 0,
      "no header"},
+    {"", "standard input:1:1: no header line", 0, "an empty input"},
     {"time,latitude,longitude,sunspot_number\n1990-06-21T25:00Z,40,255,100\n",
      "standard input:2:1: ", 0, "hour 25"},
 };
