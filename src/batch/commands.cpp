@@ -233,7 +233,8 @@ void run_grid(const GridCommand& command) {
     OutputFile output(command.output, coefficient_files(command.coefficients));
     NetcdfGridFile file(
         output.write_path(), output.path(), r.places,
-        {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, command.command_line});
+        {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, command.command_line,
+         command.deflate});
     compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
       file.append_day(day, times, values);
     });

@@ -18,6 +18,7 @@ struct GridRunInputs {
   float sunspot_number;
   std::string coefficient_directory;
   std::string command_line;  // for the history attribute
+  int deflate_level = 1;     // zlib level of the frequencies, 0 (none) to 9, with shuffle
 };
 
 class NetcdfGridFile {
