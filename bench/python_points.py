@@ -5,8 +5,8 @@ library's points() (the points_bits helper, which times its own call), and print
     PYTHONPATH=build/python /usr/bin/python3 bench/python_points.py build/python/tests/points_bits
 
 The Python time is the whole call: conversion of the inputs, the library's points(), and the
-Dataset. Both take the same points on the demonstration set, with one thread per hardware
-thread and every month already read; each is the best of --repeats runs.
+Dataset. Both take the same points on the demonstration set, with the same threads (one per
+hardware thread by default) and every month already read; each is the best of its runs.
 """
 
 import argparse
@@ -38,6 +38,7 @@ def main() -> int:
     parser.add_argument("points_bits", help="the points_bits helper of the build")
     parser.add_argument("--points", type=int, default=1_000_000)
     parser.add_argument("--repeats", type=int, default=5)
+    parser.add_argument("--threads", type=int, default=0, help="0: one per hardware thread")
     args = parser.parse_args()
 
     with warnings.catch_warnings():
@@ -52,23 +53,26 @@ def main() -> int:
                                            sunspot]),
                    fmt=["%.17g", "%.17g", "%d", "%d", "%d", "%d", "%d", "%.17g"])
     try:
-        with open(steps.name) as source:
-            done = subprocess.run([args.points_bits, predictor.coefficient_directory, "--time",
-                                   str(args.repeats)], stdin=source, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE, text=True, check=True)
-        best_cpp = float(done.stderr.split()[-1])
+        # C++ and Python runs take turns, so that a change in the machine's load falls on both.
+        predictor.points(latitude, longitude, times, sunspot, threads=args.threads)  # months
+        cpp, python = [], []
+        for _ in range(args.repeats):
+            with open(steps.name) as source:
+                done = subprocess.run([args.points_bits, predictor.coefficient_directory,
+                                       "--threads", str(args.threads), "--time", "3"],
+                                      stdin=source, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE, text=True, check=True)
+            cpp.append(float(done.stderr.split()[-1]))
+            for _ in range(3):
+                start = time.perf_counter()
+                predictor.points(latitude, longitude, times, sunspot, threads=args.threads)
+                python.append(time.perf_counter() - start)
     finally:
         os.unlink(steps.name)
 
-    predictor.points(latitude, longitude, times, sunspot)  # every month read once
-    python = []
-    for _ in range(args.repeats):
-        start = time.perf_counter()
-        predictor.points(latitude, longitude, times, sunspot)
-        python.append(time.perf_counter() - start)
-
-    best_python = min(python)
-    print(f"{args.points} points, best of {args.repeats}, {os.cpu_count()} hardware threads")
+    best_cpp, best_python = min(cpp), min(python)
+    threads = args.threads or os.cpu_count()
+    print(f"{args.points} points, best of {3 * args.repeats}, {threads} threads")
     print(f"C++ points():            {best_cpp:.3f} s")
     print(f"Python Predictor.points: {best_python:.3f} s")
     print(f"ratio Python / C++:      {best_python / best_cpp:.2f}")

@@ -40,15 +40,20 @@ def _warn_demo() -> None:
         )
 
 
+def whole_number(name: str, value: Any, least: int, meaning: str = "") -> int:
+    """A whole number of at least `least`, or ValueError naming it."""
+    try:
+        number = -1 if isinstance(value, bool) else operator.index(value)
+    except TypeError:
+        number = -1
+    if number < least:
+        raise ValueError(f"{name} {value!r} is not a whole number of {least}{meaning} or more")
+    return number
+
+
 def thread_count(threads: Any) -> int:
     """Worker threads as the library takes them: 0 for one per hardware thread."""
-    try:
-        count = operator.index(threads)
-    except TypeError:
-        count = -1
-    if count < 0:
-        raise ValueError(f"threads {threads!r} is not 0 (one per hardware thread) or more")
-    return count
+    return whole_number("threads", threads, 0, " (one per hardware thread)")
 
 
 def datetimes(time: Any) -> np.ndarray:
@@ -64,6 +69,30 @@ def _numbers(name: str, values: Any) -> np.ndarray:
         return np.asarray(values, dtype=np.float64)
     except (TypeError, ValueError):
         raise ValueError(f"{name} {values!r} is not a number or an array of numbers") from None
+
+
+def labelled_inputs(inputs: tuple) -> Optional[tuple]:
+    """Inputs of which some are xarray.DataArrays, as numpy arrays on the dimensions of their
+    broadcast (by name, with coordinates that must agree), with those dimensions and the
+    DataArrays' coordinates; None when none is a DataArray."""
+    labelled = [v for v in inputs if isinstance(v, xr.DataArray)]
+    if not labelled:
+        return None
+    if any(not isinstance(v, xr.DataArray) and np.ndim(v) != 0 for v in inputs):
+        raise ValueError("give the other inputs as xarray.DataArrays or scalars when one is a "
+                         "DataArray")
+    dims = xr.broadcast(*xr.align(*labelled, join="exact"))[0].dims
+    coords = {}
+    for v in labelled:
+        coords.update(v.coords)
+
+    def on_dims(v: Any) -> Any:
+        if not isinstance(v, xr.DataArray):
+            return v
+        ordered = v.transpose(*[d for d in dims if d in v.dims])
+        return ordered.values.reshape([ordered.sizes[d] if d in v.dims else 1 for d in dims])
+
+    return tuple(on_dims(v) for v in inputs), dims, coords
 
 
 def _coordinate(values: np.ndarray, shape: tuple, dims: tuple) -> tuple:
@@ -128,7 +157,9 @@ class Predictor:
             Worker threads; 0 for one per hardware thread.
 
         The four broadcast together by numpy's rules; the results have the broadcast shape,
-        on dimensions dim_0, dim_1, ...
+        on dimensions dim_0, dim_1, ... When some are xarray.DataArrays (the others scalars),
+        they broadcast by their dimension names instead, and the results are on those
+        dimensions, with the DataArrays' coordinates.
 
         Returns
         -------
@@ -139,6 +170,9 @@ class Predictor:
             coordinates latitude, longitude, time and sunspot_number, each on the dimensions
             along which it varies.
         """
+        labelled = labelled_inputs((latitude, longitude, time, sunspot_number))
+        if labelled is not None:
+            (latitude, longitude, time, sunspot_number), dims, coords = labelled
         lat = _numbers("latitude", latitude)
         lon = _numbers("longitude", longitude)
         times = datetimes(time)
@@ -151,7 +185,11 @@ class Predictor:
 
         results = self._library.points_at_times(
             flat(lat), flat(lon), flat(times.view(np.int64)), flat(ssn), count)
-        return points_dataset(shape, results, lat, lon, times, ssn, self.coefficient_directory)
+        ds = points_dataset(shape, results, lat, lon, times, ssn, self.coefficient_directory,
+                            dims if labelled is not None else None)
+        if labelled is not None:
+            ds = ds.assign_coords({k: v for k, v in coords.items() if k not in ds.coords})
+        return ds
 
     def grid(self, time: Any, sunspot_number: float, *, lat_step: float = 1.0,
              lon_step: float = 1.0, threads: int = 0) -> xr.Dataset:
@@ -233,10 +271,7 @@ class Predictor:
         when = datetimes(date)
         if when.ndim != 0:
             raise ValueError("date: give one day")
-        interval = operator.index(interval_minutes) if not isinstance(interval_minutes, bool) \
-            else 0
-        if interval < 1:
-            raise ValueError(f"interval_minutes {interval_minutes!r} is not 1 or more")
+        interval = whole_number("interval_minutes", interval_minutes, 1)
         midnight = when.astype("datetime64[D]").astype("datetime64[s]")
         year, day_of_year = (int(v[0]) for v in
                              _ionpred.universal_times(midnight.reshape(1).view(np.int64))[:2])
@@ -283,9 +318,12 @@ def grid_places(lat_step: float, lon_step: float) -> tuple:
 
 
 def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarray,
-                   times: np.ndarray, ssn: np.ndarray, directory: str) -> xr.Dataset:
-    """The Dataset of points(): results of the broadcast shape, inputs as coordinates."""
-    dims = tuple(f"dim_{i}" for i in range(len(shape)))
+                   times: np.ndarray, ssn: np.ndarray, directory: str,
+                   dims: Optional[tuple] = None) -> xr.Dataset:
+    """The Dataset of points(): results of the broadcast shape (on dims, by default dim_0,
+    dim_1, ...), inputs as coordinates."""
+    if dims is None:
+        dims = tuple(f"dim_{i}" for i in range(len(shape)))
     foe, fof1, fof2, sunrise, sunset, sun = (np.reshape(r, shape) for r in results)
     data = {name: _datasets.frequency(name, dims, values)
             for name, values in (("foE", foe), ("foF1", fof1), ("foF2", fof2))}

@@ -34,7 +34,7 @@ import xarray as xr
 
 from . import _ionpred
 from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_dataset,
-                         grid_places, points_dataset, thread_count)
+                         grid_places, points_dataset, thread_count, whole_number)
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -126,9 +126,7 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
         values = values.reshape(1)
     if values.ndim != 1 or values.size == 0:
         raise ValueError("time: give one universal time or a one-dimensional array of them")
-    chunk = thread_count(time_chunk)
-    if chunk < 1:
-        raise ValueError(f"time_chunk {time_chunk!r} is not 1 or more")
+    chunk = whole_number("time_chunk", time_chunk, 1)
     count = thread_count(threads)
     seconds = np.ascontiguousarray(values.view(np.int64))
     ssn = float(_numbers("sunspot_number", sunspot_number))
@@ -172,9 +170,7 @@ def points(coefficients: Optional[PathLike], latitude: Any, longitude: Any, time
     lon = _numbers("longitude", longitude)
     times = datetimes(time)
     ssn = _numbers("sunspot_number", sunspot_number)
-    size = thread_count(chunk)
-    if size < 1:
-        raise ValueError(f"chunk {chunk!r} is not 1 or more")
+    size = whole_number("chunk", chunk, 1)
     count = thread_count(threads)
     shape = np.broadcast_shapes(lat.shape, lon.shape, times.shape, ssn.shape)
     flat = [np.ascontiguousarray(np.broadcast_to(v, shape).ravel())

@@ -78,7 +78,7 @@ def test_points_on_the_cluster_equal_the_in_process_points(client, predictor):
 @pytest.mark.parametrize("call, error, message", [
     (lambda d: ionpred.dask.grid(d, TIMES, 80, lat_step=0), ValueError, "lat_step: the step"),
     (lambda d: ionpred.dask.grid(d, TIMES, 800), ValueError, "sunspot_number 800 is not"),
-    (lambda d: ionpred.dask.grid(d, TIMES, 80, time_chunk=0), ValueError, "time_chunk 0 is"),
+    (lambda d: ionpred.dask.grid(d, TIMES, 80, time_chunk=0), ValueError, "time_chunk 0 is not a whole number of 1"),
     (lambda d: ionpred.dask.points(d, 91, 0, TIMES, 80), ValueError, "latitude 91 is not"),
     (lambda d: ionpred.dask.grid(d / "none", TIMES, 80, ship=True), ionpred.DataError, ""),
 ])

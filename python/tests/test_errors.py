@@ -5,6 +5,7 @@ import shutil
 
 import numpy as np
 import pytest
+import xarray as xr
 
 import ionpred
 from conftest import DEMO_DIR, SOURCE_DIR
@@ -24,7 +25,7 @@ INVALID = [
     (lambda p: p.points(0, 0, "midsummer", 100), "time 'midsummer' is not a date and time"),
     (lambda p: p.points("north", 0, T, 100), "latitude 'north' is not a number"),
     (lambda p: p.points([1, 2], [1, 2, 3], T, 100), "shape mismatch"),
-    (lambda p: p.points(0, 0, T, 100, threads=-1), "threads -1 is not 0"),
+    (lambda p: p.points(0, 0, T, 100, threads=-1), "threads -1 is not a whole number of 0"),
     (lambda p: p.points([0, 91], 0, T, 100), "latitude 91 is not a number"),  # any element
     (lambda p: p.grid(T, 100, lat_step=0), "lat_step: the step must be above 0 and at most 180"),
     (lambda p: p.grid(T, 100, lon_step=361), "lon_step: the step must be above 0 and at most 360"),
@@ -35,8 +36,14 @@ INVALID = [
     (lambda p: p.grid(np.array([[T]]), 100), "time: give one universal time"),
     (lambda p: p.grid(np.array(["1990-12-31", "1991-01-01"], "datetime64[s]"), 100),
      "time: a grid covers one year, not 1990 to 1991"),
-    (lambda p: p.grid(T, 100, threads=1.5), "threads 1.5 is not 0"),
+    (lambda p: p.grid(T, 100, threads=1.5), "threads 1.5 is not a whole number of 0"),
     (lambda p: p.day(40, 255, "1990-06-21", 100, interval_minutes=0), "interval_minutes 0 is"),
+    (lambda p: p.day(40, 255, "1990-06-21", 100, interval_minutes=True), "interval_minutes True"),
+    (lambda p: p.points(xr.DataArray([1.0, 2.0], dims="a"), [1, 2], T, 100),
+     "give the other inputs as xarray.DataArrays or scalars"),
+    (lambda p: p.points(xr.DataArray([1.0, 2.0], dims="a", coords={"a": [0, 1]}),
+                        xr.DataArray([1.0, 2.0], dims="a", coords={"a": [0, 2]}), T, 100),
+     "cannot align objects with join='exact'"),
     (lambda p: p.day(40, 255, ["1990-06-21", "1990-06-22"], 100), "date: give one day"),
     (lambda p: p.day(95, 255, "1990-06-21", 100), "latitude 95 is not a number"),
 ]

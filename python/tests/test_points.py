@@ -194,3 +194,23 @@ def test_the_demonstration_set_warns_once_that_it_is_synthetic():
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                           check=True, env=os.environ)
     assert done.stdout.split("\n")[0] == "0 [('UserWarning', True)]"
+
+
+def test_data_arrays_broadcast_by_their_dimension_names(predictor):
+    import xarray as xr
+
+    stations = {"station": ["a", "b", "c"]}
+    lat = xr.DataArray([40.0, -33.9, 69.6], dims="station", coords=stations)
+    lon = xr.DataArray([255.0, 18.4, 19.0], dims="station", coords=stations)
+    times = np.array(["1990-06-21T00:00", "1990-06-21T12:00"], "datetime64[ns]")
+    time = xr.DataArray(times, dims="time", coords={"time": times})
+    ssn = xr.DataArray([[80.0, 120.0]] * 3, dims=("station", "time"))
+    ds = predictor.points(lat, lon, time.transpose(), ssn)
+    assert ds.foF2.dims == ("station", "time") and list(ds.station.values) == ["a", "b", "c"]
+    np.testing.assert_array_equal(ds.time.values, times)
+    want = predictor.points(lat.values[:, None], lon.values[:, None], times[None, :], ssn.values)
+    for name in ("foE", "foF1", "foF2", "sunrise", "sunset", "sun"):
+        np.testing.assert_array_equal(ds[name].values, want[name].values, err_msg=name)
+    # Scalars go with them.
+    one = predictor.points(lat, 255, "1990-06-21T00:00", 100)
+    assert one.foE.dims == ("station",) and one.foE.values[0] == np.float32(2.979)
