@@ -74,13 +74,14 @@ def test_times_on_any_days_in_any_order(predictor):
     assert (ds.attrs["first_day_of_year"], ds.attrs["last_day_of_year"]) == (172, 183)
 
 
-# Ctrl-C while a grid of about 10^8 points runs on one thread (tens of seconds).
+# Ctrl-C while a grid of about 10^8 points (65 000 places, every 5 minutes for 6 days) runs
+# on one thread, which takes tens of seconds.
 LONG_GRID = f"""
 import numpy, ionpred
 predictor = ionpred.Predictor({str(DEMO_DIR)!r})
-times = numpy.datetime64("1990-06-21", "s") + numpy.arange(96) * numpy.timedelta64(15, "m")
+times = numpy.datetime64("1990-06-21", "s") + numpy.arange(1728) * numpy.timedelta64(5, "m")
 print("started", flush=True)
-predictor.grid(times, 100, lat_step=0.25, lon_step=0.25, threads=1)
+predictor.grid(times, 100, lat_step=1, lon_step=1, threads=1)
 print("finished", flush=True)
 """
 
