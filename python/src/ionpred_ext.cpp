@@ -128,11 +128,13 @@ void set_universal_time(std::int64_t seconds, ionpred::StepRequest& request) {
     second_of_day += kSecondsPerDay;
     --days;
   }
-  // Date of the day count: years of 400-year eras that start on 1 March, so that the leap day
-  // closes each year (day 719468 after 0000-03-01 is 1970-01-01).
-  const std::int64_t z = days + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t day_of_era = z - era * 146097;
+  // Date of the day count: 400-year eras of years that start on 1 March, so that the leap
+  // day closes each year.
+  constexpr std::int64_t kDaysPerEra = 146097;             // days of 400 Gregorian years
+  constexpr std::int64_t kEpochAfterMarchOfZero = 719468;  // 1970-01-01 after 0000-03-01
+  const std::int64_t z = days + kEpochAfterMarchOfZero;
+  const std::int64_t era = (z >= 0 ? z : z - (kDaysPerEra - 1)) / kDaysPerEra;
+  const std::int64_t day_of_era = z - era * kDaysPerEra;
   const std::int64_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
   const std::int64_t day_from_march =
