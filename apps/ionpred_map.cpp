@@ -2,10 +2,12 @@
 // other tools: diurnal tables as CSV or JSON lines, grids over the globe as CSV or NetCDF, and
 // SVG pictures of the curves of a day and of a world map of foF2.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <exception>
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "batch/command_errors.hpp"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kUsageStatus = 2;  // a bad command line
 constexpr int kDataStatus = 1;   // coefficients or output that fail
+constexpr const char* kTryHelp = "\nTry 'ionpred-map --help' for more information.";
 
 constexpr const char* kDescription = R"(ionpred-map - the ionospheric predictions of ionpred in bulk
 
@@ -26,15 +29,19 @@ same place, year, day, universal time and sunspot number.)";
 
 constexpr const char* kInputs = R"(
 Years are taken as ionpred takes them: 0 to 60 mean 2000 to 2060, 61 to 999 mean 1961 to
-2899. Longitudes are degrees east; ionpred asks for 0 to 359.999, so give them that way to
-compare with it. A negative value is written --lat=-33.9 or --lat -33.9. The foF2
+2899. Longitudes are degrees east, -180 to 360 (-105 and 255 are the same place); ionpred
+asks for 0 to 359.999, so give them that way to compare with it. Numbers are read as
+ionpred reads them at its prompts: 1e-400 is 0, 1.5D3 and 1.5+3 are 1500. A negative value
+is written --lat=-33.9 or --lat -33.9. The foF2
 coefficients are the files URSI11.ASC (January) to URSI22.ASC (December) in the directory
 of --coeffs. When an option is given twice, the last one counts.
 )";
 
 constexpr const char* kExitStatus = R"(
 Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
-directory or file cannot be read or the output cannot be written.)";
+directory or file cannot be read or the output cannot be written, 128 + N when signal N
+(SIGINT, SIGTERM, SIGHUP, SIGXFSZ) ends the run; an output file that was begun is then
+removed and a previous file of its name left as it was.)";
 
 constexpr const char* kMainExamples = R"(
 Examples:
@@ -60,8 +67,11 @@ Examples:
 constexpr const char* kGridExamples = R"(
 CSV is in long form, one line per time, latitude and longitude:
 day,hour,minute,latitude,longitude,foE,foF1,foF2. NetCDF-4 files follow the CF
-conventions: dimensions time, lat, lon; foF1 holds the fill value where no F1 layer is
-predicted; the inputs are global attributes. Progress is shown on standard error when it
+conventions: dimensions time, lat, lon; time in hours since 1 January of the year in the
+proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
+value where no F1 layer is predicted; the inputs are global attributes. The times of
+--ut are taken in order, each once; over a range of days the 24:00 of a day is the next
+day's 00:00, so when --ut holds both, 24:00 is given on the last day only. Progress is shown on standard error when it
 is a terminal and the run takes more than a second.
 
 Examples:
@@ -100,7 +110,10 @@ void add_files_options(CLI::App& command, std::string& coefficients, std::string
       .add_option("--coeffs", coefficients,
                   "Directory of the coefficient files (default: the working directory)")
       ->type_name("DIR");
-  command.add_option("-o,--output", output, "Write to FILE instead of standard output")
+  command
+      .add_option("-o,--output", output,
+                  "Write to FILE, not standard output; replaced on success (other hard links "
+                  "keep the old file)")
       ->type_name("FILE");
 }
 
@@ -109,7 +122,7 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
   command.add_option("--lat", c.latitude, "Geographic latitude, degrees north (-90 to 90)")
       ->required()
       ->type_name("DEG");
-  command.add_option("--lon", c.longitude, "Geographic longitude, degrees east (0 to 360)")
+  command.add_option("--lon", c.longitude, "Geographic longitude, degrees east (-180 to 360)")
       ->required()
       ->type_name("DEG");
   command.add_option("--year", c.year, "Year, as ionpred takes it (1990, or 90)")
@@ -171,9 +184,13 @@ int main(int argc, char** argv) {
   app.get_formatter()->column_width(26);
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
+  // The four commands, in the order of the help.
+  enum CommandIndex { kDay, kGrid, kPlotDay, kPlotMap, kCommandCount };
+  const char* const names[kCommandCount] = {"day", "grid", "plot-day", "plot-map"};
+
   DayCommand day_options;
   CLI::App* day = app.add_subcommand(
-      "day", "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
+      names[kDay], "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
   add_place_day_options(*day, day_options);
   day->add_option("--format", day_options.format, "csv (default), json or console")
       ->check(CLI::IsMember({"csv", "json", "console"}))
@@ -182,7 +199,7 @@ int main(int argc, char** argv) {
   GridCommand grid_options;
   grid_options.command_line = command_line(argc, argv);
   CLI::App* grid = app.add_subcommand(
-      "grid", "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
+      names[kGrid], "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
   add_grid_options(*grid, grid_options,
                    "Universal times H[:MM] and ranges START-END[/MINUTES]: 0,6,12,18 or 0-23 "
                    "or 0-24/30",
@@ -194,14 +211,14 @@ int main(int argc, char** argv) {
   DayCommand plot_day_options;
   plot_day_options.interval = "10";
   CLI::App* plot_day =
-      app.add_subcommand("plot-day", "Diurnal curves of foE, foF1 and foF2 as an SVG picture");
+      app.add_subcommand(names[kPlotDay], "Diurnal curves of foE, foF1 and foF2 as an SVG picture");
   add_place_day_options(*plot_day, plot_day_options);
 
   GridCommand plot_map_options;
   plot_map_options.lat_step = "2";
   plot_map_options.lon_step = "2";
-  CLI::App* plot_map =
-      app.add_subcommand("plot-map", "World map of foF2 at one universal time as an SVG picture");
+  CLI::App* plot_map = app.add_subcommand(
+      names[kPlotMap], "World map of foF2 at one universal time as an SVG picture");
   add_grid_options(*plot_map, plot_map_options, "Universal time of the map, H[:MM]", false);
 
   // What each help text ends with.
@@ -215,20 +232,31 @@ int main(int argc, char** argv) {
   // A first word that names no command gets its own message rather than "a subcommand is
   // required".
   const std::string first = argc > 1 ? argv[1] : "";
-  if (!first.empty() && first[0] != '-' && first != "day" && first != "grid" &&
-      first != "plot-day" && first != "plot-map") {
-    return report("unknown command '" + first +
-                      "': the commands are day, grid, plot-day and plot-map\nTry 'ionpred-map "
-                      "--help' for more information.",
+  if (!first.empty() && first[0] != '-' &&
+      std::find(std::begin(names), std::end(names), first) == std::end(names)) {
+    std::string known;
+    for (int k = 0; k < kCommandCount; ++k) {
+      known += (k == 0 ? "" : k + 1 == kCommandCount ? " and " : ", ") + std::string(names[k]);
+    }
+    return report("unknown command '" + first + "': the commands are " + known + kTryHelp,
                   kUsageStatus);
+  }
+
+  // An empty value after '=' would leave the option without a value and take the next word
+  // for it.
+  for (int k = 1; k < argc; ++k) {
+    const std::string word = argv[k];
+    if (word.size() > 3 && word.rfind("--", 0) == 0 && word.find('=') == word.size() - 1) {
+      return report(word.substr(0, word.size() - 1) + ": no value after '='" + kTryHelp,
+                    kUsageStatus);
+    }
   }
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    return report(std::string(error.what()) + "\nTry 'ionpred-map --help' for more information.",
-                  kUsageStatus);
+    return report(error.what() + std::string(kTryHelp), kUsageStatus);
   }
 
   try {
@@ -237,16 +265,12 @@ int main(int argc, char** argv) {
     if (plot_day->parsed()) run_plot_day(plot_day_options);
     if (plot_map->parsed()) run_plot_map(plot_map_options);
   } catch (const UsageError& error) {
-    return report(std::string(error.what()) + "\nTry 'ionpred-map --help' for more information.",
-                  kUsageStatus);
+    return report(error.what() + std::string(kTryHelp), kUsageStatus);
   } catch (const ionpred::DataError& error) {
     return report("cannot read coefficient file " + error.path() + ": " + error.reason(),
                   kDataStatus);
-  } catch (const MissingDirectoryError& error) {
-    return report(error.what(), kDataStatus);
-  } catch (const OutputError& error) {
-    return report(error.what(), kDataStatus);
   } catch (const std::exception& error) {
+    // A missing coefficient directory, an output that cannot be written, and anything else.
     return report(error.what(), kDataStatus);
   }
   return 0;

@@ -1,6 +1,7 @@
-// Speed of the predictor: the models of one step, a whole day through the console, and a
-// global grid through ionpred-map's grid path against the per-point driver. Grid results are
-// reported as points per second (items_per_second).
+// Speed of the predictor: random steps against the least time of their libm calls, the
+// models of one step, a day's rows through the step driver and through the console, and a
+// global grid through ionpred-map's grid path against the per-point driver. Every result is
+// reported per step, row or point (items_per_second); bench/ratios.py prints their ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ionpred/predictor.hpp>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/magnetic_field.hpp"
+#include "libm_calls.hpp"
 #include "models/compute_fof2.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
@@ -40,6 +43,92 @@ std::vector<ionpred::UniversalTime> hourly() {
   for (int h = 0; h < 24; ++h) times.push_back({h, 0});
   return times;
 }
+
+// Random steps of one month and sunspot number: places over the globe, days of June 1990,
+// times through the day.
+struct StepInputs {
+  float latitude, longitude;
+  std::int16_t day_number, hour, minute;
+};
+constexpr std::int16_t kRandomStepYear = 1990;
+constexpr float kRandomStepSunspot = 100.0f;
+constexpr std::size_t kRandomSteps = 4096;
+
+const std::vector<StepInputs>& random_steps() {
+  static const std::vector<StepInputs> steps = [] {
+    std::mt19937 generator(4096u);
+    std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(0.0f, 360.0f);
+    std::uniform_int_distribution<int> day(152, 181), hour(0, 23), minute(0, 59);
+    std::vector<StepInputs> inputs(kRandomSteps);
+    for (StepInputs& in : inputs) {
+      in = {latitude(generator), longitude(generator), static_cast<std::int16_t>(day(generator)),
+            static_cast<std::int16_t>(hour(generator)),
+            static_cast<std::int16_t>(minute(generator))};
+    }
+    return inputs;
+  }();
+  return steps;
+}
+
+void run_step(CoefficientCache& cache, const StepInputs& in, float& fof2) {
+  const std::int16_t second = 0;
+  float sunrise, sunset, foe, fof1;
+  evaluate_step_with(cache, in.latitude, in.longitude, kRandomStepYear, in.day_number, in.hour,
+                     in.minute, second, kRandomStepSunspot, sunrise, sunset, foe, fof1, fof2);
+}
+
+void BM_RandomStep(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  const std::vector<StepInputs>& steps = random_steps();
+  std::size_t k = 0;
+  float fof2;
+  for (auto _ : state) {
+    run_step(cache, steps[k], fof2);
+    benchmark::DoNotOptimize(fof2);
+    k = (k + 1) % steps.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RandomStep);
+
+// The libm calls of the same random steps alone, with the same arguments: recorded from one
+// run of the steps (the month's file read and interpolated before), then replayed. Items are
+// steps.
+void BM_RandomStepLibmFloor(benchmark::State& state) {
+  static const ionpred::bench::LibmCalls calls = [] {
+    CoefficientCache cache(kDemo);
+    float fof2;
+    run_step(cache, random_steps()[0], fof2);
+    ionpred::bench::LibmCalls recorded;
+    const ionpred::bench::LibmRecording recording(recorded);
+    for (const StepInputs& in : random_steps()) run_step(cache, in, fof2);
+    return recorded;
+  }();
+  for (auto _ : state) benchmark::DoNotOptimize(ionpred::bench::replay(calls));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRandomSteps));
+  state.counters["calls_per_step"] =
+      static_cast<double>(calls.count()) / static_cast<double>(kRandomSteps);
+}
+BENCHMARK(BM_RandomStepLibmFloor);
+
+// The rows of a one-minute day at one place through the step driver: 1441 steps.
+void BM_DayRow(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  const float lat = 40.0f, lon = 255.0f, ssn = 100.0f;
+  const std::int16_t year = 1990, day = 172, second = 0;
+  float sunrise, sunset, foe, fof1, fof2;
+  for (auto _ : state) {
+    for (int minutes = 0; minutes <= 24 * 60; ++minutes) {
+      const auto hour = static_cast<std::int16_t>(minutes / 60);
+      const auto minute = static_cast<std::int16_t>(minutes % 60);
+      evaluate_step_with(cache, lat, lon, year, day, hour, minute, second, ssn, sunrise, sunset,
+                         foe, fof1, fof2);
+      benchmark::DoNotOptimize(fof2);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (24 * 60 + 1));
+}
+BENCHMARK(BM_DayRow);
 
 // One step of the driver at a place, the minute moving on each time.
 void BM_EvaluateStep(benchmark::State& state) {

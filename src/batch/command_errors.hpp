@@ -1,9 +1,10 @@
-// The two kinds of failure of an ionpred-map command besides a coefficient file that cannot
-// be read (ionpred::DataError): a value that the command cannot take, and an output that
-// cannot be written.
+// The kinds of failure of an ionpred-map command besides a coefficient file that cannot be
+// read (ionpred::DataError): a value that the command cannot take, an output that cannot be
+// written, a missing coefficient directory, and a result that no output may hold.
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace ionpred::batch {
 
@@ -26,6 +27,14 @@ class OutputError : public std::runtime_error {
 class MissingDirectoryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A result that cannot be written as a number (infinite or not a number): a fault of the
+// program, never written as text. The message begins "internal error: "; the program ends
+// with exit status 1.
+class InternalError : public std::runtime_error {
+ public:
+  explicit InternalError(const std::string& what) : std::runtime_error("internal error: " + what) {}
 };
 
 }  // namespace ionpred::batch

@@ -1,5 +1,6 @@
 #include "batch/command_values.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "batch/command_errors.hpp"
+#include "dialogue/number_item.hpp"
 #include "dialogue/run_dialogue.hpp"
 
 namespace ionpred::batch {
@@ -113,14 +115,12 @@ int step_decimals(std::string_view option, std::string_view text, double largest
 }  // namespace
 
 float parse_real_option(std::string_view option, std::string_view text) {
-  const std::string_view digits = without_plus(text);
-  float value = 0.0f;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-      !std::isfinite(value)) {
-    refuse(option, quoted(text) + " is not a number");
-  }
-  return value;
+  // The console's rules for a real number, so that the same text gives the same single.
+  RealScanner scanner;
+  for (const char c : text) scanner.take(c);
+  const RealItem item = scanner.finish();
+  if (item.status != ItemStatus::kValue) refuse(option, quoted(text) + " is not a number");
+  return item.value;
 }
 
 float parse_latitude(std::string_view option, std::string_view text) {
@@ -218,6 +218,13 @@ std::vector<ionpred::UniversalTime> parse_time_list(std::string_view option,
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
+  // In order and each once: the times are a coordinate.
+  const auto minutes = [](const ionpred::UniversalTime& t) { return 60 * t.hour + t.minute; };
+  std::sort(times.begin(), times.end(),
+            [&](const auto& a, const auto& b) { return minutes(a) < minutes(b); });
+  times.erase(std::unique(times.begin(), times.end(),
+                          [&](const auto& a, const auto& b) { return minutes(a) == minutes(b); }),
+              times.end());
   return times;
 }
 

@@ -11,13 +11,15 @@
 
 namespace ionpred::batch {
 
-// A real number option, read as the console reads a number typed at a prompt: the single
-// nearest to the decimal text.
+// A real number option, read by the console's rules for a real number typed at a prompt:
+// the single nearest to the decimal text, an exponent with E or D or a sign alone (1.5+3 is
+// 1500), and a value too small for a single read as zero (1e-400 is 0). The console's
+// repeat prefix and null value have no place on a command line and are not taken.
 //
 // Given:    option   the option's name, for the message ("--lat")
 //           text     the value as given
 // Returns:  the number
-// Throws UsageError when the text is not a finite decimal number.
+// Throws UsageError when the text is not such a number or is beyond the range of a single.
 float parse_real_option(std::string_view option, std::string_view text);
 
 // Latitude, -90 to 90 degrees; longitude, -180 to 360 degrees east.
@@ -49,7 +51,8 @@ DayRange parse_day_range(std::string_view option, std::string_view text, int yea
 
 // A list of universal times: items separated by commas, each a time H or H:MM (00:00 to
 // 24:00) or a range START-END, optionally /MINUTES for its step (60 by default), which gives
-// START, START + step, ... up to END. "0,6,12,18", "0-23", "0-24/30", "5:30".
+// START, START + step, ... up to END. "0,6,12,18", "0-23", "0-24/30", "5:30". The times come
+// back in order, each once.
 std::vector<ionpred::UniversalTime> parse_time_list(std::string_view option, std::string_view text);
 
 // The grid of a step of latitude and of longitude, degrees: latitudes from -90 up to 90,

@@ -1,12 +1,9 @@
 #include "batch/commands.hpp"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "batch/command_errors.hpp"
@@ -16,49 +13,29 @@
 #include "batch/grid_csv.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
+#include "batch/number_text.hpp"
 #include "batch/output_file.hpp"
 #include "batch/progress_bar.hpp"
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
+#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {
 
 namespace {
 
-constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // held in memory at once
+constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // points of all times of one day
+constexpr std::int64_t kBlockPoints = 1 << 20;          // computed and written at a time
 constexpr float kDipEquatorStep = 1.0f;                 // degrees of longitude
 
-// The text output of a command: standard output for "-", else an OutputFile.
-class Output {
- public:
-  explicit Output(const std::string& path) {
-    if (path == "-") return;
-    file_ = std::make_unique<OutputFile>(path);
-    stream_ =
-        std::make_unique<std::ofstream>(file_->write_path(), std::ios::binary | std::ios::trunc);
-    if (!*stream_) fail();
+// The coefficient files of a directory: the output never overwrites one of them.
+std::vector<std::string> coefficient_files(const std::string& directory) {
+  std::vector<std::string> files;
+  for (std::int32_t month = 1; month <= 12; ++month) {
+    files.push_back((std::filesystem::path(directory) / detail::month_file_name(month)).string());
   }
-
-  std::ostream& stream() { return stream_ ? *stream_ : std::cout; }
-
-  // Writes what is buffered and, for a file, gives it its name.
-  void commit() {
-    errno = 0;
-    stream().flush();
-    if (stream_) stream_->close();
-    if (stream_ ? stream_->fail() : !std::cout) fail();
-    if (file_) file_->commit();
-  }
-
- private:
-  [[noreturn]] void fail() const {
-    throw OutputError("cannot write " + (file_ ? file_->path() : std::string("standard output")) +
-                      (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-  }
-
-  std::unique_ptr<OutputFile> file_;
-  std::unique_ptr<std::ofstream> stream_;
-};
+  return files;
+}
 
 void require_directory(const std::string& directory) {
   std::error_code error;
@@ -97,13 +74,25 @@ DayRequest day_request(const DayCommand& c) {
   return r;
 }
 
+// The results of a day, checked before anything is written: a number that is not finite
+// would be written as "inf" or "nan", or taken for an absent foF1.
+void require_finite_results(const ionpred::StepResult& r) {
+  require_finite(r.foe, "foE");
+  if (r.fof1) require_finite(*r.fof1, "foF1");
+  require_finite(r.fof2, "foF2");
+  if (r.sun.sunrise) require_finite(*r.sun.sunrise, "the sunrise");
+  if (r.sun.sunset) require_finite(*r.sun.sunset, "the sunset");
+}
+
 // The table of a day command, with the month's file read before anything is written.
 DayTable day_table_of(const DayCommand& command) {
   const DayRequest request = day_request(command);
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   predictor.load_month_of(request.year, request.day_number);
-  return compute_day_table(predictor, request);
+  DayTable table = compute_day_table(predictor, request);
+  for (const DayRow& row : table.rows) require_finite_results(row.result);
+  return table;
 }
 
 // The grids of a command: one per day of the range.
@@ -161,11 +150,42 @@ ionpred::RunOptions grid_options(const GridCommand& c, ProgressBar& bar) {
   return options;
 }
 
+// The universal times of a day of the grid. The times are in order; the 24:00 of a day is the
+// 00:00 of the next, so when both are asked for, 24:00 is left to the last day and every time
+// of the grid is a different moment.
+std::span<const ionpred::UniversalTime> times_of_day(const GridDays& r, int day) {
+  const std::span<const ionpred::UniversalTime> times(r.times);
+  const bool midnight_twice = times.size() > 1 && times.front().hour == 0 &&
+                              times.front().minute == 0 && times.back().hour == 24;
+  return midnight_twice && day < r.days.last ? times.first(times.size() - 1) : times;
+}
+
+// Computes the grid in blocks of times of about kBlockPoints points (at least one time
+// each) and hands each block to `write` as it is done, so that an output that fails stops
+// the run at once.
+template <class Write>
+void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
+                  const ionpred::RunOptions& options, Write write) {
+  const std::int64_t per_time = static_cast<std::int64_t>(r.places.latitudes.size()) *
+                                static_cast<std::int64_t>(r.places.longitudes.size());
+  const std::size_t block = static_cast<std::size_t>(
+      std::max<std::int64_t>(1, kBlockPoints / std::max<std::int64_t>(1, per_time)));
+  for (int day = r.days.first; day <= r.days.last; ++day) {
+    const std::span<const ionpred::UniversalTime> times = times_of_day(r, day);
+    for (std::size_t start = 0; start < times.size(); start += block) {
+      const auto part = times.subspan(start, std::min(block, times.size() - start));
+      ionpred::GridRequest request = r.of_day(day);
+      request.times.assign(part.begin(), part.end());
+      write(day, part, predictor.grid(request, options));
+    }
+  }
+}
+
 }  // namespace
 
 void run_day(const DayCommand& command) {
   const DayTable table = day_table_of(command);
-  Output output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   if (command.format == "json") {
     write_day_json_lines(table, output.stream());
   } else if (command.format == "console") {
@@ -180,7 +200,7 @@ void run_day(const DayCommand& command) {
 
 void run_plot_day(const DayCommand& command) {
   const DayTable table = day_table_of(command);
-  Output output(command.output);
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << render_day_plot(table);
   output.commit();
 }
@@ -200,30 +220,32 @@ void run_grid(const GridCommand& command) {
   ionpred::Predictor predictor(command.coefficients);
   require_months(predictor, r);
 
-  const std::int64_t days = r.days.last - r.days.first + 1;
-  const std::int64_t total = days * static_cast<std::int64_t>(r.times.size()) *
-                             static_cast<std::int64_t>(r.places.latitudes.size()) *
+  std::int64_t times = 0;
+  for (int day = r.days.first; day <= r.days.last; ++day) {
+    times += static_cast<std::int64_t>(times_of_day(r, day).size());
+  }
+  const std::int64_t total = times * static_cast<std::int64_t>(r.places.latitudes.size()) *
                              static_cast<std::int64_t>(r.places.longitudes.size());
   ProgressBar bar(total, progress_wanted(command.quiet, stderr), stderr);
   const ionpred::RunOptions options = grid_options(command, bar);
 
   if (netcdf) {
-    OutputFile output(command.output);
+    OutputFile output(command.output, coefficient_files(command.coefficients));
     NetcdfGridFile file(
         output.write_path(), output.path(), r.places,
         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, command.command_line});
-    for (int day = r.days.first; day <= r.days.last; ++day) {
-      file.append_day(day, r.times, predictor.grid(r.of_day(day), options));
-    }
+    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
+      file.append_day(day, times, values);
+    });
     file.close();
     output.commit();
   } else {
-    Output output(command.output);
+    TextOutput output(command.output, coefficient_files(command.coefficients));
     write_grid_csv_header(output.stream());
-    for (int day = r.days.first; day <= r.days.last; ++day) {
-      write_grid_csv_day(day, r.times, r.places, predictor.grid(r.of_day(day), options),
-                         output.stream());
-    }
+    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
+      write_grid_csv_day(day, times, r.places, values, output.stream());
+      output.stream().flush();
+    });
     output.commit();
   }
   bar.finish();
@@ -241,7 +263,8 @@ void run_plot_map(const GridCommand& command) {
   const std::vector<ionpred::LayerFrequencies> values =
       predictor.grid(r.of_day(r.days.first), grid_options(command, bar));
   bar.finish();
-  Output output(command.output);
+  for (const ionpred::LayerFrequencies& v : values) require_finite(v.fof2, "foF2");
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep),
                                      {r.year, r.days.first, r.sunspot, r.times.front()});
   output.commit();

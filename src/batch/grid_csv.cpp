@@ -1,5 +1,6 @@
 #include "batch/grid_csv.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "batch/number_text.hpp"

@@ -1,12 +1,16 @@
 #include "batch/netcdf_grid_file.hpp"
 
+#include <hdf5.h>
 #include <netcdf.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ionpred/version.hpp>
 #include <string_view>
 
 #include "batch/command_errors.hpp"
+#include "batch/number_text.hpp"
 
 namespace ionpred::batch {
 
@@ -29,28 +33,44 @@ void put_float(int ncid, int varid, const char* name, float value, int& status) 
 
 }  // namespace
 
-void NetcdfGridFile::check(int status, const char* doing) const {
-  if (status != NC_NOERR) {
-    throw OutputError("cannot " + std::string(doing) + " NetCDF file " + shown_path_ + ": " +
-                      nc_strerror(status));
-  }
+void NetcdfGridFile::check(int status, const char* doing) {
+  if (status == NC_NOERR) return;
+  // The system's reason, when a failing system call left one: the library's own message
+  // for a write that fails is no more than "HDF error".
+  const int error = errno;
+  abort();
+  std::string reason = nc_strerror(status);
+  if (error != 0) reason = std::string(std::strerror(error)) + " (" + reason + ")";
+  throw OutputError("cannot " + std::string(doing) + " NetCDF file " + shown_path_ + ": " + reason);
+}
+
+void NetcdfGridFile::abort() {
+  // The library keeps a file whose close failed open; aborting releases it, so that
+  // nothing of it is left for the library's own clean-up at exit.
+  const int id = ncid_;
+  ncid_ = -1;
+  if (id >= 0) nc_abort(id);
 }
 
 NetcdfGridFile::NetcdfGridFile(const std::string& path, const std::string& shown,
                                const ionpred::GridPlaces& places, const GridRunInputs& inputs)
     : shown_path_(shown), rows_(places.latitudes.size()), columns_(places.longitudes.size()) {
+  // A file whose writes have failed cannot be closed: the HDF5 library under NetCDF then
+  // keeps it open however it is released, and its clean-up at exit, which would close it
+  // again, crashes. That clean-up is not installed; a file that was closed is complete
+  // without it, and the system releases the rest at exit. It must be asked for before the
+  // library's first use.
+  static const bool no_cleanup_at_exit = H5dont_atexit() >= 0;
+  (void)no_cleanup_at_exit;
+
+  errno = 0;
   check(nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &ncid_), "create");
-  try {
-    define(places, inputs);
-  } catch (...) {
-    nc_close(ncid_);
-    ncid_ = -1;
-    throw;
-  }
+  define(places, inputs);
 }
 
 void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInputs& inputs) {
   // Dimensions and coordinate variables.
+  errno = 0;
   int time_dim = -1, lat_dim = -1, lon_dim = -1, lat_var = -1, lon_var = -1;
   int status = nc_def_dim(ncid_, "time", NC_UNLIMITED, &time_dim);
   if (status == NC_NOERR) status = nc_def_dim(ncid_, "lat", rows_, &lat_dim);
@@ -63,7 +83,8 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
   put_text(ncid_, time_var_, "standard_name", "time", status);
   put_text(ncid_, time_var_, "long_name", "universal time", status);
   put_text(ncid_, time_var_, "units", time_units, status);
-  put_text(ncid_, time_var_, "calendar", "standard", status);
+  // The model takes every year by the Gregorian leap rule, before 1582 too.
+  put_text(ncid_, time_var_, "calendar", "proleptic_gregorian", status);
   put_text(ncid_, time_var_, "axis", "T", status);
   put_text(ncid_, lat_var, "standard_name", "latitude", status);
   put_text(ncid_, lat_var, "long_name", "geographic latitude", status);
@@ -125,7 +146,8 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
 }
 
 NetcdfGridFile::~NetcdfGridFile() {
-  if (ncid_ >= 0) nc_close(ncid_);
+  // A file not closed is incomplete: its writer removes it.
+  abort();
 }
 
 void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::UniversalTime> times,
@@ -139,6 +161,7 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   }
   const std::size_t time_start[1] = {times_written_};
   const std::size_t time_count[1] = {times.size()};
+  errno = 0;
   check(nc_put_vara_double(ncid_, time_var_, time_start, time_count, hours.data()),
         "write the times of");
 
@@ -149,21 +172,30 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   struct Layer {
     int var;
     float (*value)(const ionpred::LayerFrequencies&);  // the layer's value, or the fill value
+    const char* name;
   };
   for (const Layer layer :
-       {Layer{foe_var_, [](const ionpred::LayerFrequencies& v) { return v.foe; }},
-        Layer{fof1_var_, [](const ionpred::LayerFrequencies& v) { return v.fof1.value_or(kFill); }},
-        Layer{fof2_var_, [](const ionpred::LayerFrequencies& v) { return v.fof2; }}}) {
-    for (std::size_t k = 0; k < values.size(); ++k) buffer_[k] = layer.value(values[k]);
+       {Layer{foe_var_, [](const ionpred::LayerFrequencies& v) { return v.foe; }, "foE"},
+        Layer{fof1_var_, [](const ionpred::LayerFrequencies& v) { return v.fof1.value_or(kFill); },
+              "foF1"},
+        Layer{fof2_var_, [](const ionpred::LayerFrequencies& v) { return v.fof2; }, "foF2"}}) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      buffer_[k] = static_cast<float>(require_finite(layer.value(values[k]), layer.name));
+    }
     check(nc_put_vara_float(ncid_, layer.var, start, count, buffer_.data()), "write");
   }
   times_written_ += times.size();
+
+  // Onto the disk now, so that a full disk is noticed at this block and not at the end.
+  check(nc_sync(ncid_), "write");
 }
 
 void NetcdfGridFile::close() {
-  const int id = ncid_;
-  ncid_ = -1;
-  if (id >= 0) check(nc_close(id), "close");
+  if (ncid_ < 0) return;
+  errno = 0;
+  const int status = nc_close(ncid_);
+  if (status == NC_NOERR) ncid_ = -1;
+  check(status, "close");
 }
 
 }  // namespace ionpred::batch

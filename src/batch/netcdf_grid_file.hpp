@@ -37,12 +37,13 @@ class NetcdfGridFile {
   NetcdfGridFile(const NetcdfGridFile&) = delete;
   NetcdfGridFile& operator=(const NetcdfGridFile&) = delete;
 
-  // Appends the values of one day along the time dimension.
+  // Appends the values of some times of one day along the time dimension and writes them
+  // out to the disk.
   //
   // Given:    day_number   day of the year of the values
-  //           times        their universal times
+  //           times        their universal times, after those written before
   //           values       times x latitudes x longitudes, as Predictor::grid gives them
-  // Throws OutputError.
+  // Throws OutputError; the file is then released and must not be used again.
   void append_day(int day_number, std::span<const ionpred::UniversalTime> times,
                   const std::vector<ionpred::LayerFrequencies>& values);
 
@@ -51,7 +52,13 @@ class NetcdfGridFile {
 
  private:
   void define(const ionpred::GridPlaces& places, const GridRunInputs& inputs);
-  void check(int status, const char* doing) const;
+
+  // Throws OutputError for a status of the library other than success, with the file
+  // aborted first.
+  void check(int status, const char* doing);
+
+  // Releases the file without writing what is pending.
+  void abort();
 
   std::string shown_path_;
   int ncid_ = -1;

@@ -1,11 +1,26 @@
 #include "batch/number_text.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+
+#include "batch/command_errors.hpp"
 
 namespace ionpred::batch {
 
+double require_finite(double value, std::string_view what) {
+  if (!std::isfinite(value)) {
+    throw InternalError(std::string(what) + " is " +
+                        (std::isnan(value) ? "not a number"
+                         : value > 0       ? "+infinity"
+                                           : "-infinity") +
+                        ", which no output may hold");
+  }
+  return value;
+}
+
 void append_thousandths(std::string& text, float value) {
+  require_finite(value, "a result");
   char digits[64];
   const double v = value == 0.0f ? 0.0 : static_cast<double>(value);
   const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 3);
@@ -23,6 +38,7 @@ std::string format_thousandths(float value) {
 }
 
 std::string format_coordinate(float value) {
+  require_finite(value, "a coordinate");
   char digits[32];
   const auto result = std::to_chars(digits, digits + sizeof digits, value == 0.0f ? 0.0f : value);
   return std::string(digits, result.ptr);

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace ionpred::batch {
 
 namespace {
 
-constexpr std::int64_t kFirstDrawNs = 1'000'000'000;  // runs shorter than this show nothing
-constexpr std::int64_t kRedrawNs = 125'000'000;       // between two drawings
-constexpr int kBarWidth = 30;                         // characters between the brackets
+constexpr std::int64_t kFirstDrawNs = 1'000'000'000;      // runs shorter than this show nothing
+constexpr std::int64_t kRedrawNs = 125'000'000;           // between two drawings
+constexpr int kBarWidth = 30;                             // characters between the brackets
+constexpr double kLongestShownSeconds = 9999.0 * 3600.0;  // a longer time shows as this
 
 }  // namespace
 
@@ -38,6 +40,21 @@ std::string progress_line(std::int64_t done, std::int64_t total, double seconds,
   std::snprintf(tail, sizeof tail, " %3d%%  %.2f%spoints/s",
                 static_cast<int>(std::floor(fraction * 100.0)), shown, unit);
   return line + tail;
+}
+
+std::string remaining_text(std::int64_t done, std::int64_t total, double seconds) {
+  if (done <= 0 || !(seconds > 0.0)) return "  ETA --:--";
+  const double left = static_cast<double>(std::max<std::int64_t>(total - done, 0)) * seconds /
+                      static_cast<double>(done);
+  const long whole = std::lround(std::min(left, kLongestShownSeconds));
+  char text[48];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "  ETA %ld:%02ld:%02ld", whole / 3600, whole / 60 % 60,
+                  whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "  ETA %ld:%02ld", whole / 60, whole % 60);
+  }
+  return text;
 }
 
 bool progress_wanted(bool quiet, std::FILE* stream) {
@@ -72,7 +89,8 @@ void ProgressBar::draw(std::int64_t done, Clock::time_point now) {
   const std::lock_guard<std::mutex> hold(drawing_);
   if (finished_) return;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(stream_, "\r%s", progress_line(done, total_, seconds, kBarWidth).c_str());
+  std::fprintf(stream_, "\r%s%s", progress_line(done, total_, seconds, kBarWidth).c_str(),
+               remaining_text(done, total_, seconds).c_str());
   std::fflush(stream_);
   drawn_ = true;
 }
@@ -82,7 +100,8 @@ void ProgressBar::finish() {
   if (finished_) return;
   finished_ = true;
   if (!drawn_) return;
-  const std::string blank(progress_line(0, 1, 0.0, kBarWidth).size() + 8, ' ');
+  const std::string blank(
+      progress_line(0, 1, 0.0, kBarWidth).size() + remaining_text(1, 2, 1e30).size() + 8, ' ');
   std::fprintf(stream_, "\r%s\r", blank.c_str());
   std::fflush(stream_);
 }

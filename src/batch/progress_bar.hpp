@@ -1,5 +1,6 @@
-// A one-line progress bar on standard error for long runs: a bar, the percentage and the rate
-// in points per second, redrawn a few times a second once the run has taken about a second.
+// A one-line progress bar on standard error for long runs: a bar, the percentage, the rate
+// in points per second and the time still needed, redrawn a few times a second once the run
+// has taken about a second.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,14 @@ namespace ionpred::batch {
 //           seconds       time since the start
 //           width         characters of the bar between the brackets
 std::string progress_line(std::int64_t done, std::int64_t total, double seconds, int width);
+
+// The time the run still needs at its rate so far, after the bar's line: "  ETA 4:07",
+// "  ETA 1:05:03" (minutes and seconds, hours when it takes one or more), or "  ETA --:--"
+// before any point is done.
+//
+// Given:    done, total   points finished and to do
+//           seconds       time since the start
+std::string remaining_text(std::int64_t done, std::int64_t total, double seconds);
 
 // Whether a run shows a bar: not with --quiet, and only when the stream is a terminal.
 bool progress_wanted(bool quiet, std::FILE* stream);

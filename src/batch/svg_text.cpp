@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "batch/number_text.hpp"
+
 namespace ionpred::batch {
 
 namespace {
@@ -31,6 +33,7 @@ std::string with_space(std::string_view attributes) {
 }  // namespace
 
 std::string svg_number(double value) {
+  require_finite(value, "an SVG coordinate");
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", std::fabs(value) < 0.005 ? 0.0 : value);
   std::string s(text);

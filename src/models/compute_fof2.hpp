@@ -1,20 +1,20 @@
-// F2-layer critical frequency from the monthly numerical map.
+// F2-layer critical frequency from the monthly numerical map: the map series with the shape
+// of the foF2 map, whole or split into its time part and its geographic part.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "models/map_coefficients.hpp"
+#include "models/map_series.hpp"
+#include "models/map_series_terms.hpp"
 
 namespace ionpred::detail {
 
-// Highest power of the sine of the modified dip combined with each longitude order
-// m = 0 to 8 of the foF2 map (entry m).
-inline constexpr std::array<std::int32_t, 9> MODIP_POWER_LIMITS = {11, 11, 8, 4, 1, 0, 0, 0, 0};
+// The foF2 map: six time harmonics (13 time coefficients) on each of the 76 geographic
+// functions that MODIP_POWER_LIMITS gives.
+inline constexpr MapShape FOF2_MAP = {MAP_TIME_HARMONICS, MODIP_POWER_LIMITS,
+                                      MAP_GEOGRAPHIC_FUNCTIONS, MAP_TIME_COEFFICIENTS};
 
 // Critical frequency of the F2 layer, foF2, from the numerical map of the month and sunspot
-// number: six time harmonics (13 time coefficients) on each of 76 geographic functions of
-// modified dip, latitude and longitude, evaluated by map_series.
+// number, evaluated by map_series.
 //
 // Given:    modified_dip    modified dip, degrees
 //           latitude        geographic latitude, degrees north
@@ -25,5 +25,43 @@ inline constexpr std::array<std::int32_t, 9> MODIP_POWER_LIMITS = {11, 11, 8, 4,
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,
                   const MapCoefficientArray& coefficients, const float& universal_time,
                   float& fof2);
+
+// The parts of compute_fof2: the time series of the 76 geographic functions depend on the
+// coefficients and the universal time only, the factors of the functions on the modified dip,
+// the latitude and the longitude only; fof2_at adds their products.
+using Fof2TimeSeries = MapTimeSeries;
+using Fof2LongitudeTerms = MapLongitudeTerms;
+using Fof2Geography = MapGeography;
+
+// Time series of the foF2 map at a universal time.
+//
+// Given:    coefficients     the 988 map coefficients of the month and sunspot number
+//           universal_time   decimal hours, 0 to 24
+inline Fof2TimeSeries fof2_time_series(const MapCoefficientArray& coefficients,
+                                       const float& universal_time) {
+  return map_time_series(universal_time, FOF2_MAP, coefficients);
+}
+
+// Longitude terms of the foF2 map, orders 1 to 8.
+//
+// Given:    longitude   geographic longitude, degrees east
+inline Fof2LongitudeTerms fof2_longitude_terms(const float& longitude) {
+  return map_longitude_terms(longitude, FOF2_MAP);
+}
+
+// Geographic factors of the foF2 map at one place.
+//
+// Given:    modified_dip   modified dip, degrees
+//           latitude       geographic latitude, degrees north
+//           longitude      fof2_longitude_terms of the place
+inline Fof2Geography fof2_geography(const float& modified_dip, const float& latitude,
+                                    const Fof2LongitudeTerms& longitude) {
+  return map_geography(modified_dip, latitude, longitude, FOF2_MAP);
+}
+
+// foF2, MHz, not rounded: the sum of the time series times the geographic factors.
+inline float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place) {
+  return map_sum(time, place);
+}
 
 }  // namespace ionpred::detail

@@ -5,18 +5,12 @@
 namespace ionpred::detail {
 
 float map_series(const float& modified_dip, const float& latitude, const float& longitude,
-                 const float& universal_time, const std::int32_t& harmonics,
-                 const std::int32_t* power_limits, const std::int32_t& limit_count,
-                 const std::int32_t& function_count, const std::int32_t& stride,
-                 const std::int32_t& coefficient_count, const float* coefficients) {
-  static_cast<void>(coefficient_count);  // sizes the array only
-
+                 const float& universal_time, const MapShape& shape,
+                 std::span<const float> coefficients) {
   // Time series of the functions, their factors at the place, and the sum of the products.
-  const MapTimeSeries time =
-      map_time_series(universal_time, harmonics, function_count, stride, coefficients);
-  const MapLongitudeTerms longitude_terms = map_longitude_terms(longitude, limit_count);
-  const MapGeography place =
-      map_geography(modified_dip, latitude, longitude_terms, power_limits, limit_count);
+  const MapTimeSeries time = map_time_series(universal_time, shape, coefficients);
+  const MapLongitudeTerms longitude_terms = map_longitude_terms(longitude, shape);
+  const MapGeography place = map_geography(modified_dip, latitude, longitude_terms, shape);
   return map_sum(time, place);
 }
 

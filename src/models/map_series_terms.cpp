@@ -4,32 +4,22 @@
 #include <cstddef>
 
 #include "common/constants.hpp"
+#include "common/precision.hpp"
 
 namespace ionpred::detail {
 
-namespace {
-
-constexpr float kDegreesPerHour = 15.0f;  // hour angle of the sun per hour of time, deg
-constexpr float kHalfCircle = 180.0f;     // time angle at UT 0, deg (UT 12 is angle 0)
-
-}  // namespace
-
-MapTimeSeries map_time_series(const float& universal_time, const std::int32_t& harmonics,
-                              const std::int32_t& function_count, const std::int32_t& stride,
-                              const float* coefficients) {
-  // Time angle, in radians.
-  const float time_angle = static_cast<float>(
-      (static_cast<double>(kDegreesPerHour) * static_cast<double>(universal_time) -
-       static_cast<double>(kHalfCircle)) *
-      static_cast<double>(DEG_TO_RAD));
+MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
+                              std::span<const float> coefficients) {
+  // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
+  const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
 
   // Harmonics of the time angle: sin t and cos t, then the angle-sum recurrence.
   // Element k - 1 holds harmonic k.
-  std::array<double, MAP_SERIES_MAX_HARMONICS> sines{};
-  std::array<double, MAP_SERIES_MAX_HARMONICS> cosines{};
-  sines[0] = std::sin(static_cast<double>(time_angle));
-  cosines[0] = std::cos(static_cast<double>(time_angle));
-  for (std::int32_t k = 1; k < harmonics; ++k) {
+  std::array<double, MAP_TIME_HARMONICS> sines{};
+  std::array<double, MAP_TIME_HARMONICS> cosines{};
+  sines[0] = std::sin(wide(time_angle));
+  cosines[0] = std::cos(wide(time_angle));
+  for (std::int32_t k = 1; k < shape.harmonics; ++k) {
     cosines[k] = cosines[k - 1] * cosines[0] - sines[k - 1] * sines[0];
     sines[k] = sines[k - 1] * cosines[0] + cosines[k - 1] * sines[0];
   }
@@ -37,67 +27,61 @@ MapTimeSeries map_time_series(const float& universal_time, const std::int32_t& h
   // Time series of each geographic function: the daily mean, then harmonic by harmonic the
   // sine and cosine terms.
   MapTimeSeries time{};
-  for (std::int32_t i = 0; i < function_count; ++i) {
-    const float* u = coefficients + static_cast<std::ptrdiff_t>(stride) * i;
-    double d = static_cast<double>(u[0]);
-    for (std::int32_t j = 1; j <= harmonics; ++j) {
-      d = d + (static_cast<double>(u[2 * j - 1]) * sines[j - 1] +
-               static_cast<double>(u[2 * j]) * cosines[j - 1]);
+  for (std::int32_t i = 0; i < shape.function_count; ++i) {
+    const std::span<const float> u =
+        coefficients.subspan(static_cast<std::size_t>(shape.stride) * static_cast<std::size_t>(i));
+    double d = wide(u[0]);
+    for (std::int32_t j = 1; j <= shape.harmonics; ++j) {
+      d = d + (wide(u[2 * j - 1]) * sines[j - 1] + wide(u[2 * j]) * cosines[j - 1]);
     }
     time.series[i] = d;
   }
   return time;
 }
 
-MapLongitudeTerms map_longitude_terms(const float& longitude, const std::int32_t& limit_count) {
+MapLongitudeTerms map_longitude_terms(const float& longitude, const MapShape& shape) {
   // Cosine and sine of m lambda, the angle m lambda held as a single.
   MapLongitudeTerms terms{};
-  for (std::int32_t m = 1; m < limit_count; ++m) {
-    const float order_angle =
-        static_cast<float>((static_cast<double>(m) * static_cast<double>(longitude)) *
-                           static_cast<double>(DEG_TO_RAD));
-    terms.cos_order[m - 1] = static_cast<float>(std::cos(static_cast<double>(order_angle)));
-    terms.sin_order[m - 1] = static_cast<float>(std::sin(static_cast<double>(order_angle)));
+  for (std::int32_t m = 1; m < static_cast<std::int32_t>(shape.power_limits.size()); ++m) {
+    const float order_angle = narrow((wide(m) * wide(longitude)) * wide(DEG_TO_RAD));
+    terms.cos_order[m - 1] = narrow(std::cos(wide(order_angle)));
+    terms.sin_order[m - 1] = narrow(std::sin(wide(order_angle)));
   }
   return terms;
 }
 
 MapGeography map_geography(const float& modified_dip, const float& latitude,
-                           const MapLongitudeTerms& longitude, const std::int32_t* power_limits,
-                           const std::int32_t& limit_count) {
+                           const MapLongitudeTerms& longitude, const MapShape& shape) {
   MapGeography place{};
+  const std::span<const std::int32_t> limits = shape.power_limits;
 
   // Longitude order 0: the powers of s, each kept for the higher orders.
-  const float sin_modip = static_cast<float>(
-      std::sin(static_cast<double>(modified_dip) * static_cast<double>(DEG_TO_RAD)));
-  std::array<float, MAP_SERIES_MAX_POWER + 1> powers{};
+  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
+  std::array<float, MODIP_POWER_LIMITS[0] + 1> powers{};
   powers[0] = 1.0f;
-  place.power[0] = static_cast<double>(powers[0]);
-  for (std::int32_t q = 1; q <= power_limits[0]; ++q) {
-    powers[q] =
-        static_cast<float>(static_cast<double>(powers[q - 1]) * static_cast<double>(sin_modip));
-    place.power[q] = static_cast<double>(powers[q]);
+  place.power[0] = wide(powers[0]);
+  for (std::int32_t q = 1; q <= limits[0]; ++q) {
+    powers[q] = narrow(wide(powers[q - 1]) * wide(sin_modip));
+    place.power[q] = wide(powers[q]);
   }
-  place.order_zero_count = power_limits[0] + 1;
+  place.order_zero_count = limits[0] + 1;
 
   // Longitude orders 1 and up: c^m, cosine or sine of m lambda, and each power of s.
-  const float cos_latitude =
-      static_cast<float>(std::cos(static_cast<double>(latitude) * static_cast<double>(DEG_TO_RAD)));
+  const float cos_latitude = narrow(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
   float latitude_power = cos_latitude;
   std::int32_t n = place.order_zero_count;
-  for (std::int32_t m = 1; m < limit_count; ++m) {
-    for (std::int32_t q = 0; q <= power_limits[m]; ++q) {
-      place.latitude_power[n] = static_cast<double>(latitude_power);
-      place.trig[n] = static_cast<double>(longitude.cos_order[m - 1]);
-      place.power[n] = static_cast<double>(powers[q]);
+  for (std::size_t m = 1; m < limits.size(); ++m) {
+    for (std::int32_t q = 0; q <= limits[m]; ++q) {
+      place.latitude_power[n] = wide(latitude_power);
+      place.trig[n] = wide(longitude.cos_order[m - 1]);
+      place.power[n] = wide(powers[q]);
       ++n;
-      place.latitude_power[n] = static_cast<double>(latitude_power);
-      place.trig[n] = static_cast<double>(longitude.sin_order[m - 1]);
-      place.power[n] = static_cast<double>(powers[q]);
+      place.latitude_power[n] = wide(latitude_power);
+      place.trig[n] = wide(longitude.sin_order[m - 1]);
+      place.power[n] = wide(powers[q]);
       ++n;
     }
-    latitude_power =
-        static_cast<float>(static_cast<double>(latitude_power) * static_cast<double>(cos_latitude));
+    latitude_power = narrow(wide(latitude_power) * wide(cos_latitude));
   }
   place.function_count = n;
   return place;
@@ -112,7 +96,7 @@ float map_sum(const MapTimeSeries& time, const MapGeography& place) {
   for (std::int32_t i = place.order_zero_count; i < place.function_count; ++i) {
     sum = sum + time.series[i] * place.latitude_power[i] * place.trig[i] * place.power[i];
   }
-  return static_cast<float>(sum);
+  return narrow(sum);
 }
 
 }  // namespace ionpred::detail

@@ -8,25 +8,22 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "models/map_series.hpp"
 
 namespace ionpred::detail {
 
-// Highest longitude order that a map within MAP_SERIES_MAX_FUNCTIONS can have: every order
-// from 1 on has at least one pair of functions.
-inline constexpr std::int32_t MAP_SERIES_MAX_ORDER = (MAP_SERIES_MAX_FUNCTIONS - 1) / 2;
-
 // Time series D(i) of the geographic functions at one universal time, double precision;
 // element i - 1 holds function i.
 struct MapTimeSeries {
-  std::array<double, MAP_SERIES_MAX_FUNCTIONS> series;
+  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> series;
 };
 
 // Cosine and sine of m times a longitude, as singles; element m - 1 holds order m.
 struct MapLongitudeTerms {
-  std::array<float, MAP_SERIES_MAX_ORDER> cos_order;
-  std::array<float, MAP_SERIES_MAX_ORDER> sin_order;
+  std::array<float, MAP_LONGITUDE_ORDERS> cos_order;
+  std::array<float, MAP_LONGITUDE_ORDERS> sin_order;
 };
 
 // Factors of the geographic functions at one place, element i - 1 for function i. A function
@@ -36,9 +33,9 @@ struct MapLongitudeTerms {
 struct MapGeography {
   std::int32_t order_zero_count;  // functions of order 0, 1 + K0
   std::int32_t function_count;    // functions that the power limits describe
-  std::array<double, MAP_SERIES_MAX_FUNCTIONS> latitude_power;
-  std::array<double, MAP_SERIES_MAX_FUNCTIONS> trig;
-  std::array<double, MAP_SERIES_MAX_FUNCTIONS> power;
+  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> latitude_power;
+  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> trig;
+  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> power;
 };
 
 // Time series of the geographic functions of a map at a universal time: the daily mean, then
@@ -46,35 +43,29 @@ struct MapGeography {
 // above the first from the angle-sum recurrence.
 //
 // Given:    universal_time   decimal hours, 0 to 24
-//           harmonics        number H of time harmonics, 0 to MAP_SERIES_MAX_HARMONICS
-//           function_count   number of geographic functions, at most MAP_SERIES_MAX_FUNCTIONS
-//           stride           time coefficients per geographic function, 2 H + 1
+//           shape            the shape of the map
 //           coefficients     the map coefficients U, stride * function_count singles
 // Returns:  the time series of the function_count functions
-MapTimeSeries map_time_series(const float& universal_time, const std::int32_t& harmonics,
-                              const std::int32_t& function_count, const std::int32_t& stride,
-                              const float* coefficients);
+MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
+                              std::span<const float> coefficients);
 
-// Longitude terms of a map: cos(m lambda) and sin(m lambda) for m = 1 to limit_count - 1.
+// Longitude terms of a map: cos(m lambda) and sin(m lambda) for every order m >= 1 of the
+// shape.
 //
-// Given:    longitude     geographic longitude, degrees east
-//           limit_count   the highest longitude order plus one, at most
-//                         MAP_SERIES_MAX_ORDER + 1
-// Returns:  the terms of the orders asked for
-MapLongitudeTerms map_longitude_terms(const float& longitude, const std::int32_t& limit_count);
+// Given:    longitude   geographic longitude, degrees east
+//           shape       the shape of the map
+// Returns:  the terms of the orders of the shape
+MapLongitudeTerms map_longitude_terms(const float& longitude, const MapShape& shape);
 
 // Factors of the geographic functions of a map at one place, in the order of map_series.
 //
 // Given:    modified_dip   modified dip, degrees
 //           latitude       geographic latitude, degrees north
-//           longitude      map_longitude_terms of the place, with the same limit_count
-//           power_limits   highest power Km of s for each longitude order m, limit_count
-//                          entries, none above power_limits[0] <= MAP_SERIES_MAX_POWER
-//           limit_count    entries of power_limits
+//           longitude      map_longitude_terms of the place, with the same shape
+//           shape          the shape of the map
 // Returns:  the factors
 MapGeography map_geography(const float& modified_dip, const float& latitude,
-                           const MapLongitudeTerms& longitude, const std::int32_t* power_limits,
-                           const std::int32_t& limit_count);
+                           const MapLongitudeTerms& longitude, const MapShape& shape);
 
 // Value of the map: the sum of the time series times the geographic factors, in the order of
 // the functions, in double precision, rounded once at the end.

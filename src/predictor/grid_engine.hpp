@@ -1,10 +1,9 @@
-// Evaluation of the step driver over a grid of places and a list of universal times of one
-// day. The terms that depend on the place alone (the field, the dip latitude, the noon sun,
-// the geographic factors of the foF2 map) are worked out once per place, those that depend
-// on the time alone (the time series of the foF2 map) once per time, and those of a
-// longitude and a time (declination, equation of time, hour angle) once per pair; each point
-// then needs only its zenith angle, the E- and F1-layer step factors and the sum of the
-// foF2 map. The results equal those of evaluate_step for every point.
+// Evaluation of the step over a grid of places and a list of universal times of one day: the
+// terms of the step (step_terms.hpp) hoisted to what they depend on and the points spread
+// over threads. The terms of a latitude are worked out once per row, those of a longitude
+// once per column, the field and the other place terms once per place, the time series of the
+// foF2 map once per time and the sun at a local time once per longitude and time; each point
+// is then step_at on its terms, so the results equal those of evaluate_step for every point.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "ionpred/predictor.hpp"
 #include "models/map_coefficients.hpp"
+#include "step/step_terms.hpp"
 
 namespace ionpred::detail {
 
@@ -28,12 +28,6 @@ struct PointFrequencies {
   float foe;
   float fof1;
   float fof2;
-};
-
-// What the field model gives at a place, as the step driver uses it.
-struct PlaceField {
-  float dip_latitude_magnitude;  // |atan(0.5 tan(dip))|, degrees
-  float modified_dip;            // degrees
 };
 
 // Field terms of every place of a grid at 300 km, as the step driver works them out.

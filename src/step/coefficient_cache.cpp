@@ -19,12 +19,12 @@ const MapCoefficientArray& CoefficientCache::update(const std::int32_t& month,
   }
 
   // A new month is read; month or Rc new, the interpolation runs.
-  if (month != loaded_month_) load(month);
-  interpolate(capped_sunspot);
+  if (month != loaded_month_) load_month_coefficients(month);
+  interpolate_coefficients(capped_sunspot);
   return map_coefficients_;
 }
 
-void CoefficientCache::load(const std::int32_t& month) {
+void CoefficientCache::load_month_coefficients(const std::int32_t& month) {
   ++file_reads_;
   read_month_coefficient_file(file_path(month), month_coefficients_);
   loaded_month_ = month;
@@ -46,7 +46,7 @@ void interpolate_map_coefficients(const MonthCoefficientArray& month, const floa
   }
 }
 
-void CoefficientCache::interpolate(const float& capped_sunspot) {
+void CoefficientCache::interpolate_coefficients(const float& capped_sunspot) {
   interpolate_map_coefficients(month_coefficients_, capped_sunspot, map_coefficients_);
   interpolation_sunspot_ = capped_sunspot;
   ++interpolations_;

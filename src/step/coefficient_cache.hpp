@@ -67,13 +67,13 @@ class CoefficientCache final : public MapCoefficientSource {
   //
   // Given:    month   1 to 12; the file is "URSI" + (month + 10) + ".ASC" in the directory
   // Throws RunTimeError from the file reader; the store is then left as it was.
-  void load(const std::int32_t& month);
+  void load_month_coefficients(const std::int32_t& month);
 
   // Fills the map coefficients by interpolate_map_coefficients and records Rc as the
   // interpolation sunspot number.
   //
   // Given:    capped_sunspot   capped sunspot number Rc
-  void interpolate(const float& capped_sunspot);
+  void interpolate_coefficients(const float& capped_sunspot);
 
   // Back to the state at construction, counters included.
   void reset();

@@ -18,7 +18,7 @@ namespace {
 
 const std::string kBlank75(75, ' ');
 
-// ionpred run on the given standard input (a file, so not a terminal) in a directory.
+// ionpred run on the given standard input (a pipe, so not a terminal) in a directory.
 CommandRun run_ionpred(const std::string& input, const std::string& directory) {
   return run_command(IONPRED_EXE, {}, input, directory);
 }

@@ -28,6 +28,10 @@ TEST(CommandLine, HelpAndVersion) {
        {"--ut", "--days", "--lat-step", "--format", "netcdf", "--threads", "--quiet", "--coeffs"}) {
     EXPECT_TRUE(has(grid_help.out, text)) << text;
   }
+  // The accepted ranges, as the values are checked.
+  const CommandRun day_help = run_command(IONPRED_MAP_EXE, {"day", "--help"});
+  EXPECT_TRUE(has(day_help.out, "degrees east (-180 to 360)")) << day_help.out;
+  EXPECT_TRUE(has(day_help.out, "1e-400 is 0")) << day_help.out;
   const CommandRun version = run_command(IONPRED_MAP_EXE, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("ionpred-map ", 0), 0u);
@@ -62,6 +66,12 @@ const std::vector<Failure> kFailures = {
      2,
      "--ssn",
      "missing required option"},
+    {{"day", "--lat=", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100"},
+     2,
+     "--lat: no value after '='",
+     "an empty value names its option"},
+    {with(kDay, {"--ssn=", "--coeffs", kDemo}), 2, "--ssn: no value after '='",
+     "an empty value does not take the next word"},
     {with(kDay, {"--lat", "95"}), 2, "latitude 95 is beyond -90 to 90", "latitude above 90"},
     {with(kDay, {"--lat=-90.5"}), 2, "latitude -90.5 is beyond", "latitude below -90"},
     {with(kDay, {"--lat", "north"}), 2, "'north' is not a number", "latitude not a number"},
@@ -185,6 +195,79 @@ TEST(CommandLine, ACompletedRunReplacesThePreviousFile) {
   EXPECT_EQ(names, std::vector<std::string>{"grid.csv"});
 }
 
+TEST(CommandLine, ACoefficientFileIsNeverTheOutput) {
+  const std::string folder = scratch_folder("output-onto-coefficients");
+  for (int month = 11; month <= 22; ++month) {
+    const std::string name = "/URSI" + std::to_string(month) + ".ASC";
+    std::filesystem::copy_file(kDemo + name, folder + name);
+  }
+  std::filesystem::create_symlink("URSI16.ASC", folder + "/june");
+  const std::string june = read_text_file(folder + "/URSI16.ASC");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;  // working directory
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
+        "-o", "URSI16.ASC"},
+       folder,
+       "the month's file, --coeffs the working directory"},
+      {{"grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0", "--coeffs", folder,
+        "-o", folder + "/june"},
+       "",
+       "through a symbolic link"},
+      {{"plot-day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "10", "--ssn", "100",
+        "--coeffs", folder, "-o", folder + "/URSI16.ASC"},
+       "",
+       "another month's file of the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, c.arguments, "", c.directory);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(has(run.err, "which is never overwritten")) << run.err;
+    EXPECT_EQ(read_text_file(folder + "/URSI16.ASC"), june);
+  }
+}
+
+// Results that are not finite (or, with the sunspot number bounded, the sunspot number
+// itself) end the run with an error; no output holds "inf" or "nan".
+TEST(CommandLine, NoOutputHoldsANumberThatIsNotFinite) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* why;
+  };
+  const Case cases[] = {
+      {with(kDay, {"--ssn", "1e15", "--format", "json"}), "day JSON"},
+      {with(kDay, {"--ssn", "1e15"}), "day CSV"},
+      {{"plot-day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn",
+        "1e38", "--coeffs", kDemo},
+       "plot-day"},
+      {with(kGrid, {"--ssn", "1e15"}), "grid CSV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, c.arguments);
+    EXPECT_NE(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("inf"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("nan"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.rfind("ionpred-map: ", 0), 0u) << run.err;
+  }
+}
+
+// A number too small for a single reads as zero, as at the console's prompts.
+TEST(CommandLine, NumbersReadAsTheConsoleReadsThem) {
+  const CommandRun zero = run_command(IONPRED_MAP_EXE, with(kDay, {"--lat", "0"}));
+  ASSERT_EQ(zero.status, 0) << zero.err;
+  for (const char* text : {"1e-400", "-1e-400", "0.0D5"}) {
+    SCOPED_TRACE(text);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, with(kDay, {"--lat", text}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, zero.out);
+  }
+}
+
 TEST(CommandLine, ADeviceThatFailsIsReportedAndLeftAlone) {
   const CommandRun run =
       run_command(IONPRED_MAP_EXE, with(kDay, {"--interval", "1", "-o", "/dev/full"}));
@@ -211,6 +294,7 @@ TEST(CommandLine, ProgressBarOnATerminalOnly) {
   EXPECT_TRUE(has(shown, "\r[#")) << shown;
   EXPECT_TRUE(has(shown, "points/s")) << shown;
   EXPECT_TRUE(has(shown, "%")) << shown;
+  EXPECT_TRUE(has(shown, " ETA ")) << shown;
 
   EXPECT_FALSE(has(on_terminal({"--quiet"}), "points/s"));
 

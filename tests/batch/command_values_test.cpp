@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/command_errors.hpp"
 #include "batch/number_text.hpp"
 #include "batch/progress_bar.hpp"
+#include "dialogue/number_item.hpp"
 
 using namespace ionpred::batch;
+namespace console = ionpred::console;
 
 namespace {
 
@@ -33,7 +38,7 @@ constexpr TimeListCase kTimeLists[] = {
     {"22-24", "22:00 23:00 24:00", "a range steps by an hour"},
     {"0-1/20", "00:00 00:20 00:40 01:00", "a range with its own step"},
     {"23:50-24/7", "23:50 23:57", "a step that does not reach the end"},
-    {"3,1,3", "03:00 01:00 03:00", "order and repeats as given"},
+    {"3,1,3", "01:00 03:00", "in order and each once: the times are a coordinate"},
     {"24:01", nullptr, "past the end of the day"},
     {"25", nullptr, "hour 25"},
     {"6:7", nullptr, "minutes need two digits"},
@@ -143,6 +148,29 @@ TEST(CommandValues, PlacesAndSunspotNumbers) {
   EXPECT_THROW(parse_sunspot_number("--ssn", "-0.5"), UsageError);
 }
 
+// Real options read as the console reads a real number typed at a prompt: where the
+// console takes the text as a value, the option gives the same single; else it is refused.
+TEST(CommandValues, RealOptionsReadAsTheConsoleReads) {
+  const char* const texts[] = {
+      "40.1",  "+40",  "-0",    ".5",     "5.",     "1e-400", "-1e-400", "1.5D3", "1.5d3",
+      "1.5+3", "2E-2", "1e-45", "3.4e38", "3.5e38", "1e39",   "nan",     "inf",   "0x10",
+      "40x",   "",     "3*40",  "4*",     ",",      " 40",    "1e",      "e5",    "--5",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const console::RealItem console = console::parse_real_item(text);
+    const bool repeat = std::string_view(text).find('*') != std::string_view::npos;
+    if (console.status == console::ItemStatus::kValue && !repeat) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(parse_real_option("--lat", text)),
+                std::bit_cast<std::uint32_t>(console.value));
+    } else {
+      EXPECT_THROW(parse_real_option("--lat", text), UsageError);
+    }
+  }
+  EXPECT_EQ(parse_real_option("--lat", "1e-400"), 0.0f);
+  EXPECT_EQ(parse_real_option("--ssn", "1.5+3"), 1500.0f);
+}
+
 struct NumberCase {
   float value;
   const char* thousandths;
@@ -169,6 +197,27 @@ TEST(ProgressBar, LineShowsBarPercentageAndRate) {
   EXPECT_EQ(progress_line(1'500'000, 3'000'000, 1.0, 10), "[#####.....]  50%  1.50 M points/s");
   EXPECT_EQ(progress_line(3000, 3000, 0.5, 4), "[####] 100%  6.00 k points/s");
   EXPECT_EQ(progress_line(5, 0, 1.0, 4), "[####] 100%  5.00 points/s");
+}
+
+TEST(ProgressBar, RemainingTimeAtTheRateSoFar) {
+  struct RemainingCase {
+    std::int64_t done, total;
+    double seconds;
+    const char* want;
+  };
+  const RemainingCase cases[] = {
+      {0, 100, 5.0, "  ETA --:--"},                 // nothing done: no rate yet
+      {10, 100, 0.0, "  ETA --:--"},                // no time gone
+      {50, 100, 10.0, "  ETA 0:10"},                // half done in 10 s
+      {1, 100, 2.5, "  ETA 4:08"},                  // 247.5 s, to the nearest second
+      {1, 1000, 10.0, "  ETA 2:46:30"},             // hours when it takes one or more
+      {100, 100, 3.0, "  ETA 0:00"},                // finished
+      {1, 1'000'000'000, 1e6, "  ETA 9999:00:00"},  // beyond what the line shows
+  };
+  for (const RemainingCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.done << " of " << c.total << " in " << c.seconds);
+    EXPECT_EQ(remaining_text(c.done, c.total, c.seconds), c.want);
+  }
 }
 
 }  // namespace

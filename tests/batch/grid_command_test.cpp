@@ -114,7 +114,7 @@ TEST(GridCommand, NetcdfFollowsTheConventionsAndHoldsTheCsvValues) {
                                "lon = 6 ;",
                                "double time(time) ;",
                                "time:units = \"hours since 1990-01-01 00:00:00\" ;",
-                               "time:calendar = \"standard\" ;",
+                               "time:calendar = \"proleptic_gregorian\" ;",
                                "float lat(lat) ;",
                                "lat:units = \"degrees_north\" ;",
                                "float lon(lon) ;",
@@ -175,6 +175,76 @@ TEST(GridCommand, NetcdfFollowsTheConventionsAndHoldsTheCsvValues) {
       EXPECT_EQ(fills, 0);
     }
   }
+}
+
+// The time coordinate of NetCDF files, and the day, hour and minute of the CSV lines of the
+// same grid: in order, each moment once, however the times are written.
+TEST(GridCommand, TimesAreInOrderAndEachMomentOnce) {
+  struct TimeCase {
+    std::vector<std::string> days;
+    const char* ut;
+    std::vector<std::string> hours;   // NetCDF time values, hours since 1 January
+    std::vector<std::string> stamps;  // CSV day,hour,minute in order
+    const char* why;
+  };
+  const TimeCase cases[] = {
+      {{"--days", "58:61"},
+       "0,6:30,12,18,24",
+       {"1368", "1374.5", "1380", "1386", "1392", "1398.5", "1404", "1410", "1416", "1422.5",
+        "1428", "1434", "1440", "1446.5", "1452", "1458", "1464"},
+       {"58,0,0", "58,6,30", "58,12,0", "58,18,0", "59,0,0", "59,6,30", "59,12,0", "59,18,0",
+        "60,0,0", "60,6,30", "60,12,0", "60,18,0", "61,0,0", "61,6,30", "61,12,0", "61,18,0",
+        "61,24,0"},
+       "24:00 is the next day's 00:00: only the last day keeps it"},
+      {{"--day", "172"},
+       "12,6,6,0-12/360",
+       {"4104", "4110", "4116"},
+       {"172,0,0", "172,6,0", "172,12,0"},
+       "out of order and repeated"},
+      {{"--days", "1:2"},
+       "24,12",
+       {"12", "24", "36", "48"},
+       {"1,12,0", "1,24,0", "2,12,0", "2,24,0"},
+       "24:00 without 00:00 is a moment of its own on every day"},
+  };
+  const std::string folder = scratch_folder("grid-times");
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::vector<std::string> grid = {
+        "grid",       "--year", "90",         "--ssn", "100",      "--ut",           c.ut,
+        "--lat-step", "90",     "--lon-step", "180",   "--coeffs", IONPRED_DEMO_DIR, "--quiet"};
+    const std::string path = folder + "/times.nc";
+    const CommandRun netcdf =
+        run_command(IONPRED_MAP_EXE, with(with(grid, c.days), {"--format", "netcdf", "-o", path}));
+    ASSERT_EQ(netcdf.status, 0) << netcdf.err;
+    const CommandRun dump = run_command(NCDUMP_EXE, {"-v", "time", path});
+    EXPECT_EQ(ncdump_values(dump.out, "time"), c.hours);
+
+    const CommandRun csv = run_command(IONPRED_MAP_EXE, with(grid, c.days));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::vector<std::string> stamps;
+    for (const std::string& line : lines_of(csv.out)) {
+      const std::vector<std::string> f = csv_fields(line);
+      const std::string stamp = f[0] + "," + f[1] + "," + f[2];
+      if (f[0] != "day" && (stamps.empty() || stamps.back() != stamp)) stamps.push_back(stamp);
+    }
+    EXPECT_EQ(stamps, c.stamps);
+  }
+}
+
+// The calendar of the time coordinate is the model's: the Gregorian leap rule for every
+// year, so day 60 of 1500 (not a leap year by that rule) decodes as 1 March.
+TEST(GridCommand, TimesDecodeToTheModelsDates) {
+  const std::string path = scratch_folder("grid-calendar") + "/1500.nc";
+  const CommandRun run =
+      run_command(IONPRED_MAP_EXE, {"grid", "--year", "1500", "--day", "60", "--ssn", "100", "--ut",
+                                    "0,24", "--lat-step", "90", "--lon-step", "180", "--coeffs",
+                                    IONPRED_DEMO_DIR, "--format", "netcdf", "-o", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const CommandRun dates = run_command(NCDUMP_EXE, {"-t", "-v", "time", path});
+  ASSERT_EQ(dates.status, 0) << dates.err;
+  EXPECT_EQ(ncdump_values(dates.out, "time"),
+            (std::vector<std::string>{"\"1500-03-01\"", "\"1500-03-02\""}));
 }
 
 }  // namespace

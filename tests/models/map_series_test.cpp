@@ -149,12 +149,11 @@ double time_function(int r, const Place& p) {
 }
 
 float evaluate(const MapShape& shape, const std::vector<float>& coefficients, const Place& p) {
-  const std::int32_t limit_count = static_cast<std::int32_t>(shape.power_limits.size());
   const std::int32_t functions = static_cast<std::int32_t>(coefficients.size()) / shape.stride();
-  const std::int32_t count = static_cast<std::int32_t>(coefficients.size());
-  return map_series(p.modified_dip, p.latitude, p.longitude, p.universal_time, shape.harmonics,
-                    shape.power_limits.data(), limit_count, functions, shape.stride(), count,
-                    coefficients.data());
+  const ionpred::detail::MapShape layout{shape.harmonics, shape.power_limits, functions,
+                                         shape.stride()};
+  return map_series(p.modified_dip, p.latitude, p.longitude, p.universal_time, layout,
+                    coefficients);
 }
 
 const MapShape kFof2Shape{{MODIP_POWER_LIMITS.begin(), MODIP_POWER_LIMITS.end()}, 6};

@@ -16,7 +16,6 @@
 #include "models/compute_fof2.hpp"
 #include "models/foe_terms.hpp"
 #include "models/fof1_terms.hpp"
-#include "models/fof2_map_terms.hpp"
 
 using namespace ionpred::detail;
 

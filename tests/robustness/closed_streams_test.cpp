@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/free_form_input.hpp"
 #include "robustness_setup.hpp"
+#include "run_command.hpp"
 
 using namespace ionpred::console;
 using namespace ionpred::detail;
@@ -31,8 +31,8 @@ constexpr int kPromptSeconds = 30;
 
 // Input without end: the place and year, then days of 1-minute steps (1441 rows each)
 // answered with Y, for as long as the program reads.
-ChildSetup endless_days() {
-  ChildSetup setup;
+CommandSetup endless_days() {
+  CommandSetup setup;
   setup.directory = IONPRED_DEMO_DIR;
   setup.input = {{"40\n255\n90\n", 1}, {"172\n1\n100\nY\n", 1'000'000'000}};
   setup.time_limit_seconds = kPromptSeconds;
@@ -57,11 +57,11 @@ TEST(ClosedStreams, FailedStandardOutputEndsTheRun) {
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.why);
-    ChildSetup setup = endless_days();
+    CommandSetup setup = endless_days();
     setup.output = c.output;
     setup.reader_takes = c.reader_takes;
     setup.ignore_sigpipe = c.ignore_sigpipe;
-    const ChildResult r = run_child(program(), setup);
+    const CommandRun r = run_command(program(), setup);
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(r.status, 1) << describe(r);
     EXPECT_EQ(r.err.rfind(kWriteFailure, 0), 0u) << describe(r);
@@ -107,10 +107,10 @@ TEST(ClosedStreams, ConsoleReportsAFailedOutput) {
 TEST(ClosedStreams, ReaderThatGoesAwayEndsTheRunQuietly) {
   for (std::size_t takes : {std::size_t{0}, std::size_t{100}, std::size_t{5000}}) {
     SCOPED_TRACE(::testing::Message() << "reader takes " << takes << " bytes");
-    ChildSetup setup = endless_days();
+    CommandSetup setup = endless_days();
     setup.output = OutputTo::kLeavingReader;
     setup.reader_takes = takes;
-    const ChildResult r = run_child(program(), setup);
+    const CommandRun r = run_command(program(), setup);
     ASSERT_FALSE(r.hung) << describe(r);
     if (r.exited) {
       EXPECT_EQ(r.status, 1) << describe(r);
@@ -148,11 +148,11 @@ TEST(ClosedStreams, InputEndingAtAnyPromptGivesTheEndOfInputReport) {
   const std::string want_err = report_head(ERR_END_OF_INPUT, "READ", "CON") + "end of input\n";
   for (const CutCase& c : cases) {
     SCOPED_TRACE("input \"" + c.input + "\"");
-    ChildSetup setup;
+    CommandSetup setup;
     setup.directory = IONPRED_DEMO_DIR;
     setup.input = {{c.input, 1}};
     setup.time_limit_seconds = kPromptSeconds;
-    const ChildResult r = run_child(program(), setup);
+    const CommandRun r = run_command(program(), setup);
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, want_err);
@@ -163,11 +163,11 @@ TEST(ClosedStreams, InputEndingAtAnyPromptGivesTheEndOfInputReport) {
 }
 
 TEST(ClosedStreams, ClosedStandardInputIsAReadFailure) {
-  ChildSetup setup;
+  CommandSetup setup;
   setup.directory = IONPRED_DEMO_DIR;
   setup.input_closed = true;
   setup.time_limit_seconds = kPromptSeconds;
-  const ChildResult r = run_child(program(), setup);
+  const CommandRun r = run_command(program(), setup);
   ASSERT_TRUE(r.exited) << describe(r);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind(report_head(ERR_CONSOLE_READ, "READ", "CON"), 0), 0u) << r.err;
@@ -191,14 +191,14 @@ TEST(ClosedStreams, ClosedStandardErrorKeepsTheStatus) {
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.why);
-    ChildSetup setup = endless_days();
+    CommandSetup setup = endless_days();
     if (c.output_closed) {
       setup.output = OutputTo::kClosed;
     } else {
       setup.input = {{c.input, 1}};
     }
     setup.error_closed = true;
-    const ChildResult r = run_child(program(), setup);
+    const CommandRun r = run_command(program(), setup);
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(r.status, c.status);
   }
@@ -208,12 +208,12 @@ TEST(ClosedStreams, ClosedStandardErrorKeepsTheStatus) {
 // header is never written.
 TEST(ClosedStreams, ClosedStandardErrorWithAMissingFile) {
   const ScratchDirectory empty;
-  ChildSetup setup;
+  CommandSetup setup;
   setup.directory = empty.path();
   setup.input = {{kWorkedExample, 1}};
   setup.error_closed = true;
   setup.time_limit_seconds = kPromptSeconds;
-  const ChildResult r = run_child(program(), setup);
+  const CommandRun r = run_command(program(), setup);
   ASSERT_TRUE(r.exited) << describe(r);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.find("GEOLATITUDE"), std::string::npos);

@@ -14,10 +14,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "child_process.hpp"
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 #include "robustness_setup.hpp"
+#include "run_command.hpp"
 #include "step/month_coefficient_file.hpp"
 
 using namespace ionpred::detail;
@@ -49,18 +49,18 @@ std::string june_with_field(int line, int k, const std::string& text) {
 
 // Runs the worked example in a directory of demonstration files whose June file `make`
 // has replaced.
-ChildResult run_with_june(const std::function<void(const std::string& path)>& make,
-                          bool as_nobody = false) {
+CommandRun run_with_june(const std::function<void(const std::string& path)>& make,
+                         bool as_nobody = false) {
   const ScratchDirectory directory;
   copy_demo_files(directory);
   std::filesystem::remove(directory.file(kJuneFile));
   make(directory.file(kJuneFile));
-  ChildSetup setup;
+  CommandSetup setup;
   setup.directory = directory.path();
   setup.input = {{kWorkedExample, 1}};
   setup.as_nobody = as_nobody;
   setup.time_limit_seconds = kPromptSeconds;
-  return run_child(program(), setup);
+  return run_command(program(), setup);
 }
 
 void write_sparse_zeros(const std::string& path, off_t size) {
@@ -77,7 +77,7 @@ struct FailureCase {
 };
 
 // Checks one run: the report naming the June file, status 1, no header.
-void expect_failure(const FailureCase& c, const ChildResult& r) {
+void expect_failure(const FailureCase& c, const CommandRun& r) {
   ASSERT_TRUE(r.exited) << describe(r);
   EXPECT_EQ(r.status, 1) << describe(r);
   const std::string head = report_head(c.code, c.operation, kJuneFile);
@@ -156,7 +156,7 @@ TEST(HostileFiles, FileWithoutReadPermission) {
     std::filesystem::copy_file(demo_file(kJuneFile), p);
     std::filesystem::permissions(p, std::filesystem::perms(0644));
   };
-  const ChildResult control = run_with_june(readable, as_nobody);
+  const CommandRun control = run_with_june(readable, as_nobody);
   if (as_nobody && control.exited && control.status == 125) {
     GTEST_SKIP() << "this process cannot change to user nobody";
   }
@@ -224,7 +224,7 @@ TEST(HostileFiles, NumbersAtTheLimitsReadExactly) {
 TEST(HostileFiles, ExtremeNumbersStillGiveTheWholeTable) {
   for (const char* field : {"3.4028235E+38", "-3.4028235E+38", "123456789012345"}) {
     SCOPED_TRACE(field);
-    const ChildResult r =
+    const CommandRun r =
         run_with_june([&](const std::string& p) { write_all(p, june_with_field(1, 1, field)); });
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(r.status, 0) << describe(r);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
 #include "common/error_codes.hpp"
 #include "robustness_setup.hpp"
+#include "run_command.hpp"
 
 using namespace ionpred::detail;
 
@@ -84,17 +84,17 @@ struct LongCase {
   const char* code;               // the failure code, or nullptr
 };
 
-ChildResult run_in_directory(const std::vector<InputPiece>& input, const FileMaker& june,
-                             std::size_t size) {
+CommandRun run_in_directory(const std::vector<InputPiece>& input, const FileMaker& june,
+                            std::size_t size) {
   const ScratchDirectory directory;
   copy_demo_files(directory);
   std::filesystem::remove(directory.file(kJuneFile));
   june(directory.file(kJuneFile));
-  ChildSetup setup;
+  CommandSetup setup;
   setup.directory = directory.path();
   setup.input = input;
   setup.time_limit_seconds = static_cast<int>(120 + size / (4u << 20));
-  return run_child(program(), setup);
+  return run_command(program(), setup);
 }
 
 TEST(LongInput, IsReadInBoundedMemoryWithTheResultOfItsShortForm) {
@@ -145,8 +145,8 @@ TEST(LongInput, IsReadInBoundedMemoryWithTheResultOfItsShortForm) {
 
   for (const LongCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.why << ", " << n << " bytes");
-    const ChildResult got = run_in_directory(c.input, c.june, n);
-    const ChildResult want = run_in_directory(text(c.short_input), c.short_june, 0);
+    const CommandRun got = run_in_directory(c.input, c.june, n);
+    const CommandRun want = run_in_directory(text(c.short_input), c.short_june, 0);
     ASSERT_TRUE(got.exited) << describe(got);
     ASSERT_TRUE(want.exited) << describe(want);
     EXPECT_EQ(got.status, c.status) << describe(got);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "child_process.hpp"
+#include "run_command.hpp"
 
 namespace robustness {
 
@@ -52,7 +52,7 @@ inline std::string report_head(const std::string& code, const std::string& opera
 }
 
 // Text of a child's result for failure messages.
-inline std::string describe(const ChildResult& r) {
+inline std::string describe(const CommandRun& r) {
   std::ostringstream text;
   if (r.hung) {
     text << "hung (killed at the time limit)";

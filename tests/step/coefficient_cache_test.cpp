@@ -163,7 +163,7 @@ TEST_F(CoefficientCacheTest, FailedReadLeavesTheStoreAsItWas) {
 
 TEST_F(CoefficientCacheTest, InterpolatesAlongTheLineThroughTheTwoSets) {
   CoefficientCache cache(directory_.path().string());
-  cache.load(7);
+  cache.load_month_coefficients(7);
   const struct {
     float capped_sunspot;
     const char* why;
@@ -176,16 +176,16 @@ TEST_F(CoefficientCacheTest, InterpolatesAlongTheLineThroughTheTwoSets) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "Rc " << c.capped_sunspot << ": " << c.why);
-    cache.interpolate(c.capped_sunspot);
+    cache.interpolate_coefficients(c.capped_sunspot);
     expect_map_of(cache.map_coefficients(), 7, c.capped_sunspot);
   }
 
   // At 0 and 100 the map is the file's own set, bit for bit.
-  cache.interpolate(0.0f);
+  cache.interpolate_coefficients(0.0f);
   for (int p = 0; p < MAP_COEFFICIENT_COUNT; ++p) {
     ASSERT_EQ(cache.map_coefficients()[p], cache.month_coefficients()[p]);
   }
-  cache.interpolate(100.0f);
+  cache.interpolate_coefficients(100.0f);
   for (int p = 0; p < MAP_COEFFICIENT_COUNT; ++p) {
     ASSERT_EQ(cache.map_coefficients()[p], cache.month_coefficients()[p + MAP_COEFFICIENT_COUNT]);
   }
@@ -246,8 +246,8 @@ TEST_F(ProgramCoefficientsTest, ReadsFromTheWorkingDirectory) {
   EXPECT_EQ(program_coefficient_cache().file_reads(), 1);
   EXPECT_EQ(program_coefficient_cache().interpolations(), 1);
 
-  program_coefficient_cache().load(7);
-  program_coefficient_cache().interpolate(0.0f);
+  program_coefficient_cache().load_month_coefficients(7);
+  program_coefficient_cache().interpolate_coefficients(0.0f);
   expect_map_of(program_coefficient_cache().map_coefficients(), 7, 0.0f);
   EXPECT_EQ(program_coefficient_cache().loaded_month(), 7);
   EXPECT_EQ(program_coefficient_cache().interpolation_sunspot(), 0.0f);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadian = kPi / 180.0;
-constexpr int kHarmonics = (MAP_TIME_COEFFICIENTS - 1) / 2;  // 6
+constexpr int kHarmonics = MAP_TIME_HARMONICS;
 
 constexpr float kLatitudeStep = 2.5f;   // degrees
 constexpr float kLongitudeStep = 5.0f;  // degrees

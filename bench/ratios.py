@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Runs ionpred_bench and prints the ratios that matter, from the medians of the repetitions of
+one run: the random step against the least time of its libm calls, a day's row against the
+random step, the grid path against the per-point driver and two threads against one.
+
+    bench/ratios.py build/bench/ionpred_bench [--repetitions N] [extra benchmark options]
+"""
+import json
+import subprocess
+import sys
+
+
+def main():
+    args = sys.argv[1:]
+    if not args:
+        sys.exit(__doc__.strip())
+    program, options = args[0], args[1:]
+    repetitions = "3"
+    if "--repetitions" in options:
+        at = options.index("--repetitions")
+        repetitions = options[at + 1]
+        del options[at:at + 2]
+    command = [program, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+               *options]
+    report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
+    single = report["context"].get("num_cpus"), report["context"].get("mhz_per_cpu")
+    medians = {}
+    for b in report["benchmarks"]:
+        if b.get("aggregate_name", "median" if b.get("run_type") != "aggregate" else "") != "median":
+            continue
+        medians[b.get("run_name", b["name"])] = b["items_per_second"]
+
+    print(f"{'benchmark (median of ' + repetitions + ')':48} {'items/s':>14} {'ns/item':>10}")
+    for name, rate in medians.items():
+        print(f"{name:48} {rate:14,.0f} {1e9 / rate:10.1f}")
+    print(f"machine: {single[0]} CPUs at {single[1]} MHz")
+
+    def ratio(label, slow, fast):
+        if slow in medians and fast in medians:
+            print(f"{label:48} {medians[fast] / medians[slow]:8.2f}")
+
+    print()
+    ratio("random step / libm floor (time)", "BM_RandomStep", "BM_RandomStepLibmFloor")
+    ratio("day row (driver) vs random step (speed-up)", "BM_RandomStep", "BM_DayRow")
+    ratio("grid 1 thread / per-point loop (speed-up)", "BM_GlobalGridPerPointDriver/real_time",
+          "BM_GlobalGridPath/threads:1/real_time")
+    ratio("grid 2 threads / 1 thread (speed-up)", "BM_GlobalGridPath/threads:1/real_time",
+          "BM_GlobalGridPath/threads:2/real_time")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,125 @@
+#include "step/step_terms.hpp"
+
+#include <cmath>
+
+#include "common/constants.hpp"
+#include "common/output_rounding.hpp"
+#include "common/precision.hpp"
+#include "geometry/magnetic_field.hpp"
+
+namespace ionpred::detail {
+
+namespace {
+
+constexpr float kHoursPerDay = 24.0f;    // for the local-time wrap
+constexpr float kSunspotCap = 150.0f;    // cap of R for the foF2 coefficients
+
+}  // namespace
+
+float decimal_universal_time(const std::int16_t& hour, const std::int16_t& minute,
+                             const std::int16_t& second) {
+  // UT = hour + (minute / 60 + second / 3600).
+  return narrow(wide(hour) + (wide(minute) / 60.0 + wide(second) / 3600.0));
+}
+
+float local_time_of(const float& universal_time, const float& longitude) {
+  // LT = UT + longitude / 15, then one wrap into [0, 24).
+  float local_time = narrow(wide(universal_time) + wide(longitude) / 15.0);
+  if (local_time < 0.0f) local_time = narrow(wide(local_time) + wide(kHoursPerDay));
+  if (local_time >= kHoursPerDay) local_time = narrow(wide(local_time) - wide(kHoursPerDay));
+  return local_time;
+}
+
+float capped_sunspot_number(const float& sunspot_number) {
+  return sunspot_number <= kSunspotCap ? sunspot_number : kSunspotCap;
+}
+
+float dip_latitude_of(const float& dip) {
+  // |atan(0.5 tan(I))|, in degrees.
+  return narrow(
+      std::fabs(std::atan(0.5 * std::tan(wide(dip) * wide(DEG_TO_RAD))) / wide(DEG_TO_RAD)));
+}
+
+float solar_flux_index(const float& sunspot_number) {
+  // F = 63.75 + R (0.728 + 0.00089 R).
+  const double r = wide(sunspot_number);
+  return narrow(63.75 + r * (wide(0.728f) + wide(0.00089f) * r));
+}
+
+bool is_night(const float& local_time, const float& sunrise, const float& sunset) {
+  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) return sunrise < 0.0f;
+  if (sunrise > sunset) return sunset < local_time && local_time < sunrise;
+  return local_time > sunset || local_time < sunrise;
+}
+
+float reported_fof1(const float& model_fof1, const float& foe) {
+  const double rounded = round_to_thousandth(model_fof1);
+  return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
+}
+
+PlaceField place_field(const float& latitude, const float& longitude) {
+  float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f, modified_dip = 0.0f;
+  magnetic_field(latitude, longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip,
+                 modified_dip);
+  return {dip_latitude_of(dip), modified_dip};
+}
+
+LatitudeTerms latitude_terms(const float& latitude) {
+  return {latitude, std::fabs(latitude), solar_latitude_terms(latitude)};
+}
+
+LongitudeTerms longitude_terms(const float& longitude, const std::int16_t& day_number) {
+  return {solar_time_terms(day_number, STEP_NOON_LOCAL_TIME, longitude),
+          fof2_longitude_terms(longitude)};
+}
+
+ActivityTerms activity_terms(const float& sunspot_number) {
+  return {sunspot_number, solar_flux_index(sunspot_number)};
+}
+
+PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
+                       const PlaceField& field, const ActivityTerms& activity) {
+  PlaceTerms place;
+  place.latitude = latitude.solar;
+
+  // The noon sun: the E layer's noon zenith angle, the day's sunrise and sunset.
+  const float noon_zenith_angle = solar_zenith_angle(longitude.noon, latitude.solar);
+  solar_sun_times(longitude.noon, latitude.solar, place.sunrise, place.sunset);
+
+  // The layers' place terms and the geographic factors of the foF2 map.
+  place.foe = foe_terms(activity.flux_index, noon_zenith_angle, latitude.magnitude);
+  place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
+  place.geography = fof2_geography(field.modified_dip, latitude.latitude, longitude.fof2);
+  return place;
+}
+
+PlaceTerms place_terms(const float& latitude, const float& longitude,
+                       const std::int16_t& day_number, const float& sunspot_number) {
+  return place_terms(latitude_terms(latitude), longitude_terms(longitude, day_number),
+                     place_field(latitude, longitude), activity_terms(sunspot_number));
+}
+
+TimeTerms time_terms(const float& universal_time, const float& longitude,
+                     const std::int16_t& day_number) {
+  const float local_time = local_time_of(universal_time, longitude);
+  return {local_time, solar_time_terms(day_number, local_time, longitude)};
+}
+
+StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2TimeSeries& series) {
+  // The sun at the step, the E layer.
+  const float zenith_angle = solar_zenith_angle(time.sun, place.latitude);
+  StepValues values;
+  values.foe = round_output(foe_at(place.foe, zenith_angle));
+
+  // The F1 layer by day, reported only when its rounded value, before narrowing, is above foE.
+  values.fof1 = NO_F1_VALUE;
+  if (!is_night(time.local_time, place.sunrise, place.sunset)) {
+    values.fof1 = reported_fof1(fof1_at(place.fof1, zenith_angle), values.foe);
+  }
+
+  // The F2 layer.
+  values.fof2 = round_output(fof2_at(series, place.geography));
+  return values;
+}
+
+}  // namespace ionpred::detail

@@ -1,0 +1,146 @@
+// One time step of the prediction as the composition of its terms, split by what they depend
+// on: the terms of a place on a day (the field, the noon sun with sunrise and sunset, the E-
+// and F1-layer place terms, the geographic factors of the foF2 map), the terms of a time at a
+// longitude (local time, the sun at that time) and the time series of the foF2 map at a
+// universal time. step_at puts them together into the frequencies of one point; the step
+// driver works out all the terms for its one point, the grid engine works each out once for
+// all the points that share it.
+#pragma once
+
+#include <cstdint>
+
+#include "common/constants.hpp"
+#include "geometry/solar_terms.hpp"
+#include "models/compute_fof2.hpp"
+#include "models/foe_terms.hpp"
+#include "models/fof1_terms.hpp"
+
+namespace ionpred::detail {
+
+// Local time of the second solar call of a step, hours: its zenith angle is the noon zenith
+// angle of the E layer, its sunrise and sunset are the day's.
+inline constexpr float STEP_NOON_LOCAL_TIME = 12.0f;
+
+// What the field model gives at a place, as the step uses it.
+struct PlaceField {
+  float dip_latitude_magnitude;  // |atan(0.5 tan(dip))|, degrees
+  float modified_dip;            // degrees
+};
+
+// Terms of a latitude.
+struct LatitudeTerms {
+  float latitude;            // degrees north
+  float magnitude;           // |latitude|, degrees
+  SolarLatitudeTerms solar;  // its sine and cosine, as the solar position takes them
+};
+
+// Terms of a longitude on a day.
+struct LongitudeTerms {
+  SolarTimeTerms noon;      // the sun at local noon
+  Fof2LongitudeTerms fof2;  // cos and sin of m lambda for the foF2 map
+};
+
+// Terms of the solar activity of a day.
+struct ActivityTerms {
+  float sunspot_number;  // R as typed
+  float flux_index;      // 63.75 + R (0.728 + 0.00089 R)
+};
+
+// Terms of a place on a day: everything of a step that does not depend on its time.
+struct PlaceTerms {
+  SolarLatitudeTerms latitude;  // sine and cosine of the latitude
+  float sunrise, sunset;        // of the noon sun: local mean times, hours, or sentinels
+  FoeTerms foe;
+  Fof1Terms fof1;
+  Fof2Geography geography;  // factors of the geographic functions of the foF2 map
+};
+
+// Terms of a universal time at a longitude on a day.
+struct TimeTerms {
+  float local_time;    // local mean time, hours in [0, 24)
+  SolarTimeTerms sun;  // the sun at that local time
+};
+
+// The frequencies of one step, rounded to 0.001 MHz.
+struct StepValues {
+  float foe;
+  float fof1;  // NO_F1_VALUE at night and wherever it is not above foE
+  float fof2;
+};
+
+// The field at a place at STEP_FIELD_HEIGHT: the dip latitude and the modified dip.
+//
+// Given:    latitude, longitude   geographic degrees
+PlaceField place_field(const float& latitude, const float& longitude);
+
+// Given:    latitude   geographic degrees, north positive
+LatitudeTerms latitude_terms(const float& latitude);
+
+// Given:    longitude    geographic degrees east
+//           day_number   day of the year
+LongitudeTerms longitude_terms(const float& longitude, const std::int16_t& day_number);
+
+// Given:    sunspot_number   R as typed
+ActivityTerms activity_terms(const float& sunspot_number);
+
+// The terms of a place on a day from the terms of its latitude, its longitude, its field and
+// the solar activity.
+PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
+                       const PlaceField& field, const ActivityTerms& activity);
+
+// The terms of a place on a day, all worked out for this one place.
+//
+// Given:    latitude         geographic degrees, north positive
+//           longitude        geographic degrees east
+//           day_number       day of the year
+//           sunspot_number   R as typed
+PlaceTerms place_terms(const float& latitude, const float& longitude,
+                       const std::int16_t& day_number, const float& sunspot_number);
+
+// The terms of a universal time at a longitude on a day.
+//
+// Given:    universal_time   decimal hours
+//           longitude        geographic degrees east
+//           day_number       day of the year
+TimeTerms time_terms(const float& universal_time, const float& longitude,
+                     const std::int16_t& day_number);
+
+// The frequencies of one step: the zenith angle of the time at the place, foE, foF1 by day
+// when its rounded value lies above foE, and foF2 from the map's time series and the place's
+// geographic factors, each rounded to 0.001 MHz.
+//
+// Given:    place    place_terms of the step's place and day
+//           time     time_terms of the step's time at the place's longitude
+//           series   fof2_time_series of the step's coefficients and universal time
+StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2TimeSeries& series);
+
+// Night flag of a local time against the day's sunrise and sunset: true at night. A sentinel
+// sunrise decides alone (SUN_NEVER_RISES: night); daylight may span local midnight; a local
+// time equal to sunrise or sunset counts as day.
+bool is_night(const float& local_time, const float& sunrise, const float& sunset);
+
+// Local mean time of a universal time at a longitude, brought into [0, 24) by one addition or
+// one subtraction of 24.
+float local_time_of(const float& universal_time, const float& longitude);
+
+// foF1 as reported: the model value rounded to 0.001 MHz when that rounded value, before it
+// is narrowed to a single, lies above the stored foE; NO_F1_VALUE otherwise.
+float reported_fof1(const float& model_fof1, const float& foe);
+
+// Decimal universal time of hour, minute and second.
+float decimal_universal_time(const std::int16_t& hour, const std::int16_t& minute,
+                             const std::int16_t& second);
+
+// Solar flux index from the sunspot number: 63.75 + R * (0.728 + 0.00089 * R).
+float solar_flux_index(const float& sunspot_number);
+
+// Sunspot number as the foF2 coefficients take it: R capped at 150, with no lower bound.
+float capped_sunspot_number(const float& sunspot_number);
+
+// Magnitude of the dip latitude of a magnetic dip, |atan(0.5 tan(dip))|.
+//
+// Given:    dip   magnetic dip, degrees (-90 to 90)
+// Returns:  dip latitude magnitude, degrees (0 to 90)
+float dip_latitude_of(const float& dip);
+
+}  // namespace ionpred::detail
