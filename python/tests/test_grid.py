@@ -51,10 +51,10 @@ def test_grid_writes_the_netcdf_file_of_ionpred_map(tmp_path, predictor, year, d
             attrs_a = {k: va.getncattr(k) for k in va.ncattrs()}
             attrs_b = {k: vb.getncattr(k) for k in vb.ncattrs()}
             if name == "time":
-                # The same instants, by the units and calendar of each file.
-                assert attrs_b.pop("calendar") == "proleptic_gregorian"
-                assert list(netCDF4.num2date(vb[:], attrs_b.pop("units"), "proleptic_gregorian")) \
-                    == list(netCDF4.num2date(va[:], attrs_a.pop("units"), attrs_a.pop("calendar")))
+                # The same instants; xarray writes the reference time without its 00:00:00.
+                assert attrs_b["calendar"] == "proleptic_gregorian"
+                assert list(netCDF4.num2date(vb[:], attrs_b.pop("units"), attrs_b["calendar"])) \
+                    == list(netCDF4.num2date(va[:], attrs_a.pop("units"), attrs_a["calendar"]))
             assert attrs_b == attrs_a, name
         assert np.count_nonzero(b["foF1"][:] == ionpred._datasets.FILL_VALUE) > 0
         assert b.ncattrs() == a.ncattrs()
