@@ -84,8 +84,11 @@ day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 
 follow the CF conventions: dimensions time, lat, lon; time in hours since 1 January of the year in the
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global
-attributes. The times of --ut are taken in order, each once; over a range of days the
-24:00 of a day is the next day's 00:00, so when --ut holds both, 24:00 is given on the
+attributes. Each time of a variable is stored in eight chunks of latitude bands,
+compressed with shuffle and zlib at --deflate: 1 by default; 4 makes files about 4 %
+smaller and takes about 15 % longer to write, 9 about 5 % smaller and twice as long, 0
+three times larger. The times of --ut are taken in order, each once; over a range of days
+the 24:00 of a day is the next day's 00:00, so when --ut holds both, 24:00 is given on the
 last day only. Progress is shown on standard error when it is a terminal and the run
 takes more than a second.
 
@@ -328,6 +331,10 @@ int main(int argc, char** argv) {
   grid->add_option("--format", grid_options.format, "csv (default) or netcdf (needs --output)")
       ->check(CLI::IsMember({"csv", "netcdf"}))
       ->type_name("FORMAT");
+  grid->add_option("--deflate", grid_options.deflate,
+                   "NetCDF compression, 0 (none) to 9 (smallest, slowest); default 1")
+      ->check(CLI::Range(0, 9))
+      ->type_name("LEVEL");
   add_metadata_flag(*grid, grid_options.metadata);
 
   DayCommand plot_day_options;

@@ -68,8 +68,10 @@ set(_ionpred_programs "the interactive console program ionpred and the batch,\n\
 grid and plotting tool ionpred-map (CSV, JSON lines, NetCDF, SVG, PNG, PDF)")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ionpred)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
-# The coastlines of ionpred-map's world maps; without them the map says so.
+# The coastlines of ionpred-map's world maps; without them the map says so. librsvg and cairo,
+# which ionpred-map opens to write PNG and PDF, are not seen by dpkg-shlibdeps.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS gmt-gshhg-low)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "librsvg2-2 (>= 2.52), libcairo2")
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION}\n\
 ${_ionpred_about}\n\
 \n\
@@ -121,5 +123,29 @@ foreach(_component IN ITEMS library development)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${_upper}_PACKAGE_NAME}
           COMPONENT ${_component})
 endforeach()
+
+# python3-ionpred: the Python package (component python of python/CMakeLists.txt), when it is
+# built. The extension module is built for one release of Debian's python3.
+if(IONPRED_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-ionpred)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\1" _ionpred_python_major "${IONPRED_PYTHON_VERSION}")
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\2" _ionpred_python_minor "${IONPRED_PYTHON_VERSION}")
+  math(EXPR _ionpred_python_next "${_ionpred_python_minor} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${IONPRED_PYTHON_VERSION}~), python3 (<< ${_ionpred_python_major}.${_ionpred_python_next}), python3-numpy, python3-xarray")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-netcdf4")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed, python3-matplotlib")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "${PROJECT_DESCRIPTION} (Python 3 package)\n\
+${_ionpred_about}\n\
+\n\
+This package holds the Python 3 package ionpred: numpy arrays in, xarray\n\
+Datasets with CF attributes out, the same numbers as the C++ library, with\n\
+the synthetic demonstration coefficients as package data; ionpred.dask\n\
+spreads large grids over a dask.distributed cluster.")
+  install(FILES ${PROJECT_BINARY_DIR}/package/copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-ionpred COMPONENT python)
+endif()
 
 include(CPack)

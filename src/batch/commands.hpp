@@ -43,6 +43,7 @@ struct GridCommand {
   std::string output = "-";
   unsigned threads = 0;      // 0: one per hardware thread
   bool quiet = false;        // no progress bar
+  int deflate = 1;           // NetCDF zlib level, 0 to 9
   std::string command_line;  // the whole command line, for the provenance
   bool metadata = false;     // CSV: the provenance as comment lines first
   // plot-map only:

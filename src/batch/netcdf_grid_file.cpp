@@ -3,6 +3,7 @@
 #include <hdf5.h>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,8 @@ namespace ionpred::batch {
 
 namespace {
 
+constexpr std::size_t kChunkBands = 8;  // chunks of one time of a variable
 constexpr float kFill = NC_FILL_FLOAT;  // foF1 where no F1 layer is reported
-constexpr int kDeflateLevel = 4;        // zlib level of the frequency variables
 
 void put_text(int ncid, int varid, const char* name, std::string_view value, int& status) {
   if (status == NC_NOERR) status = nc_put_att_text(ncid, varid, name, value.size(), value.data());
@@ -97,9 +98,12 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
   put_text(ncid_, lon_var, "axis", "X", status);
   check(status, "define the coordinates of");
 
-  // The three frequencies, one chunk per time, compressed.
+  // The three frequencies, each time in kChunkBands bands of latitude (a chunk of a few
+  // hundred kilobytes at 0.25 degrees, so that compression needs little memory), compressed.
   const int dims[3] = {time_dim, lat_dim, lon_dim};
-  const std::size_t chunk[3] = {1, rows_ > 0 ? rows_ : 1, columns_ > 0 ? columns_ : 1};
+  const std::size_t band = std::max<std::size_t>(1, (rows_ + kChunkBands - 1) / kChunkBands);
+  const std::size_t chunk[3] = {1, rows_ > 0 ? std::min(rows_, band) : 1,
+                                columns_ > 0 ? columns_ : 1};
   struct Layer {
     const char* name;
     const char* long_name;
@@ -113,7 +117,15 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
   for (const Layer& layer : layers) {
     if (status == NC_NOERR) status = nc_def_var(ncid_, layer.name, NC_FLOAT, 3, dims, layer.var);
     if (status == NC_NOERR) status = nc_def_var_chunking(ncid_, *layer.var, NC_CHUNKED, chunk);
-    if (status == NC_NOERR) status = nc_def_var_deflate(ncid_, *layer.var, 1, 1, kDeflateLevel);
+    if (status == NC_NOERR && inputs.deflate_level > 0) {
+      status = nc_def_var_deflate(ncid_, *layer.var, 1, 1, inputs.deflate_level);
+    }
+    // One time of a variable is written at a time: a cache of one chunk is enough, and keeps
+    // the memory of a large grid to a few chunks.
+    if (status == NC_NOERR) {
+      status =
+          nc_set_var_chunk_cache(ncid_, *layer.var, chunk[1] * chunk[2] * sizeof(float), 1, 1.0f);
+    }
     if (status == NC_NOERR) status = nc_def_var_fill(ncid_, *layer.var, 0, &kFill);
     put_text(ncid_, *layer.var, "long_name", layer.long_name, status);
     put_text(ncid_, *layer.var, "units", "MHz", status);

@@ -21,6 +21,7 @@ struct GridRunInputs {
   float sunspot_number;
   std::string coefficient_directory;
   Provenance provenance;  // source, history, date_created, license and the coefficients
+  int deflate_level = 1;  // zlib level of the frequencies, 0 (none) to 9, with shuffle
 };
 
 class NetcdfGridFile {

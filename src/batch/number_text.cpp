@@ -19,8 +19,15 @@ double require_finite(double value, std::string_view what) {
   return value;
 }
 
-void append_thousandths(std::string& text, float value) {
-  require_finite(value, "a result");
+namespace {
+
+// Below this magnitude half the spacing of singles is under half a thousandth, so a single
+// that is the nearest one to a whole number t of thousandths has t/1000 as its exact value
+// rounded to three decimals.
+constexpr float kWholeThousandthsBelow = 4096.0f;
+
+// The three-decimal text of the exact value of a single, by the general conversion.
+void append_fixed_three(std::string& text, float value) {
   char digits[64];
   const double v = value == 0.0f ? 0.0 : static_cast<double>(value);
   const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 3);
@@ -29,6 +36,34 @@ void append_thousandths(std::string& text, float value) {
     return;
   }
   text.append(digits, result.ptr);
+}
+
+}  // namespace
+
+void append_thousandths(std::string& text, float value) {
+  require_finite(value, "a result");
+  // The predictor's values are whole thousandths narrowed to singles: written from the
+  // integer, which gives the same text as the general conversion and takes a fraction of its
+  // time. Any other single takes the general conversion.
+  const double thousandths = std::round(static_cast<double>(value) * 1000.0);
+  if (!(std::fabs(value) < kWholeThousandthsBelow) ||
+      static_cast<float>(thousandths / 1000.0) != value) {
+    append_fixed_three(text, value);
+    return;
+  }
+  long long t = static_cast<long long>(thousandths);
+  if (t < 0) {
+    text += '-';
+    t = -t;
+  }
+  char digits[24];
+  const auto whole = std::to_chars(digits, digits + sizeof digits, t / 1000);
+  text.append(digits, whole.ptr);
+  const int fraction = static_cast<int>(t % 1000);
+  const char decimals[4] = {'.', static_cast<char>('0' + fraction / 100),
+                            static_cast<char>('0' + fraction / 10 % 10),
+                            static_cast<char>('0' + fraction % 10)};
+  text.append(decimals, 4);
 }
 
 std::string format_thousandths(float value) {

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -16,6 +17,80 @@ namespace ionpred::batch {
 namespace {
 
 constexpr double kPointsPerPixel = 72.0 / 96.0;  // a PDF point per SVG pixel at 96 per inch
+
+// The shared libraries of the renderer, as Debian's librsvg2-2 and libcairo2 install them.
+constexpr const char* kRsvgLibrary = "librsvg-2.so.2";
+constexpr const char* kCairoLibrary = "libcairo.so.2";
+
+[[noreturn]] void fail(const std::string& what) {
+  throw OutputError("cannot render the picture: " + what);
+}
+
+// The calls of librsvg, GLib and cairo that a rendering makes. The libraries are opened when
+// the first PNG or PDF is rendered, not when the program starts: a run that writes tables or
+// SVG does not map them and the dozens of libraries beneath them (some 7 MiB of memory that a
+// large grid would carry to its end).
+struct Renderer {
+  decltype(&rsvg_handle_new_from_data) new_from_data;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsic_size;
+  decltype(&rsvg_handle_render_document) render_document;
+  decltype(&g_object_unref) object_unref;
+  decltype(&g_error_free) error_free;
+  decltype(&cairo_image_surface_create) image_surface_create;
+  decltype(&cairo_surface_write_to_png_stream) write_to_png_stream;
+  decltype(&cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream;
+  decltype(&cairo_create) create;
+  decltype(&cairo_destroy) destroy;
+  decltype(&cairo_status) status;
+  decltype(&cairo_status_to_string) status_to_string;
+  decltype(&cairo_surface_destroy) surface_destroy;
+  decltype(&cairo_surface_finish) surface_finish;
+  decltype(&cairo_surface_status) surface_status;
+};
+
+void* open_library(const char* name) {
+  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = dlerror();
+    fail(std::string(name) + " cannot be loaded" + (reason ? std::string(": ") + reason : ""));
+  }
+  return library;
+}
+
+// A function of a library (or of one it depends on), by name.
+template <typename Function>
+void bind(void* library, const char* name, Function& function) {
+  void* address = dlsym(library, name);
+  if (address == nullptr) fail(std::string("no function ") + name + " in the renderer's libraries");
+  function = reinterpret_cast<Function>(address);
+}
+
+Renderer load_renderer() {
+  void* const rsvg = open_library(kRsvgLibrary);    // with GLib and GObject beneath it
+  void* const cairo = open_library(kCairoLibrary);  // kept open for the rest of the run
+  Renderer r{};
+  bind(rsvg, "rsvg_handle_new_from_data", r.new_from_data);
+  bind(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels", r.intrinsic_size);
+  bind(rsvg, "rsvg_handle_render_document", r.render_document);
+  bind(rsvg, "g_object_unref", r.object_unref);
+  bind(rsvg, "g_error_free", r.error_free);
+  bind(cairo, "cairo_image_surface_create", r.image_surface_create);
+  bind(cairo, "cairo_surface_write_to_png_stream", r.write_to_png_stream);
+  bind(cairo, "cairo_pdf_surface_create_for_stream", r.pdf_surface_create_for_stream);
+  bind(cairo, "cairo_create", r.create);
+  bind(cairo, "cairo_destroy", r.destroy);
+  bind(cairo, "cairo_status", r.status);
+  bind(cairo, "cairo_status_to_string", r.status_to_string);
+  bind(cairo, "cairo_surface_destroy", r.surface_destroy);
+  bind(cairo, "cairo_surface_finish", r.surface_finish);
+  bind(cairo, "cairo_surface_status", r.surface_status);
+  return r;
+}
+
+const Renderer& renderer() {
+  static const Renderer loaded = load_renderer();
+  return loaded;
+}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -34,32 +109,34 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
-[[noreturn]] void fail(const std::string& what) {
-  throw OutputError("cannot render the picture: " + what);
+// The message of a GLib error, which it then frees.
+std::string error_text(const Renderer& r, GError* error, const char* otherwise) {
+  const std::string message = error ? error->message : otherwise;
+  if (error) r.error_free(error);
+  return message;
 }
 
 struct HandleFree {
-  void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+  void operator()(RsvgHandle* handle) const { renderer().object_unref(handle); }
 };
 struct SurfaceFree {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_surface_t* surface) const { renderer().surface_destroy(surface); }
 };
 struct ContextFree {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
+  void operator()(cairo_t* context) const { renderer().destroy(context); }
 };
 
 // Draws the document onto a surface of the given size in its own units.
-void draw(RsvgHandle* handle, cairo_surface_t* surface, double width, double height) {
-  const std::unique_ptr<cairo_t, ContextFree> context(cairo_create(surface));
+void draw(const Renderer& r, RsvgHandle* handle, cairo_surface_t* surface, double width,
+          double height) {
+  const std::unique_ptr<cairo_t, ContextFree> context(r.create(surface));
   const RsvgRectangle viewport{0.0, 0.0, width, height};
   GError* error = nullptr;
-  if (!rsvg_handle_render_document(handle, context.get(), &viewport, &error)) {
-    const std::string message = error ? error->message : "librsvg refused it";
-    if (error) g_error_free(error);
-    fail(message);
+  if (!r.render_document(handle, context.get(), &viewport, &error)) {
+    fail(error_text(r, error, "librsvg refused it"));
   }
-  if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
-    fail(cairo_status_to_string(cairo_status(context.get())));
+  if (r.status(context.get()) != CAIRO_STATUS_SUCCESS) {
+    fail(r.status_to_string(r.status(context.get())));
   }
 }
 
@@ -80,19 +157,15 @@ PictureFormat picture_format(std::string_view format, std::string_view path) {
 
 std::string picture_bytes(const std::string& svg, PictureFormat format) {
   if (format == PictureFormat::svg) return svg;
+  const Renderer& r = renderer();
 
   // The document and its size in pixels.
   GError* error = nullptr;
   const std::unique_ptr<RsvgHandle, HandleFree> handle(
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
-  if (!handle) {
-    const std::string message = error ? error->message : "librsvg cannot read it";
-    if (error) g_error_free(error);
-    fail(message);
-  }
+      r.new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+  if (!handle) fail(error_text(r, error, "librsvg cannot read it"));
   gdouble width = 0.0, height = 0.0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height) || width < 1.0 ||
-      height < 1.0) {
+  if (!r.intrinsic_size(handle.get(), &width, &height) || width < 1.0 || height < 1.0) {
     fail("the SVG has no size in pixels");
   }
 
@@ -100,21 +173,20 @@ std::string picture_bytes(const std::string& svg, PictureFormat format) {
   std::string bytes;
   if (format == PictureFormat::png) {
     const std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width)),
-                                   static_cast<int>(std::ceil(height))));
-    draw(handle.get(), surface.get(), width, height);
-    if (cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes) !=
-        CAIRO_STATUS_SUCCESS) {
+        r.image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width)),
+                               static_cast<int>(std::ceil(height))));
+    draw(r, handle.get(), surface.get(), width, height);
+    if (r.write_to_png_stream(surface.get(), append_bytes, &bytes) != CAIRO_STATUS_SUCCESS) {
       fail("cairo cannot write the PNG");
     }
   } else {
     const double w = width * kPointsPerPixel, h = height * kPointsPerPixel;
     const std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-        cairo_pdf_surface_create_for_stream(append_bytes, &bytes, w, h));
-    draw(handle.get(), surface.get(), w, h);
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-      fail(cairo_status_to_string(cairo_surface_status(surface.get())));
+        r.pdf_surface_create_for_stream(append_bytes, &bytes, w, h));
+    draw(r, handle.get(), surface.get(), w, h);
+    r.surface_finish(surface.get());
+    if (r.surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+      fail(r.status_to_string(r.surface_status(surface.get())));
     }
   }
   return bytes;

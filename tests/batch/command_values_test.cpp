@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,6 +192,38 @@ TEST(NumberText, ThousandthsAndCoordinates) {
     EXPECT_EQ(format_thousandths(c.value), c.thousandths);
     EXPECT_EQ(format_coordinate(c.value), c.coordinate);
   }
+}
+
+// The general three-decimal conversion of a single's exact value, "-0.000" as "0.000".
+std::string fixed_three(float value) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                 std::chars_format::fixed, 3)
+                       .ptr;
+  const std::string text(digits, end);
+  return text == "-0.000" ? "0.000" : text;
+}
+
+// The fast path from whole thousandths gives the general conversion's text for every whole
+// thousandth of the predictor's range and beyond the fast path's bound, and for singles that
+// are no whole thousandth (near half a thousandth above all).
+TEST(NumberText, ThousandthsEqualTheGeneralConversion) {
+  int differences = 0;
+  const auto check = [&](float value) {
+    if (format_thousandths(value) != fixed_three(value) && ++differences <= 5) {
+      ADD_FAILURE() << value << ": " << format_thousandths(value) << " vs " << fixed_three(value);
+    }
+  };
+  for (long k = -4'200'000; k <= 4'200'000; ++k) check(static_cast<float>(k / 1000.0));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> anywhere(-5000.0, 5000.0);
+  for (int k = 0; k < 1'000'000; ++k) {
+    const double thousandths = std::floor(anywhere(random) * 1000.0);
+    check(static_cast<float>((thousandths + 0.5) / 1000.0));  // half-way between two
+    check(std::nextafter(static_cast<float>(thousandths / 1000.0), 1e9f));
+    check(static_cast<float>(anywhere(random)));
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 TEST(ProgressBar, LineShowsBarPercentageAndRate) {

@@ -251,3 +251,76 @@ TEST(GridCommand, TimesDecodeToTheModelsDates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data of a NetCDF file as ncdump prints them: everything after "data:".
+std::string netcdf_data(const std::string& path) {
+  const CommandRun dump = run_command(NCDUMP_EXE, {path});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  return dump.out.substr(dump.out.find("data:"));
+}
+
+// The compression level changes the file, not its values; each frequency says its level.
+TEST(GridCommand, DeflateLevelsHoldTheSameValues) {
+  const std::string folder = scratch_folder("grid-deflate");
+  struct Level {
+    const char* level;
+    const char* storage;  // what ncdump -s says of foF2, or "" for no compression
+  };
+  const Level levels[] = {
+      {"0", ""}, {"1", "foF2:_DeflateLevel = 1 ;"}, {"9", "foF2:_DeflateLevel = 9 ;"}};
+  std::string first_data;
+  for (const Level& l : levels) {
+    SCOPED_TRACE(l.level);
+    const std::string path = folder + "/deflate-" + l.level + ".nc";
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--day", "172", "--format", "netcdf",
+                                                        "--deflate", l.level, "-o", path}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const CommandRun header = run_command(NCDUMP_EXE, {"-hs", path});
+    if (*l.storage != '\0') {
+      EXPECT_NE(header.out.find(l.storage), std::string::npos) << header.out;
+    } else {
+      EXPECT_EQ(header.out.find("_DeflateLevel"), std::string::npos) << header.out;
+    }
+    const std::string data = netcdf_data(path);
+    if (first_data.empty()) first_data = data;
+    EXPECT_EQ(data, first_data);
+  }
+  const CommandRun bad = run_command(
+      IONPRED_MAP_EXE, with(kCoarseGrid, {"--day", "172", "--format", "netcdf", "--deflate", "10",
+                                          "-o", folder + "/bad.nc"}));
+  EXPECT_EQ(bad.status, 2) << bad.err;
+}
+
+// A quarter-degree grid, a million places at each time: its memory stays bounded, whatever
+// the number of times, in both formats (the sanitizers need memory of their own).
+TEST(GridCommand, ALargeGridIsWrittenInBoundedMemory) {
+#ifdef IONPRED_SANITIZED
+  GTEST_SKIP() << "the memory bound holds for plain builds";
+#endif
+  constexpr long kMostKiB = 64 * 1024;
+  const std::string folder = scratch_folder("grid-memory");
+  const std::vector<std::string> quarter = {
+      "grid",       "--year", "90",         "--day", "172",      "--ssn",          "100",
+      "--lat-step", "0.25",   "--lon-step", "0.25",  "--coeffs", IONPRED_DEMO_DIR, "--quiet"};
+  for (const char* times : {"0", "0,12"}) {
+    SCOPED_TRACE(times);
+    CommandSetup csv;
+    csv.arguments = with(quarter, {"--ut", times});
+    csv.kept_output = 1 << 10;
+    const CommandRun csv_run = run_command(IONPRED_MAP_EXE, csv);
+    ASSERT_EQ(csv_run.status, 0) << csv_run.err;
+    EXPECT_GT(csv_run.out_bytes, 20'000'000u);
+    EXPECT_LE(csv_run.peak_rss_kib, kMostKiB);
+
+    const CommandRun netcdf = run_command(
+        IONPRED_MAP_EXE,
+        with(quarter, {"--ut", times, "--format", "netcdf", "-o", folder + "/quarter.nc"}));
+    ASSERT_EQ(netcdf.status, 0) << netcdf.err;
+    EXPECT_LE(netcdf.peak_rss_kib, kMostKiB);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+"""ionpred.dask: large grids and point tables as lazy, dask-backed xarray Datasets.
+
+    >>> from dask.distributed import Client
+    >>> import ionpred.dask
+    >>> client = Client("tcp://scheduler:8786")
+    >>> times = numpy.arange("1990-06-01", "1990-07-01", numpy.timedelta64(1, "h"),
+    ...                      dtype="datetime64[s]")
+    >>> ds = ionpred.dask.grid("/data/ursi", times, 100, lat_step=0.5, lon_step=0.5,
+    ...                        ship=True)
+    >>> ds.to_zarr("june.zarr")            # each block computed on a worker, written as it comes
+
+One task per block of times (grid) or of points (points). Each task builds its own
+ionpred.Predictor on the worker, from the coefficient directory (which every worker must then
+see at that path), or, with ship=True, from the coefficient files' bytes that the graph carries
+(read once here; no shared file system needed). The tasks are independent, so throughput grows
+with the workers until writing the output dominates; ``.compute()`` gives exactly what
+Predictor.grid() and Predictor.points() give in one process. Inputs are checked here, before
+any task runs, with the messages of the in-process calls.
+"""
+
+from __future__ import annotations
+
+import contextlib
+import os
+import tempfile
+import warnings
+from pathlib import Path
+from typing import Any, Iterator, Optional, Union
+
+import dask
+import dask.array as da
+import numpy as np
+import xarray as xr
+
+from . import _ionpred
+from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_dataset,
+                         grid_places, points_dataset, thread_count, whole_number)
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+__all__ = ["grid", "points"]
+
+
+def _source(coefficients: Optional[PathLike], ship: bool, times: np.ndarray) -> tuple:
+    """Where the tasks find the coefficients, and the directory that the Dataset names.
+
+    ("demo",) for the workers' own demonstration set, ("directory", path), or ("files",
+    {name: bytes}) with every month of the times read and checked here.
+    """
+    if coefficients is None:
+        Predictor()  # the warning that the set is synthetic, here and once
+        if not ship:
+            return ("demo",), demo_directory()
+        coefficients = demo_directory()
+    directory = os.fspath(coefficients)
+    if not ship:
+        return ("directory", directory), directory
+    checker = _ionpred.Predictor(directory)
+    months = np.unique(times.astype("datetime64[M]"))
+    year, day = _ionpred.universal_times(months.astype("datetime64[s]").view(np.int64))[:2]
+    for y, d in zip(year, day):
+        checker.load_month_of(int(y), int(d))
+    files = {path.name: path.read_bytes() for path in sorted(Path(directory).glob("URSI*.ASC"))}
+    return ("files", files), directory
+
+
+@contextlib.contextmanager
+def _worker_predictor(source: tuple) -> Iterator[Predictor]:
+    """A Predictor on a worker, for one task."""
+    if source[0] == "demo":
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", UserWarning)
+            yield Predictor()
+    elif source[0] == "directory":
+        yield Predictor(source[1])
+    else:
+        with tempfile.TemporaryDirectory(prefix="ionpred-") as directory:
+            for name, content in source[1].items():
+                Path(directory, name).write_bytes(content)
+            yield Predictor(directory)
+
+
+def _grid_block(source: tuple, seconds: np.ndarray, sunspot_number: float, lat_step: float,
+                lon_step: float, threads: int) -> np.ndarray:
+    with _worker_predictor(source) as predictor:
+        ds = predictor.grid(seconds.astype("datetime64[s]"), sunspot_number, lat_step=lat_step,
+                            lon_step=lon_step, threads=threads)
+        return np.stack([ds.foE.values, ds.foF1.values, ds.foF2.values])
+
+
+def _points_block(source: tuple, latitude: np.ndarray, longitude: np.ndarray,
+                  seconds: np.ndarray, sunspot_number: np.ndarray, threads: int) -> np.ndarray:
+    with _worker_predictor(source) as predictor:
+        results = predictor._library.points_at_times(latitude, longitude, seconds,
+                                                     sunspot_number, threads)
+    return np.stack([r.astype(np.float32) for r in results])  # the flags 0, 1, 2 stay exact
+
+
+def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
+         lat_step: float = 1.0, lon_step: float = 1.0, time_chunk: int = 24,
+         threads: int = 1, ship: bool = False) -> xr.Dataset:
+    """Predictor(coefficients).grid(times, sunspot_number, ...) as a lazy Dataset.
+
+    Parameters
+    ----------
+    coefficients : str, path-like or None
+        The coefficient directory, as for ionpred.Predictor (None: the demonstration set).
+    times, sunspot_number, lat_step, lon_step
+        As for Predictor.grid().
+    time_chunk : int
+        Times per task (and per dask chunk along time).
+    threads : int
+        Library threads of each task; the default 1 leaves the parallelism to the workers.
+    ship : bool
+        Read the coefficient files here and carry their bytes in the graph, so that workers
+        need not see the directory.
+
+    Returns
+    -------
+    xarray.Dataset
+        The variables, coordinates and attributes of Predictor.grid(), foE, foF1 and foF2
+        backed by dask arrays chunked (time_chunk, lat, lon).
+    """
+    values = datetimes(times)
+    if values.ndim == 0:
+        values = values.reshape(1)
+    if values.ndim != 1 or values.size == 0:
+        raise ValueError("time: give one universal time or a one-dimensional array of them")
+    chunk = whole_number("time_chunk", time_chunk, 1)
+    count = thread_count(threads)
+    seconds = np.ascontiguousarray(values.view(np.int64))
+    ssn = float(_numbers("sunspot_number", sunspot_number))
+    latitudes, longitudes = grid_places(lat_step, lon_step)
+    year, day, hour, minute, second = _ionpred.universal_times(seconds)
+    if np.any(year != year[0]):
+        raise ValueError(
+            f"time: a grid covers one year, not {year.min()} to {year.max()}; make one "
+            "grid per year and join them with xarray.concat")
+    for one_day in np.unique(day):
+        at = day == one_day
+        _ionpred.check_grid(int(year[0]), int(one_day), ssn, hour[at], minute[at], second[at],
+                            latitudes, longitudes)
+    source, directory = _source(coefficients, ship, values)
+
+    shipped = dask.delayed(source, pure=True, traverse=False)
+    blocks = []
+    for first in range(0, seconds.size, chunk):
+        block = seconds[first:first + chunk]
+        task = dask.delayed(_grid_block, pure=True)(shipped, block, ssn, lat_step, lon_step,
+                                                     count)
+        blocks.append(da.from_delayed(task, (3, block.size, latitudes.size, longitudes.size),
+                                      dtype=np.float32))
+    stacked = da.concatenate(blocks, axis=1)
+    history = (f"ionpred.dask.grid({directory!r}, times, {ssn!r}, lat_step={lat_step!r}, "
+               f"lon_step={lon_step!r})")
+    return grid_dataset(stacked, seconds, latitudes, longitudes, ssn, directory, history)
+
+
+def points(coefficients: Optional[PathLike], latitude: Any, longitude: Any, time: Any,
+           sunspot_number: Any, *, chunk: int = 1 << 18, threads: int = 1,
+           ship: bool = False) -> xr.Dataset:
+    """Predictor(coefficients).points(latitude, longitude, time, sunspot_number) as a lazy
+    Dataset, one task per chunk of points.
+
+    The inputs broadcast as for Predictor.points(); chunk is the number of points of a task
+    (of the broadcast inputs in C order); threads and ship are as for grid(). The Dataset has
+    the variables and coordinates of Predictor.points(), backed by dask arrays.
+    """
+    lat = _numbers("latitude", latitude)
+    lon = _numbers("longitude", longitude)
+    times = datetimes(time)
+    ssn = _numbers("sunspot_number", sunspot_number)
+    size = whole_number("chunk", chunk, 1)
+    count = thread_count(threads)
+    shape = np.broadcast_shapes(lat.shape, lon.shape, times.shape, ssn.shape)
+    flat = [np.ascontiguousarray(np.broadcast_to(v, shape).ravel())
+            for v in (lat, lon, times.view(np.int64), ssn)]
+    _ionpred.check_points_at_times(*flat)
+    source, directory = _source(coefficients, ship, flat[2].astype("datetime64[s]"))
+
+    shipped = dask.delayed(source, pure=True, traverse=False)
+    total = flat[0].size
+    blocks = []
+    for first in range(0, total, size):
+        part = [v[first:first + size] for v in flat]
+        task = dask.delayed(_points_block, pure=True)(shipped, *part, count)
+        blocks.append(da.from_delayed(task, (6, part[0].size), dtype=np.float32))
+    stacked = da.concatenate(blocks, axis=1) if blocks else da.zeros((6, 0), np.float32)
+    results = tuple(stacked[k] for k in range(5)) + (stacked[5].astype(np.int8),)
+    return points_dataset(shape, results, lat, lon, times, ssn, directory)

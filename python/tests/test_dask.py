@@ -1,0 +1,92 @@
+"""ionpred.dask on a two-worker local cluster of processes: the lazy grid and points compute
+to exactly the in-process Predictor's results, one task per block."""
+
+import logging
+import shutil
+
+import dask
+import numpy as np
+import pytest
+import xarray as xr
+
+import ionpred
+import ionpred.dask
+from conftest import DEMO_DIR
+
+distributed = pytest.importorskip("distributed")
+
+TIMEOUT = 120  # seconds for any one step on the cluster
+
+
+@pytest.fixture(scope="module")
+def client():
+    # Two worker processes of one thread each: a two-core machine runs them side by side.
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  dashboard_address=":0", scheduler_port=0,
+                                  silence_logs=logging.ERROR, timeout=TIMEOUT) as cluster, \
+            distributed.Client(cluster, timeout=TIMEOUT) as client:
+        yield client
+
+
+def compute(client, ds):
+    return client.compute(ds).result(timeout=TIMEOUT)
+
+
+TIMES = (np.datetime64("1990-06-30T00:00", "s")
+         + np.arange(11) * np.timedelta64(150, "m"))  # 30 June into 1 July: two months
+
+
+@pytest.mark.parametrize("ship", [False, True], ids=["directory", "shipped"])
+def test_grid_on_the_cluster_equals_the_in_process_grid(client, tmp_path, predictor, ship):
+    directory = tmp_path / "coefficients"
+    shutil.copytree(DEMO_DIR, directory)
+    lazy = ionpred.dask.grid(directory, TIMES, 80, lat_step=10, lon_step=15, time_chunk=4,
+                             ship=ship)
+    assert dask.is_dask_collection(lazy.foF2)
+    assert lazy.foF2.data.chunks[0] == (4, 4, 3)  # one task per block of times
+    if ship:
+        shutil.rmtree(directory)  # the workers have the files from the graph
+    got = compute(client, lazy)
+    want = ionpred.Predictor(directory if not ship else DEMO_DIR).grid(
+        TIMES, 80, lat_step=10, lon_step=15)
+    xr.testing.assert_identical(_without_global_attrs(got), _without_global_attrs(want))
+    for key in want.attrs:
+        if key not in ("history", "date_created", "coefficient_directory"):  # of the run
+            assert got.attrs[key] == want.attrs[key], key
+    assert got.attrs["coefficient_directory"] == str(directory)
+
+
+def _without_global_attrs(ds):
+    out = ds.copy()
+    out.attrs = {}
+    return out
+
+
+def test_points_on_the_cluster_equal_the_in_process_points(client, predictor):
+    rng = np.random.default_rng(5)
+    latitude = rng.uniform(-90, 90, (50, 1))
+    longitude = rng.uniform(0, 360, 60)
+    time = np.datetime64("1995-03-01", "s") + rng.integers(0, 90 * 86400, 60).astype(
+        "timedelta64[s]")
+    lazy = ionpred.dask.points(DEMO_DIR, latitude, longitude, time, 120.0, chunk=700, ship=True)
+    assert len(lazy.foE.data.dask.keys()) > 1
+    got = compute(client, lazy)
+    want = predictor.points(latitude, longitude, time, 120.0)
+    xr.testing.assert_identical(_without_global_attrs(got), _without_global_attrs(want))
+    for key in want.attrs:
+        if key not in ("history", "date_created"):  # the time of each run
+            assert got.attrs[key] == want.attrs[key], key
+
+
+# Errors come when the graph is built, not on the workers.
+@pytest.mark.parametrize("call, error, message", [
+    (lambda d: ionpred.dask.grid(d, TIMES, 80, lat_step=0), ValueError, "lat_step: the step"),
+    (lambda d: ionpred.dask.grid(d, TIMES, 800), ValueError, "sunspot_number 800 is not"),
+    (lambda d: ionpred.dask.grid(d, TIMES, 80, time_chunk=0), ValueError, "time_chunk 0 is not a whole number of 1"),
+    (lambda d: ionpred.dask.points(d, 91, 0, TIMES, 80), ValueError, "latitude 91 is not"),
+    (lambda d: ionpred.dask.grid(d / "none", TIMES, 80, ship=True), ionpred.DataError, ""),
+])
+def test_errors_are_raised_before_any_task(tmp_path, call, error, message):
+    with pytest.raises(error) as raised:
+        call(tmp_path)
+    assert str(raised.value).startswith(message)
