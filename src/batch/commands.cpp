@@ -391,10 +391,9 @@ void run_grid(const GridCommand& command) {
 
   if (netcdf) {
     OutputFile output(command.output, coefficient_files(command.coefficients));
-    NetcdfGridFile file(
-        output.write_path(), output.path(), r.places,
-        {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients, provenance,
-         command.deflate});
+    NetcdfGridFile file(output.write_path(), output.path(), r.places,
+                        {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
+                         provenance, command.deflate});
     compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
       file.append_day(day, times, values);
     });
@@ -423,8 +422,8 @@ void run_plot_map(const GridCommand& command) {
   inputs.day_number = r.days.first;
   inputs.sunspot_number = r.sunspot;
   inputs.time = r.times.front();
-  inputs.range =
-      command.range.empty() ? default_colour_range("foF2") : parse_colour_range("--range", command.range);
+  inputs.range = command.range.empty() ? default_colour_range("foF2")
+                                       : parse_colour_range("--range", command.range);
   if (command.lon_range != "-180:180" && command.lon_range != "0:360") {
     throw UsageError("--lon-range: " + command.lon_range + " is not -180:180 or 0:360");
   }
@@ -486,8 +485,8 @@ void run_series(const SeriesCommand& command) {
 
 void run_plot_series(const SeriesCommand& command) {
   const PictureFormat format = picture_format(command.format, command.output);
-  const ColourRange range =
-      command.range.empty() ? default_colour_range("foF2") : parse_colour_range("--range", command.range);
+  const ColourRange range = command.range.empty() ? default_colour_range("foF2")
+                                                  : parse_colour_range("--range", command.range);
   const Series series = series_of(command);
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =
