@@ -2,6 +2,7 @@
 
 #include <netcdf.h>
 
+#include <cmath>
 #include <ionpred/version.hpp>
 
 #include "batch/command_errors.hpp"
@@ -112,11 +113,15 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
   } closer{ncid};
 
   // The time dimension and the coordinates.
-  int time_dim = -1, time_var = -1, lat_var = -1, lon_var = -1;
+  int time_dim = -1, time_var = -1, lat_var = -1, lon_var = -1, place_var = -1;
   int status = nc_def_dim(ncid, "time", s.rows.size(), &time_dim);
   if (status == NC_NOERR) status = nc_def_var(ncid, "time", NC_DOUBLE, 1, &time_dim, &time_var);
   if (status == NC_NOERR) status = nc_def_var(ncid, "lat", NC_FLOAT, 0, nullptr, &lat_var);
   if (status == NC_NOERR) status = nc_def_var(ncid, "lon", NC_FLOAT, 0, nullptr, &lon_var);
+  // The one series of the file, named by its place ("40N 255E").
+  if (status == NC_NOERR) status = nc_def_var(ncid, "place", NC_STRING, 0, nullptr, &place_var);
+  put_text(ncid, place_var, "cf_role", "timeseries_id", status);
+  put_text(ncid, place_var, "long_name", "place of the series", status);
   const std::string units = "hours since " +
                             (s.request.days.empty() ? std::string("0001-01-01")
                                                     : date_text(s.request.days.front().date)) +
@@ -161,7 +166,7 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
     if (status == NC_NOERR) status = nc_def_var_fill(ncid, v.var, 0, &kFill);
     put_text(ncid, v.var, "long_name", v.long_name, status);
     put_text(ncid, v.var, "units", v.units, status);
-    put_text(ncid, v.var, "coordinates", "lat lon", status);
+    put_text(ncid, v.var, "coordinates", "lat lon place", status);
   }
   check(status, "define the variables of");
 
@@ -183,6 +188,10 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
   const float lat = s.request.latitude, lon = s.request.longitude;
   check(nc_put_var_float(ncid, lat_var, &lat), "write the latitude of");
   check(nc_put_var_float(ncid, lon_var, &lon), "write the longitude of");
+  const std::string place =
+      format_coordinate(std::fabs(lat)) + (lat < 0.0f ? "S " : "N ") + format_coordinate(lon) + "E";
+  const char* place_text = place.c_str();
+  check(nc_put_var_string(ncid, place_var, &place_text), "write the place of");
   if (!s.rows.empty()) {
     const long first = day_count(s.request.days.front().date);
     std::vector<double> hours;
