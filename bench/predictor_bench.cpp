@@ -16,6 +16,7 @@
 
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
+#include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "libm_calls.hpp"
 #include "models/compute_fof2.hpp"
@@ -160,6 +161,18 @@ void BM_MagneticField(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MagneticField);
+
+// The dip and modified dip by the step's route.
+void BM_FieldDip(benchmark::State& state) {
+  float lat = -60.0f;
+  const float lon = 283.0f, height = 300.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(field_dip(field_position(lat, lon), height));
+    lat = lat < 60.0f ? lat + 0.5f : -60.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FieldDip);
 
 void BM_ComputeFof2(benchmark::State& state) {
   CoefficientCache cache(kDemo);

@@ -5,7 +5,7 @@
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
-#include "geometry/magnetic_field.hpp"
+#include "geometry/field_dip.hpp"
 
 namespace ionpred::detail {
 
@@ -59,10 +59,8 @@ float reported_fof1(const float& model_fof1, const float& foe) {
 }
 
 PlaceField place_field(const float& latitude, const float& longitude) {
-  float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f, modified_dip = 0.0f;
-  magnetic_field(latitude, longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip,
-                 modified_dip);
-  return {dip_latitude_of(dip), modified_dip};
+  const FieldDip field = field_dip(field_position(latitude, longitude), STEP_FIELD_HEIGHT);
+  return {dip_latitude_of(field.dip), field.modified_dip};
 }
 
 LatitudeTerms latitude_terms(const float& latitude) {
