@@ -42,6 +42,26 @@ inline Fof2TimeSeries fof2_time_series(const MapCoefficientArray& coefficients,
   return map_time_series(universal_time, FOF2_MAP, coefficients);
 }
 
+// The map coefficients arranged for the time series: time coefficient r of every function in
+// a row of doubles, function index fastest, so that the series of all functions advance
+// together, two functions to a vector. Worked out once for each interpolation.
+struct Fof2SeriesCoefficients {
+  alignas(
+      16) std::array<std::array<double, MAP_GEOGRAPHIC_FUNCTIONS>, MAP_TIME_COEFFICIENTS> by_term;
+};
+
+// Given:    coefficients   the 988 map coefficients of the month and sunspot number
+Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coefficients);
+
+// Time series of the foF2 map at a universal time from the arranged coefficients, with the
+// bits of fof2_time_series on the coefficients they were arranged from: each function's series
+// takes the same operations in the same order.
+//
+// Given:    coefficients     fof2_series_coefficients of the map
+//           universal_time   decimal hours, 0 to 24
+Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
+                                const float& universal_time);
+
 // Longitude terms of the foF2 map, orders 1 to 8.
 //
 // Given:    longitude   geographic longitude, degrees east

@@ -8,21 +8,26 @@
 
 namespace ionpred::detail {
 
-MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
-                              std::span<const float> coefficients) {
+MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics) {
   // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
   const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
 
-  // Harmonics of the time angle: sin t and cos t, then the angle-sum recurrence.
-  // Element k - 1 holds harmonic k.
-  std::array<double, MAP_TIME_HARMONICS> sines{};
-  std::array<double, MAP_TIME_HARMONICS> cosines{};
-  sines[0] = std::sin(wide(time_angle));
-  cosines[0] = std::cos(wide(time_angle));
-  for (std::int32_t k = 1; k < shape.harmonics; ++k) {
-    cosines[k] = cosines[k - 1] * cosines[0] - sines[k - 1] * sines[0];
-    sines[k] = sines[k - 1] * cosines[0] + cosines[k - 1] * sines[0];
+  // sin t and cos t, then the angle-sum recurrence.
+  MapHarmonics h{};
+  h.sines[0] = std::sin(wide(time_angle));
+  h.cosines[0] = std::cos(wide(time_angle));
+  for (std::int32_t k = 1; k < harmonics; ++k) {
+    h.cosines[k] = h.cosines[k - 1] * h.cosines[0] - h.sines[k - 1] * h.sines[0];
+    h.sines[k] = h.sines[k - 1] * h.cosines[0] + h.cosines[k - 1] * h.sines[0];
   }
+  return h;
+}
+
+MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
+                              std::span<const float> coefficients) {
+  const MapHarmonics h = map_harmonics(universal_time, shape.harmonics);
+  const std::array<double, MAP_TIME_HARMONICS>& sines = h.sines;
+  const std::array<double, MAP_TIME_HARMONICS>& cosines = h.cosines;
 
   // Time series of each geographic function: the daily mean, then harmonic by harmonic the
   // sine and cosine terms.

@@ -38,6 +38,18 @@ struct MapGeography {
   std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> power;
 };
 
+// sin(k t) and cos(k t) of the time angle t = (15 UT - 180) deg for k = 1 to H, element k - 1
+// for harmonic k: sin t and cos t from the trigonometric functions, the others from the
+// angle-sum recurrence, in double precision.
+struct MapHarmonics {
+  std::array<double, MAP_TIME_HARMONICS> sines;
+  std::array<double, MAP_TIME_HARMONICS> cosines;
+};
+
+// Given:    universal_time   decimal hours, 0 to 24
+//           harmonics        number H of harmonics, at most MAP_TIME_HARMONICS
+MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics);
+
 // Time series of the geographic functions of a map at a universal time: the daily mean, then
 // harmonic by harmonic the sine and cosine terms, on t = (15 UT - 180) deg, the harmonics
 // above the first from the angle-sum recurrence.

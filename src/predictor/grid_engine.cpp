@@ -1,6 +1,7 @@
 #include "predictor/grid_engine.hpp"
 
 #include <cstddef>
+#include <memory>
 
 #include "predictor/parallel_for.hpp"
 
@@ -32,11 +33,13 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
 
   // Terms of the day, of each time, of each longitude, and of each time at each longitude.
   const ActivityTerms activity = activity_terms(sunspot_number);
+  const auto arranged =
+      std::make_unique<Fof2SeriesCoefficients>(fof2_series_coefficients(coefficients));
   std::vector<Fof2TimeSeries> series(time_count);
   std::vector<float> universal_times(time_count);
   for (std::size_t t = 0; t < time_count; ++t) {
     universal_times[t] = decimal_universal_time(times[t].hour, times[t].minute, times[t].second);
-    series[t] = fof2_time_series(coefficients, universal_times[t]);
+    series[t] = fof2_time_series(*arranged, universal_times[t]);
   }
   std::vector<LongitudeTerms> longitude_terms_of(columns);
   std::vector<TimeTerms> time_terms_of(time_count * columns);

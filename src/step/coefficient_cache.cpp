@@ -43,6 +43,7 @@ void CoefficientCache::interpolate(const float& capped_sunspot) {
     map_coefficients_[p] = static_cast<float>(low * static_cast<double>(weight_low) +
                                               high * static_cast<double>(weight_high));
   }
+  series_coefficients_ = fof2_series_coefficients(map_coefficients_);
   interpolation_sunspot_ = capped_sunspot;
   ++interpolations_;
 }
@@ -50,6 +51,7 @@ void CoefficientCache::interpolate(const float& capped_sunspot) {
 void CoefficientCache::reset() {
   month_coefficients_.fill(0.0f);
   map_coefficients_.fill(0.0f);
+  series_coefficients_ = fof2_series_coefficients(map_coefficients_);
   loaded_month_ = NO_MONTH_LOADED;
   interpolation_sunspot_ = NO_INTERPOLATION_SUNSPOT;
   file_reads_ = 0;

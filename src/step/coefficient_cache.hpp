@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "models/compute_fof2.hpp"
 #include "models/map_coefficients.hpp"
 #include "step/month_coefficient_file.hpp"
 
@@ -55,6 +56,8 @@ class CoefficientCache {
 
   const MonthCoefficientArray& month_coefficients() const { return month_coefficients_; }
   const MapCoefficientArray& map_coefficients() const { return map_coefficients_; }
+  // The map coefficients arranged for the foF2 time series, kept with every interpolation.
+  const Fof2SeriesCoefficients& series_coefficients() const { return series_coefficients_; }
   std::int32_t loaded_month() const { return loaded_month_; }
   float interpolation_sunspot() const { return interpolation_sunspot_; }
 
@@ -67,6 +70,7 @@ class CoefficientCache {
   std::string directory_;
   MonthCoefficientArray month_coefficients_{};
   MapCoefficientArray map_coefficients_{};
+  Fof2SeriesCoefficients series_coefficients_{};
   std::int32_t loaded_month_ = NO_MONTH_LOADED;
   float interpolation_sunspot_ = NO_INTERPOLATION_SUNSPOT;
   std::int64_t file_reads_ = 0;

@@ -18,9 +18,9 @@ void evaluate_step_with(CoefficientCache& cache, const float& latitude, const fl
   sunset = place.sunset;
 
   // The month's coefficients for the capped sunspot number, their time series, the step.
-  const MapCoefficientArray& coefficients =
-      cache.update(calendar_month(year, day_number), capped_sunspot_number(sunspot_number));
-  const StepValues values = step_at(place, time, fof2_time_series(coefficients, universal_time));
+  cache.update(calendar_month(year, day_number), capped_sunspot_number(sunspot_number));
+  const StepValues values =
+      step_at(place, time, fof2_time_series(cache.series_coefficients(), universal_time));
   foe = values.foe;
   fof1 = values.fof1;
   fof2 = values.fof2;
