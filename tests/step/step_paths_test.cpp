@@ -129,8 +129,9 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesOverRandomSteps) {
   EXPECT_EQ(differences, 0) << "of " << steps;
 }
 
-// A one-minute day at each of a few places, as the console walks it, and the same day again
-// after a step elsewhere.
+// A one-minute day at each of a few places, as the console walks it: the driver keeps the
+// terms of the place from one step to the next, and must work them out afresh whenever an
+// input differs in any bit.
 TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
   const std::string demo = IONPRED_DEMO_DIR;
   CoefficientCache plain_cache(demo), driver_cache(demo);
@@ -140,6 +141,8 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
       {78.2f, 15.6f, 1995, 172, 0, 0, 0, 10.0f},    // polar day
       {-33.9f, 151.2f, 2001, 10, 0, 0, 0, 180.5f},  // sunspot number above the cap
       {40.0f, 255.0f, 1990, 172, 0, 0, 0, 100.0f},  // back to the first place
+      {0.0f, 10.0f, 1990, 80, 0, 0, 0, 50.0f},      // the equator
+      {-0.0f, 10.0f, 1990, 80, 0, 0, 0, 50.0f},     // equal to it, but not in its bits
   };
   for (const StepInputs& place : kPlaces) {
     SCOPED_TRACE(::testing::Message() << place.latitude << " " << place.longitude);
