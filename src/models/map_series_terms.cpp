@@ -104,4 +104,41 @@ float map_sum(const MapTimeSeries& time, const MapGeography& place) {
   return narrow(sum);
 }
 
+namespace {
+
+// The sums of two times side by side.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair broadcast(const double value) {
+  return Pair{value, value};
+}
+
+}  // namespace
+
+void map_sums(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times,
+              const MapGeography& place, std::array<float, MAP_SUM_TIMES>& values) {
+  static_assert(MAP_SUM_TIMES == 4, "two pairs of times");
+  const MapTimeSeries& a = *times[0];
+  const MapTimeSeries& b = *times[1];
+  const MapTimeSeries& c = *times[2];
+  const MapTimeSeries& d = *times[3];
+
+  // Order 0, then the higher orders, each product formed left to right, as in map_sum.
+  Pair first = {a.series[0], b.series[0]};
+  Pair second = {c.series[0], d.series[0]};
+  for (std::int32_t i = 1; i < place.order_zero_count; ++i) {
+    const Pair power = broadcast(place.power[i]);
+    first = first + Pair{a.series[i], b.series[i]} * power;
+    second = second + Pair{c.series[i], d.series[i]} * power;
+  }
+  for (std::int32_t i = place.order_zero_count; i < place.function_count; ++i) {
+    const Pair latitude_power = broadcast(place.latitude_power[i]);
+    const Pair trig = broadcast(place.trig[i]);
+    const Pair power = broadcast(place.power[i]);
+    first = first + Pair{a.series[i], b.series[i]} * latitude_power * trig * power;
+    second = second + Pair{c.series[i], d.series[i]} * latitude_power * trig * power;
+  }
+  values = {narrow(first[0]), narrow(first[1]), narrow(second[0]), narrow(second[1])};
+}
+
 }  // namespace ionpred::detail

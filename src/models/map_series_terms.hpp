@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -86,5 +87,18 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
 //           place   map_geography of the place
 // Returns:  the value of the map (for the foF2 map, foF2 in MHz, not rounded)
 float map_sum(const MapTimeSeries& time, const MapGeography& place);
+
+// Number of universal times whose sums map_sums runs side by side.
+inline constexpr std::size_t MAP_SUM_TIMES = 4;
+
+// Values of the map at MAP_SUM_TIMES universal times at one place, each with the bits of
+// map_sum: the sums run side by side, two to a vector, each lane with the operations of
+// map_sum in their order, so that no sum waits on the additions of another.
+//
+// Given:    times    map_time_series of the map at each of the times
+//           place    map_geography of the place
+// Returns:  values   the value of the map at each time
+void map_sums(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times,
+              const MapGeography& place, std::array<float, MAP_SUM_TIMES>& values);
 
 }  // namespace ionpred::detail

@@ -1,5 +1,6 @@
 #include "predictor/grid_engine.hpp"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -56,7 +57,20 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     for (std::size_t j = 0; j < columns; ++j) {
       const PlaceTerms place =
           place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
-      for (std::size_t t = 0; t < time_count; ++t) {
+      // The map's sums of several times side by side, then the points one by one.
+      std::size_t t = 0;
+      for (; t + MAP_SUM_TIMES <= time_count; t += MAP_SUM_TIMES) {
+        std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
+        for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) block[k] = &series[t + k];
+        std::array<float, MAP_SUM_TIMES> map_fof2;
+        map_sums(block, place.geography, map_fof2);
+        for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
+          const StepValues step =
+              step_with_fof2(place, time_terms_of[(t + k) * columns + j], map_fof2[k]);
+          values[((t + k) * rows + i) * columns + j] = {step.foe, step.fof1, step.fof2};
+        }
+      }
+      for (; t < time_count; ++t) {
         const StepValues step = step_at(place, time_terms_of[t * columns + j], series[t]);
         values[(t * rows + i) * columns + j] = {step.foe, step.fof1, step.fof2};
       }

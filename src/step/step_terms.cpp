@@ -105,6 +105,10 @@ TimeTerms time_terms(const float& universal_time, const float& longitude,
 }
 
 StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2TimeSeries& series) {
+  return step_with_fof2(place, time, fof2_at(series, place.geography));
+}
+
+StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2) {
   // The sun at the step, the E layer.
   const float zenith_angle = solar_zenith_angle(time.sun, place.latitude);
   StepValues values;
@@ -117,7 +121,7 @@ StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2Tim
   }
 
   // The F2 layer.
-  values.fof2 = round_output(fof2_at(series, place.geography));
+  values.fof2 = round_output(map_fof2);
   return values;
 }
 

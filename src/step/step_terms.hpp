@@ -116,6 +116,12 @@ TimeTerms time_terms(const float& universal_time, const float& longitude,
 //           series   fof2_time_series of the step's coefficients and universal time
 StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2TimeSeries& series);
 
+// The same step with the value of the foF2 map already worked out.
+//
+// Given:    place, time   as for step_at
+//           map_fof2      fof2_at of the step's time series and the place's factors, MHz
+StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2);
+
 // Night flag of a local time against the day's sunrise and sunset: true at night. A sentinel
 // sunrise decides alone (SUN_NEVER_RISES: night); daylight may span local midnight; a local
 // time equal to sunrise or sunset counts as day.
