@@ -79,6 +79,13 @@ inline Fof2Geography fof2_geography(const float& modified_dip, const float& lati
   return map_geography(modified_dip, latitude, longitude, FOF2_MAP);
 }
 
+// The same factors with the cosine of the latitude given, as map_geography_with_cosine.
+inline Fof2Geography fof2_geography_with_cosine(const float& modified_dip,
+                                                const float& cos_latitude,
+                                                const Fof2LongitudeTerms& longitude) {
+  return map_geography_with_cosine(modified_dip, cos_latitude, longitude, FOF2_MAP);
+}
+
 // foF2, MHz, not rounded: the sum of the time series times the geographic factors.
 inline float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place) {
   return map_sum(time, place);

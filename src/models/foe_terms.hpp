@@ -31,6 +31,12 @@ float foe_noon_zenith_angle(const float& noon_zenith_angle);
 FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
                    const float& latitude_magnitude);
 
+// The same terms with the cosine of the latitude given: cos_latitude is the single nearest to
+// cos(latitude_magnitude * DEG_TO_RAD), the angle in double precision, which is also the
+// cosine that the foF2 map takes of the signed latitude.
+FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
+                               const float& latitude_magnitude, const float& cos_latitude);
+
 // foE at the zenith angle of a step: the step factor on a zenith angle limited smoothly below
 // 89.98 degrees, the product with the place terms held up by the floor, its fourth root.
 //

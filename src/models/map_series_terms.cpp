@@ -57,6 +57,12 @@ MapLongitudeTerms map_longitude_terms(const float& longitude, const MapShape& sh
 
 MapGeography map_geography(const float& modified_dip, const float& latitude,
                            const MapLongitudeTerms& longitude, const MapShape& shape) {
+  const float cos_latitude = narrow(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
+  return map_geography_with_cosine(modified_dip, cos_latitude, longitude, shape);
+}
+
+MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
+                                       const MapLongitudeTerms& longitude, const MapShape& shape) {
   MapGeography place{};
   const std::span<const std::int32_t> limits = shape.power_limits;
 
@@ -72,7 +78,6 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
   place.order_zero_count = limits[0] + 1;
 
   // Longitude orders 1 and up: c^m, cosine or sine of m lambda, and each power of s.
-  const float cos_latitude = narrow(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
   float latitude_power = cos_latitude;
   std::int32_t n = place.order_zero_count;
   for (std::size_t m = 1; m < limits.size(); ++m) {

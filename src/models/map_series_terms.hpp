@@ -80,6 +80,11 @@ MapLongitudeTerms map_longitude_terms(const float& longitude, const MapShape& sh
 MapGeography map_geography(const float& modified_dip, const float& latitude,
                            const MapLongitudeTerms& longitude, const MapShape& shape);
 
+// The same factors with the cosine of the latitude given: cos_latitude is the single nearest
+// to cos(latitude * DEG_TO_RAD), the angle in double precision.
+MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
+                                       const MapLongitudeTerms& longitude, const MapShape& shape);
+
 // Value of the map: the sum of the time series times the geographic factors, in the order of
 // the functions, in double precision, rounded once at the end.
 //

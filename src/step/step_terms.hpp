@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "geometry/field_dip.hpp"
 #include "geometry/solar_terms.hpp"
 #include "models/compute_fof2.hpp"
 #include "models/foe_terms.hpp"
@@ -31,9 +32,11 @@ struct PlaceField {
 
 // Terms of a latitude.
 struct LatitudeTerms {
-  float latitude;            // degrees north
-  float magnitude;           // |latitude|, degrees
-  SolarLatitudeTerms solar;  // its sine and cosine, as the solar position takes them
+  float latitude;              // degrees north
+  float magnitude;             // |latitude|, degrees
+  SolarLatitudeTerms solar;    // its sine and cosine, as the solar position takes them
+  float cos_latitude;          // its cosine as the E layer and the foF2 map take it
+  float field_sin, field_cos;  // its sine and cosine as the field model takes them
 };
 
 // Terms of a longitude on a day.
@@ -74,6 +77,10 @@ struct StepValues {
 //
 // Given:    latitude, longitude   geographic degrees
 PlaceField place_field(const float& latitude, const float& longitude);
+
+// The same from the terms of the latitude and the foF2 map's terms of the longitude, which
+// hold the sines and cosines that the field model takes (those of order 1).
+PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude);
 
 // Given:    latitude   geographic degrees, north positive
 LatitudeTerms latitude_terms(const float& latitude);

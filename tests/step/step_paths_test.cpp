@@ -7,10 +7,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
+#include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "geometry/solar_position.hpp"
 #include "models/compute_foe.hpp"
@@ -155,6 +157,37 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
     }
     EXPECT_EQ(differences, 0);
   }
+}
+
+// The sines and cosines that the step works out once for several models against those that
+// each model works out for itself: the latitude's for the solar position and the field, its
+// cosine for the E layer and the foF2 map, the longitude's of order 1 for the map and the field.
+TEST(StepPaths, SharedTrigonometryEqualsEachModelsOwn) {
+  std::mt19937 generator(1u);
+  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-200.0f, 400.0f),
+      modip(-90.0f, 90.0f), noon(0.0f, 120.0f), flux(60.0f, 260.0f);
+  int differences = 0;
+  for (int k = 0; k < 200000; ++k) {
+    float lat = latitude(generator);
+    if (k < 4) lat = std::array{90.0f, -90.0f, 0.0f, -0.0f}[k];
+    const float lon = longitude(generator);
+    const LatitudeTerms shared = latitude_terms(lat);
+    const Fof2LongitudeTerms map_longitude = fof2_longitude_terms(lon);
+    const FieldPosition own = field_position(lat, lon);
+    const FieldPosition from_shared = {shared.field_sin, shared.field_cos,
+                                       map_longitude.sin_order[0], map_longitude.cos_order[0]};
+    const float m = modip(generator), n = noon(generator), f = flux(generator);
+    const FoeTerms foe_own = foe_terms(f, n, std::fabs(lat));
+    const FoeTerms foe_shared = foe_terms_with_cosine(f, n, std::fabs(lat), shared.cos_latitude);
+    const Fof2Geography map_own = fof2_geography(m, lat, map_longitude);
+    const Fof2Geography map_shared =
+        fof2_geography_with_cosine(m, shared.cos_latitude, map_longitude);
+    const bool same = std::memcmp(&own, &from_shared, sizeof own) == 0 &&
+                      std::memcmp(&foe_own, &foe_shared, sizeof foe_own) == 0 &&
+                      std::memcmp(&map_own, &map_shared, sizeof map_own) == 0;
+    if (!same && ++differences <= 5) ADD_FAILURE() << std::hexfloat << "at " << lat << " " << lon;
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
