@@ -188,6 +188,19 @@ void BM_ComputeFof2(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeFof2);
 
+// The time series of the foF2 map at one universal time, from the arranged coefficients.
+void BM_Fof2TimeSeries(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  cache.update(6, 100.0f);
+  float ut = 0.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fof2_time_series(cache.series_coefficients(), ut));
+    ut = ut < 23.75f ? ut + 0.25f : 0.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Fof2TimeSeries);
+
 // A whole day at a one-minute interval through the console dialogue, its output to a null
 // stream: 1441 rows.
 void BM_ConsoleDayOneMinute(benchmark::State& state) {

@@ -8,16 +8,10 @@ namespace ionpred::detail {
 
 namespace {
 
-// Two functions' values side by side; each lane runs the scalar operations.
-using Pair = double __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = 2;
+// Four functions' values side by side; each lane runs the scalar operations.
+using Quad = double __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = 4;
 static_assert(MAP_GEOGRAPHIC_FUNCTIONS % kLanes == 0, "the functions fill whole vectors");
-
-Pair load_pair(const double* at) {
-  Pair pair;
-  __builtin_memcpy(&pair, at, sizeof pair);
-  return pair;
-}
 
 }  // namespace
 
@@ -31,18 +25,22 @@ Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coeff
   return arranged;
 }
 
-Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
-                                const float& universal_time) {
+// Built also for AVX2, where the four lanes are one instruction.
+__attribute__((target_clones("avx2", "default"))) Fof2TimeSeries fof2_time_series(
+    const Fof2SeriesCoefficients& coefficients, const float& universal_time) {
   // D(i) = U(1, i), then for j = 1 to 6: D(i) = D(i) + (U(2j, i) sin(j t) + U(2j+1, i) cos(j t)).
   const MapHarmonics h = map_harmonics(universal_time, MAP_TIME_HARMONICS);
   Fof2TimeSeries time;
   for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; i += kLanes) {
-    Pair d = load_pair(&coefficients.by_term[0][i]);
+    Quad d;
+    __builtin_memcpy(&d, &coefficients.by_term[0][i], sizeof d);
     for (std::size_t j = 1; j <= MAP_TIME_HARMONICS; ++j) {
-      const Pair sine = {h.sines[j - 1], h.sines[j - 1]};
-      const Pair cosine = {h.cosines[j - 1], h.cosines[j - 1]};
-      d = d + (load_pair(&coefficients.by_term[2 * j - 1][i]) * sine +
-               load_pair(&coefficients.by_term[2 * j][i]) * cosine);
+      const double sine = h.sines[j - 1], cosine = h.cosines[j - 1];
+      Quad u_sine, u_cosine;
+      __builtin_memcpy(&u_sine, &coefficients.by_term[2 * j - 1][i], sizeof u_sine);
+      __builtin_memcpy(&u_cosine, &coefficients.by_term[2 * j][i], sizeof u_cosine);
+      d = d +
+          (u_sine * Quad{sine, sine, sine, sine} + u_cosine * Quad{cosine, cosine, cosine, cosine});
     }
     __builtin_memcpy(&time.series[i], &d, sizeof d);
   }

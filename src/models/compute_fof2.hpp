@@ -44,10 +44,10 @@ inline Fof2TimeSeries fof2_time_series(const MapCoefficientArray& coefficients,
 
 // The map coefficients arranged for the time series: time coefficient r of every function in
 // a row of doubles, function index fastest, so that the series of all functions advance
-// together, two functions to a vector. Worked out once for each interpolation.
+// together, four functions to a vector. Worked out once for each interpolation.
+using Fof2SeriesRow = std::array<double, MAP_GEOGRAPHIC_FUNCTIONS>;
 struct Fof2SeriesCoefficients {
-  alignas(
-      16) std::array<std::array<double, MAP_GEOGRAPHIC_FUNCTIONS>, MAP_TIME_COEFFICIENTS> by_term;
+  alignas(32) std::array<Fof2SeriesRow, MAP_TIME_COEFFICIENTS> by_term;
 };
 
 // Given:    coefficients   the 988 map coefficients of the month and sunspot number
