@@ -111,39 +111,52 @@ float map_sum(const MapTimeSeries& time, const MapGeography& place) {
 
 namespace {
 
-// The sums of two times side by side.
-using Pair = double __attribute__((vector_size(16)));
-
-Pair broadcast(const double value) {
-  return Pair{value, value};
-}
+// The sums of four times side by side.
+using Quad = double __attribute__((vector_size(32)));
 
 }  // namespace
 
-void map_sums(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times,
-              const MapGeography& place, std::array<float, MAP_SUM_TIMES>& values) {
-  static_assert(MAP_SUM_TIMES == 4, "two pairs of times");
-  const MapTimeSeries& a = *times[0];
-  const MapTimeSeries& b = *times[1];
-  const MapTimeSeries& c = *times[2];
-  const MapTimeSeries& d = *times[3];
+MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times) {
+  MapSeriesBlock block;
+  for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; ++i) {
+    for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) block.by_function[i][t] = times[t]->series[i];
+  }
+  return block;
+}
+
+__attribute__((target_clones("avx2", "default"))) void map_sums(
+    const MapSeriesBlock& block, const MapGeography& place,
+    std::array<float, MAP_SUM_TIMES>& values) {
+  static_assert(MAP_SUM_TIMES == 8, "two vectors of four times");
+  Quad first, second;
+  __builtin_memcpy(&first, &block.by_function[0][0], sizeof first);
+  __builtin_memcpy(&second, &block.by_function[0][4], sizeof second);
 
   // Order 0, then the higher orders, each product formed left to right, as in map_sum.
-  Pair first = {a.series[0], b.series[0]};
-  Pair second = {c.series[0], d.series[0]};
   for (std::int32_t i = 1; i < place.order_zero_count; ++i) {
-    const Pair power = broadcast(place.power[i]);
-    first = first + Pair{a.series[i], b.series[i]} * power;
-    second = second + Pair{c.series[i], d.series[i]} * power;
+    const double power = place.power[i];
+    const Quad powers = {power, power, power, power};
+    Quad d_first, d_second;
+    __builtin_memcpy(&d_first, &block.by_function[i][0], sizeof d_first);
+    __builtin_memcpy(&d_second, &block.by_function[i][4], sizeof d_second);
+    first = first + d_first * powers;
+    second = second + d_second * powers;
   }
   for (std::int32_t i = place.order_zero_count; i < place.function_count; ++i) {
-    const Pair latitude_power = broadcast(place.latitude_power[i]);
-    const Pair trig = broadcast(place.trig[i]);
-    const Pair power = broadcast(place.power[i]);
-    first = first + Pair{a.series[i], b.series[i]} * latitude_power * trig * power;
-    second = second + Pair{c.series[i], d.series[i]} * latitude_power * trig * power;
+    const double lp = place.latitude_power[i], tr = place.trig[i], pw = place.power[i];
+    const Quad latitude_power = {lp, lp, lp, lp};
+    const Quad trig = {tr, tr, tr, tr};
+    const Quad power = {pw, pw, pw, pw};
+    Quad d_first, d_second;
+    __builtin_memcpy(&d_first, &block.by_function[i][0], sizeof d_first);
+    __builtin_memcpy(&d_second, &block.by_function[i][4], sizeof d_second);
+    first = first + d_first * latitude_power * trig * power;
+    second = second + d_second * latitude_power * trig * power;
   }
-  values = {narrow(first[0]), narrow(first[1]), narrow(second[0]), narrow(second[1])};
+  for (std::size_t t = 0; t < 4; ++t) {
+    values[t] = narrow(first[t]);
+    values[t + 4] = narrow(second[t]);
+  }
 }
 
 }  // namespace ionpred::detail

@@ -94,16 +94,26 @@ MapGeography map_geography_with_cosine(const float& modified_dip, const float& c
 float map_sum(const MapTimeSeries& time, const MapGeography& place);
 
 // Number of universal times whose sums map_sums runs side by side.
-inline constexpr std::size_t MAP_SUM_TIMES = 4;
+inline constexpr std::size_t MAP_SUM_TIMES = 8;
 
-// Values of the map at MAP_SUM_TIMES universal times at one place, each with the bits of
-// map_sum: the sums run side by side, two to a vector, each lane with the operations of
-// map_sum in their order, so that no sum waits on the additions of another.
+// The time series of MAP_SUM_TIMES universal times arranged for map_sums: function by
+// function, the times side by side.
+struct MapSeriesBlock {
+  alignas(32) std::array<std::array<double, MAP_SUM_TIMES>, MAP_GEOGRAPHIC_FUNCTIONS> by_function;
+};
+
+// Given:    times   map_time_series of the map at each of the times
+MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times);
+
+// Values of the map at the MAP_SUM_TIMES universal times of a block at one place, each with
+// the bits of map_sum: the sums run side by side, four to a vector (one instruction with
+// AVX2), each lane with the operations of map_sum in their order, so that no sum waits on
+// the additions of another.
 //
-// Given:    times    map_time_series of the map at each of the times
+// Given:    block    map_series_block of the times
 //           place    map_geography of the place
 // Returns:  values   the value of the map at each time
-void map_sums(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times,
-              const MapGeography& place, std::array<float, MAP_SUM_TIMES>& values);
+void map_sums(const MapSeriesBlock& block, const MapGeography& place,
+              std::array<float, MAP_SUM_TIMES>& values);
 
 }  // namespace ionpred::detail

@@ -47,6 +47,16 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     universal_times[t] = decimal_universal_time(times[t].hour, times[t].minute, times[t].second);
     series[t] = fof2_time_series(*arranged, universal_times[t]);
   }
+  // The series of each whole block of MAP_SUM_TIMES times, for the sums side by side.
+  const std::size_t block_count = time_count / MAP_SUM_TIMES;
+  std::vector<MapSeriesBlock> blocks(block_count);
+  for (std::size_t b = 0; b < block_count; ++b) {
+    std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block_series;
+    for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
+      block_series[k] = &series[b * MAP_SUM_TIMES + k];
+    }
+    blocks[b] = map_series_block(block_series);
+  }
   std::vector<LongitudeTerms> longitude_terms_of(columns);
   std::vector<TimeTerms> time_terms_of(time_count * columns);
   for (std::size_t j = 0; j < columns; ++j) {
@@ -62,13 +72,11 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     for (std::size_t j = 0; j < columns; ++j) {
       const PlaceTerms place =
           place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
-      // The map's sums of several times side by side, then the points one by one.
+      // The map's sums of the blocks of times side by side, then the points one by one.
       std::size_t t = 0;
-      for (; t + MAP_SUM_TIMES <= time_count; t += MAP_SUM_TIMES) {
-        std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
-        for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) block[k] = &series[t + k];
+      for (std::size_t b = 0; b < block_count; ++b, t += MAP_SUM_TIMES) {
         std::array<float, MAP_SUM_TIMES> map_fof2;
-        map_sums(block, place.geography, map_fof2);
+        map_sums(blocks[b], place.geography, map_fof2);
         for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
           const StepValues step =
               step_with_fof2(place, time_terms_of[(t + k) * columns + j], map_fof2[k]);

@@ -33,8 +33,8 @@ constexpr GridDay kDays[] = {
 };
 
 // Random latitudes with the poles, the equator and -0, random longitudes of either sign and
-// beyond 360, and seven times (a block of four sums side by side and three alone, 24:00 last):
-// 3 x 7 x 64 x 80 = 107 520 points.
+// beyond 360, and eleven times (a block of eight sums side by side and three alone, 24:00
+// last): 3 x 11 x 64 x 80 = 168 960 points.
 TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
   std::mt19937 generator(1440u);
   std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-200.0f, 400.0f);
@@ -42,8 +42,9 @@ TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
   while (latitudes.size() < 64) latitudes.push_back(latitude(generator));
   std::vector<float> longitudes;
   while (longitudes.size() < 80) longitudes.push_back(longitude(generator));
-  const std::vector<GridTime> times = {{0, 0, 0},  {3, 17, 0},  {6, 0, 0}, {11, 59, 0},
-                                       {12, 0, 0}, {19, 45, 0}, {24, 0, 0}};
+  const std::vector<GridTime> times = {{0, 0, 0},   {1, 30, 0},  {3, 17, 0}, {6, 0, 0},
+                                       {8, 8, 0},   {11, 59, 0}, {12, 0, 0}, {15, 1, 0},
+                                       {19, 45, 0}, {23, 59, 0}, {24, 0, 0}};
   const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
   CoefficientCache grid_cache(IONPRED_DEMO_DIR), step_cache(IONPRED_DEMO_DIR);
   for (const GridDay& d : kDays) {
