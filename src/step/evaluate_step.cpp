@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <new>
 
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
@@ -27,7 +28,8 @@ const PlaceTerms& place_terms_of_step(const float& latitude, const float& longit
   const std::uint32_t sunspot_bits = std::bit_cast<std::uint32_t>(sunspot_number);
   if (!last.valid || last.latitude != latitude_bits || last.longitude != longitude_bits ||
       last.sunspot_number != sunspot_bits || last.day_number != day_number) {
-    last.terms = place_terms(latitude, longitude, day_number, sunspot_number);
+    // Made in place: the terms are some 2 kB.
+    new (&last.terms) PlaceTerms(place_terms(latitude, longitude, day_number, sunspot_number));
     last.latitude = latitude_bits;
     last.longitude = longitude_bits;
     last.sunspot_number = sunspot_bits;
