@@ -59,12 +59,12 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
   }
   std::vector<LongitudeTerms> longitude_terms_of(columns);
   std::vector<TimeTerms> time_terms_of(time_count * columns);
-  for (std::size_t j = 0; j < columns; ++j) {
+  parallel_for(columns, threads, [&](std::size_t j) {
     longitude_terms_of[j] = longitude_terms(longitudes[j], day_number);
     for (std::size_t t = 0; t < time_count; ++t) {
       time_terms_of[t * columns + j] = time_terms(universal_times[t], longitudes[j], day_number);
     }
-  }
+  });
 
   // One latitude row per task: the terms of each place, then its points.
   parallel_for(rows, threads, [&](std::size_t i) {
