@@ -118,11 +118,17 @@ float foe_at(const FoeTerms& terms, const float& zenith_angle) {
       std::pow(std::cos(static_cast<double>(limited_angle) * static_cast<double>(DEG_TO_RAD)),
                static_cast<double>(terms.step_exponent)));
 
-  // The product, then the night-time floor.
-  float product = static_cast<float>(terms.leading_product * static_cast<double>(step_factor));
-  if (product < terms.product_floor) product = terms.product_floor;
-
-  // foE is the fourth root.
+  // The product; foE is its fourth root, or that of the night-time floor.
+  const float product =
+      static_cast<float>(terms.leading_product * static_cast<double>(step_factor));
+  if (product < terms.product_floor) {
+    if (!terms.floor_foe_known) {
+      terms.floor_foe = static_cast<float>(
+          std::pow(static_cast<double>(terms.product_floor), static_cast<double>(kRootPower)));
+      terms.floor_foe_known = true;
+    }
+    return terms.floor_foe;
+  }
   return static_cast<float>(
       std::pow(static_cast<double>(product), static_cast<double>(kRootPower)));
 }

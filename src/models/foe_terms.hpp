@@ -11,6 +11,11 @@ struct FoeTerms {
                            // order, held in double until the step factor joins
   float step_exponent;     // exponent of the step factor, 1.2 or 1.31
   float product_floor;     // night-time floor of the product
+  // foE on the floor, the fourth root of product_floor: worked out by foe_at the first time a
+  // step falls on the floor and kept for the steps after it, which would make the same call
+  // with the same argument. One set of terms serves one thread.
+  mutable float floor_foe = 0.0f;
+  mutable bool floor_foe_known = false;
 };
 
 // Noon zenith angle as the E-layer model takes it: a sun that does not rise gives an angle of

@@ -183,7 +183,10 @@ TEST(StepPaths, SharedTrigonometryEqualsEachModelsOwn) {
     const Fof2Geography map_shared =
         fof2_geography_with_cosine(m, shared.cos_latitude, map_longitude);
     const bool same = std::memcmp(&own, &from_shared, sizeof own) == 0 &&
-                      std::memcmp(&foe_own, &foe_shared, sizeof foe_own) == 0 &&
+                      std::bit_cast<std::uint64_t>(foe_own.leading_product) ==
+                          std::bit_cast<std::uint64_t>(foe_shared.leading_product) &&
+                      foe_own.step_exponent == foe_shared.step_exponent &&
+                      foe_own.product_floor == foe_shared.product_floor &&
                       std::memcmp(&map_own, &map_shared, sizeof map_own) == 0;
     if (!same && ++differences <= 5) ADD_FAILURE() << std::hexfloat << "at " << lat << " " << lon;
   }
