@@ -58,11 +58,6 @@ float reported_fof1(const float& model_fof1, const float& foe) {
   return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
 }
 
-PlaceField place_field(const float& latitude, const float& longitude) {
-  const FieldDip field = field_dip(field_position(latitude, longitude), STEP_FIELD_HEIGHT);
-  return {dip_latitude_of(field.dip), field.modified_dip};
-}
-
 PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude) {
   const FieldPosition position = {latitude.field_sin, latitude.field_cos, longitude.sin_order[0],
                                   longitude.cos_order[0]};
@@ -76,7 +71,8 @@ LatitudeTerms latitude_terms(const float& latitude) {
   terms.magnitude = std::fabs(latitude);
   terms.solar = solar_latitude_terms(latitude);
 
-  // cos(latitude) of the E layer (which takes the magnitude: the cosine is even) and the map.
+  // cos(latitude) of the foF2 map, which is also the E layer's cosine of the magnitude: the
+  // double-precision cosine is even (the step tests compare the two over random latitudes).
   terms.cos_latitude = narrow(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
 
   // The field's sine and cosine of the latitude as a single in radians are those of the solar

@@ -73,13 +73,9 @@ struct StepValues {
   float fof2;
 };
 
-// The field at a place at STEP_FIELD_HEIGHT: the dip latitude and the modified dip.
-//
-// Given:    latitude, longitude   geographic degrees
-PlaceField place_field(const float& latitude, const float& longitude);
-
-// The same from the terms of the latitude and the foF2 map's terms of the longitude, which
-// hold the sines and cosines that the field model takes (those of order 1).
+// The field at a place at STEP_FIELD_HEIGHT: the dip latitude and the modified dip, from the
+// terms of the latitude and the foF2 map's terms of the longitude, which hold the sines and
+// cosines that the field model takes (those of order 1).
 PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude);
 
 // Given:    latitude   geographic degrees, north positive
