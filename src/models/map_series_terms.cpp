@@ -64,47 +64,42 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
 MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
                                        const MapLongitudeTerms& longitude, const MapShape& shape) {
   MapGeography place{};
-  const std::span<const std::int32_t> limits = shape.power_limits;
+  place.power_limits = shape.power_limits;
 
-  // Longitude order 0: the powers of s, each kept for the higher orders.
+  // The powers of s, each a running product held as a single.
   const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
-  std::array<float, MODIP_POWER_LIMITS[0] + 1> powers{};
-  powers[0] = 1.0f;
-  place.power[0] = wide(powers[0]);
-  for (std::int32_t q = 1; q <= limits[0]; ++q) {
-    powers[q] = narrow(wide(powers[q - 1]) * wide(sin_modip));
-    place.power[q] = wide(powers[q]);
+  float power = 1.0f;
+  place.sine_power[0] = wide(power);
+  for (std::int32_t q = 1; q <= shape.power_limits[0]; ++q) {
+    power = narrow(wide(power) * wide(sin_modip));
+    place.sine_power[q] = wide(power);
   }
-  place.order_zero_count = limits[0] + 1;
 
-  // Longitude orders 1 and up: c^m, cosine or sine of m lambda, and each power of s.
+  // The powers of c, and cos and sin of m lambda, for the orders 1 and up.
   float latitude_power = cos_latitude;
-  std::int32_t n = place.order_zero_count;
-  for (std::size_t m = 1; m < limits.size(); ++m) {
-    for (std::int32_t q = 0; q <= limits[m]; ++q) {
-      place.latitude_power[n] = wide(latitude_power);
-      place.trig[n] = wide(longitude.cos_order[m - 1]);
-      place.power[n] = wide(powers[q]);
-      ++n;
-      place.latitude_power[n] = wide(latitude_power);
-      place.trig[n] = wide(longitude.sin_order[m - 1]);
-      place.power[n] = wide(powers[q]);
-      ++n;
-    }
+  for (std::size_t m = 1; m < shape.power_limits.size(); ++m) {
+    place.latitude_power[m - 1] = wide(latitude_power);
+    place.cos_order[m - 1] = wide(longitude.cos_order[m - 1]);
+    place.sin_order[m - 1] = wide(longitude.sin_order[m - 1]);
     latitude_power = narrow(wide(latitude_power) * wide(cos_latitude));
   }
-  place.function_count = n;
   return place;
 }
 
 float map_sum(const MapTimeSeries& time, const MapGeography& place) {
   // Order 0, then the higher orders, each product formed left to right.
+  const std::span<const std::int32_t> limits = place.power_limits;
   double sum = time.series[0];
-  for (std::int32_t i = 1; i < place.order_zero_count; ++i) {
-    sum = sum + time.series[i] * place.power[i];
-  }
-  for (std::int32_t i = place.order_zero_count; i < place.function_count; ++i) {
-    sum = sum + time.series[i] * place.latitude_power[i] * place.trig[i] * place.power[i];
+  std::int32_t n = 1;
+  for (; n <= limits[0]; ++n) sum = sum + time.series[n] * place.sine_power[n];
+  for (std::size_t m = 1; m < limits.size(); ++m) {
+    const double c = place.latitude_power[m - 1];
+    const double cos_m = place.cos_order[m - 1];
+    const double sin_m = place.sin_order[m - 1];
+    for (std::int32_t q = 0; q <= limits[m]; ++q, n += 2) {
+      sum = sum + time.series[n] * c * cos_m * place.sine_power[q];
+      sum = sum + time.series[n + 1] * c * sin_m * place.sine_power[q];
+    }
   }
   return narrow(sum);
 }
@@ -133,25 +128,37 @@ __attribute__((target_clones("avx2", "default"))) void map_sums(
   __builtin_memcpy(&second, &block.by_function[0][4], sizeof second);
 
   // Order 0, then the higher orders, each product formed left to right, as in map_sum.
-  for (std::int32_t i = 1; i < place.order_zero_count; ++i) {
-    const double power = place.power[i];
+  const std::span<const std::int32_t> limits = place.power_limits;
+  std::size_t n = 1;
+  for (; n <= static_cast<std::size_t>(limits[0]); ++n) {
+    const double power = place.sine_power[n];
     const Quad powers = {power, power, power, power};
     Quad d_first, d_second;
-    __builtin_memcpy(&d_first, &block.by_function[i][0], sizeof d_first);
-    __builtin_memcpy(&d_second, &block.by_function[i][4], sizeof d_second);
+    __builtin_memcpy(&d_first, &block.by_function[n][0], sizeof d_first);
+    __builtin_memcpy(&d_second, &block.by_function[n][4], sizeof d_second);
     first = first + d_first * powers;
     second = second + d_second * powers;
   }
-  for (std::int32_t i = place.order_zero_count; i < place.function_count; ++i) {
-    const double lp = place.latitude_power[i], tr = place.trig[i], pw = place.power[i];
-    const Quad latitude_power = {lp, lp, lp, lp};
-    const Quad trig = {tr, tr, tr, tr};
-    const Quad power = {pw, pw, pw, pw};
-    Quad d_first, d_second;
-    __builtin_memcpy(&d_first, &block.by_function[i][0], sizeof d_first);
-    __builtin_memcpy(&d_second, &block.by_function[i][4], sizeof d_second);
-    first = first + d_first * latitude_power * trig * power;
-    second = second + d_second * latitude_power * trig * power;
+  for (std::size_t m = 1; m < limits.size(); ++m) {
+    const double c = place.latitude_power[m - 1];
+    const Quad latitude_power = {c, c, c, c};
+    const Quad cos_m = {place.cos_order[m - 1], place.cos_order[m - 1], place.cos_order[m - 1],
+                        place.cos_order[m - 1]};
+    const Quad sin_m = {place.sin_order[m - 1], place.sin_order[m - 1], place.sin_order[m - 1],
+                        place.sin_order[m - 1]};
+    for (std::int32_t q = 0; q <= limits[m]; ++q, n += 2) {
+      const double p = place.sine_power[q];
+      const Quad power = {p, p, p, p};
+      Quad d_first, d_second;
+      __builtin_memcpy(&d_first, &block.by_function[n][0], sizeof d_first);
+      __builtin_memcpy(&d_second, &block.by_function[n][4], sizeof d_second);
+      first = first + d_first * latitude_power * cos_m * power;
+      second = second + d_second * latitude_power * cos_m * power;
+      __builtin_memcpy(&d_first, &block.by_function[n + 1][0], sizeof d_first);
+      __builtin_memcpy(&d_second, &block.by_function[n + 1][4], sizeof d_second);
+      first = first + d_first * latitude_power * sin_m * power;
+      second = second + d_second * latitude_power * sin_m * power;
+    }
   }
   for (std::size_t t = 0; t < 4; ++t) {
     values[t] = narrow(first[t]);

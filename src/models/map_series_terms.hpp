@@ -27,16 +27,16 @@ struct MapLongitudeTerms {
   std::array<float, MAP_LONGITUDE_ORDERS> sin_order;
 };
 
-// Factors of the geographic functions at one place, element i - 1 for function i. A function
-// of order 0 is s^q, its factor power; a function of a higher order m is c^m times cos or sin
-// of m lambda times s^q, held as the three singles latitude_power, trig and power, which the
-// sum multiplies in that order.
+// Factors of the geographic functions at one place, each kept once: the powers 1, s, ...,
+// s^K0 of s = sin(modip), the powers c, c^2, ... of c = cos(latitude), and cos(m lambda) and
+// sin(m lambda), each a single held in double precision. A function of order 0 is s^q; one
+// of a higher order m is c^m times cos or sin of m lambda times s^q, which the sums multiply
+// in that order, function by function, without a table of the 76 products.
 struct MapGeography {
-  std::int32_t order_zero_count;  // functions of order 0, 1 + K0
-  std::int32_t function_count;    // functions that the power limits describe
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> latitude_power;
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> trig;
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> power;
+  std::span<const std::int32_t> power_limits;  // the shape's highest power of s per order
+  std::array<double, MODIP_POWER_LIMITS[0] + 1> sine_power;       // element q: s^q
+  std::array<double, MAP_LONGITUDE_ORDERS> latitude_power;        // element m - 1: c^m
+  std::array<double, MAP_LONGITUDE_ORDERS> cos_order, sin_order;  // element m - 1
 };
 
 // sin(k t) and cos(k t) of the time angle t = (15 UT - 180) deg for k = 1 to H, element k - 1
