@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/cpu_features.hpp"
 #include "common/precision.hpp"
 
 namespace ionpred::detail {
@@ -25,12 +26,12 @@ Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coeff
   return arranged;
 }
 
-// Built also for AVX2, where the four lanes are one instruction.
-__attribute__((target_clones("avx2", "default"))) Fof2TimeSeries fof2_time_series(
-    const Fof2SeriesCoefficients& coefficients, const float& universal_time) {
-  // D(i) = U(1, i), then for j = 1 to 6: D(i) = D(i) + (U(2j, i) sin(j t) + U(2j+1, i) cos(j t)).
-  const MapHarmonics h = map_harmonics(universal_time, MAP_TIME_HARMONICS);
-  Fof2TimeSeries time;
+namespace {
+
+// D(i) = U(1, i), then for j = 1 to 6: D(i) = D(i) + (U(2j, i) sin(j t) + U(2j+1, i) cos(j t)),
+// four functions at a time. Inlined into a baseline and an AVX2 build.
+[[gnu::always_inline]] inline void series_in_lanes(const Fof2SeriesCoefficients& coefficients,
+                                                   const MapHarmonics& h, Fof2TimeSeries& time) {
   for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; i += kLanes) {
     Quad d;
     __builtin_memcpy(&d, &coefficients.by_term[0][i], sizeof d);
@@ -43,6 +44,29 @@ __attribute__((target_clones("avx2", "default"))) Fof2TimeSeries fof2_time_serie
           (u_sine * Quad{sine, sine, sine, sine} + u_cosine * Quad{cosine, cosine, cosine, cosine});
     }
     __builtin_memcpy(&time.series[i], &d, sizeof d);
+  }
+}
+
+void series_baseline(const Fof2SeriesCoefficients& coefficients, const MapHarmonics& h,
+                     Fof2TimeSeries& time) {
+  series_in_lanes(coefficients, h, time);
+}
+
+IONPRED_TARGET_AVX2 void series_avx2(const Fof2SeriesCoefficients& coefficients,
+                                     const MapHarmonics& h, Fof2TimeSeries& time) {
+  series_in_lanes(coefficients, h, time);
+}
+
+}  // namespace
+
+Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
+                                const float& universal_time, VectorBuild build) {
+  const MapHarmonics h = map_harmonics(universal_time, MAP_TIME_HARMONICS);
+  Fof2TimeSeries time;
+  if (build == VectorBuild::kAvx2) {
+    series_avx2(coefficients, h, time);
+  } else {
+    series_baseline(coefficients, h, time);
   }
   return time;
 }

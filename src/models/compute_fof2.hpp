@@ -2,6 +2,7 @@
 // of the foF2 map, whole or split into its time part and its geographic part.
 #pragma once
 
+#include "common/cpu_features.hpp"
 #include "models/map_coefficients.hpp"
 #include "models/map_series.hpp"
 #include "models/map_series_terms.hpp"
@@ -59,8 +60,12 @@ Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coeff
 //
 // Given:    coefficients     fof2_series_coefficients of the map
 //           universal_time   decimal hours, 0 to 24
+//           build            the build of the loop (see cpu_features.hpp): the one the
+//                            processor runs best unless a test asks for the other; kAvx2
+//                            only where cpu_has_avx2()
 Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
-                                const float& universal_time);
+                                const float& universal_time,
+                                VectorBuild build = best_vector_build());
 
 // Longitude terms of the foF2 map, orders 1 to 8.
 //

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
 #include "common/precision.hpp"
 
 namespace ionpred::detail {
@@ -119,9 +120,12 @@ MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_T
   return block;
 }
 
-__attribute__((target_clones("avx2", "default"))) void map_sums(
-    const MapSeriesBlock& block, const MapGeography& place,
-    std::array<float, MAP_SUM_TIMES>& values) {
+namespace {
+
+// The sums of map_sums, inlined into a baseline and an AVX2 build.
+[[gnu::always_inline]] inline void sums_in_lanes(const MapSeriesBlock& block,
+                                                 const MapGeography& place,
+                                                 std::array<float, MAP_SUM_TIMES>& values) {
   static_assert(MAP_SUM_TIMES == 8, "two vectors of four times");
   Quad first, second;
   __builtin_memcpy(&first, &block.by_function[0][0], sizeof first);
@@ -163,6 +167,27 @@ __attribute__((target_clones("avx2", "default"))) void map_sums(
   for (std::size_t t = 0; t < 4; ++t) {
     values[t] = narrow(first[t]);
     values[t + 4] = narrow(second[t]);
+  }
+}
+
+void sums_baseline(const MapSeriesBlock& block, const MapGeography& place,
+                   std::array<float, MAP_SUM_TIMES>& values) {
+  sums_in_lanes(block, place, values);
+}
+
+IONPRED_TARGET_AVX2 void sums_avx2(const MapSeriesBlock& block, const MapGeography& place,
+                                   std::array<float, MAP_SUM_TIMES>& values) {
+  sums_in_lanes(block, place, values);
+}
+
+}  // namespace
+
+void map_sums(const MapSeriesBlock& block, const MapGeography& place,
+              std::array<float, MAP_SUM_TIMES>& values, VectorBuild build) {
+  if (build == VectorBuild::kAvx2) {
+    sums_avx2(block, place, values);
+  } else {
+    sums_baseline(block, place, values);
   }
 }
 

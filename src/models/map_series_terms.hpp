@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/cpu_features.hpp"
 #include "models/map_series.hpp"
 
 namespace ionpred::detail {
@@ -112,8 +113,11 @@ MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_T
 //
 // Given:    block    map_series_block of the times
 //           place    map_geography of the place
+//           build    the build of the loop (see cpu_features.hpp): the one the processor
+//                    runs best unless a test asks for the other; kAvx2 only where
+//                    cpu_has_avx2()
 // Returns:  values   the value of the map at each time
 void map_sums(const MapSeriesBlock& block, const MapGeography& place,
-              std::array<float, MAP_SUM_TIMES>& values);
+              std::array<float, MAP_SUM_TIMES>& values, VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "models/compute_fof2.hpp"
 
@@ -11,8 +12,15 @@ using namespace ionpred::detail;
 
 namespace {
 
+// The builds of the loop that this processor runs: the baseline, and AVX2 where it has it.
+std::vector<VectorBuild> builds() {
+  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
+  return {VectorBuild::kBaseline};
+}
+
 // 100 maps of random coefficients, each at 1000 universal times: random ones through the day,
-// and the whole and half hours, where the time angle's sine or cosine is 0 or 1.
+// and the whole and half hours, where the time angle's sine or cosine is 0 or 1; each build of
+// the loop.
 TEST(Fof2SeriesCoefficients, TimeSeriesEqualsThePlainSeries) {
   std::mt19937 generator(988u);
   std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f);
@@ -25,9 +33,14 @@ TEST(Fof2SeriesCoefficients, TimeSeriesEqualsThePlainSeries) {
     for (int k = 0; k < 1000; ++k, ++series) {
       const float ut = k < 49 ? 0.5f * static_cast<float>(k) : hours(generator);
       const Fof2TimeSeries want = fof2_time_series(map, ut);
-      const Fof2TimeSeries got = fof2_time_series(arranged, ut);
-      if (std::memcmp(&got, &want, sizeof want) == 0) continue;
-      if (++differences <= 5) ADD_FAILURE() << "map " << map_number << " at UT " << ut;
+      for (const VectorBuild build : builds()) {
+        const Fof2TimeSeries got = fof2_time_series(arranged, ut, build);
+        if (std::memcmp(&got, &want, sizeof want) == 0) continue;
+        if (++differences <= 5) {
+          ADD_FAILURE() << "map " << map_number << " at UT " << ut << ", build "
+                        << static_cast<int>(build);
+        }
+      }
     }
   }
   EXPECT_EQ(differences, 0) << "of " << series;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "common/constants.hpp"
 #include "models/compute_fof2.hpp"
@@ -14,8 +15,15 @@ using namespace ionpred::detail;
 
 namespace {
 
+// The builds of the loop that this processor runs: the baseline, and AVX2 where it has it.
+std::vector<VectorBuild> builds() {
+  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
+  return {VectorBuild::kBaseline};
+}
+
 // 25 maps of random coefficients, each with 16 times through the day, and 500 random places
-// per map; each place sums a block of eight of the times: 100 000 sums.
+// per map; each place sums a block of eight of the times: 100 000 sums, in each build of the
+// loop.
 TEST(MapSums, SideBySideEqualsOneByOne) {
   std::mt19937 generator(76u);
   std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
@@ -32,14 +40,19 @@ TEST(MapSums, SideBySideEqualsOneByOne) {
           fof2_geography(modip(generator), latitude(generator), fof2_longitude_terms(lon));
       std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
       for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) block[t] = &series[(k + 3 * t) % 16];
-      std::array<float, MAP_SUM_TIMES> got;
-      map_sums(map_series_block(block), place, got);
-      for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t, ++sums) {
-        const float want = fof2_at(*block[t], place);
-        if (std::bit_cast<std::uint32_t>(got[t]) == std::bit_cast<std::uint32_t>(want)) continue;
-        if (++differences <= 5) {
-          ADD_FAILURE() << std::hexfloat << "map " << map_number << " place " << k << " time " << t
-                        << ": " << got[t] << " / " << want;
+      for (const VectorBuild build : builds()) {
+        std::array<float, MAP_SUM_TIMES> got;
+        map_sums(map_series_block(block), place, got, build);
+        for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t, ++sums) {
+          const float want = fof2_at(*block[t], place);
+          if (std::bit_cast<std::uint32_t>(got[t]) == std::bit_cast<std::uint32_t>(want)) {
+            continue;
+          }
+          if (++differences <= 5) {
+            ADD_FAILURE() << std::hexfloat << "map " << map_number << " place " << k << " time "
+                          << t << " build " << static_cast<int>(build) << ": " << got[t] << " / "
+                          << want;
+          }
         }
       }
     }
