@@ -16,6 +16,7 @@
 
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
+#include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "libm_calls.hpp"
 #include "models/compute_fof2.hpp"
@@ -161,6 +162,18 @@ void BM_MagneticField(benchmark::State& state) {
 }
 BENCHMARK(BM_MagneticField);
 
+// The dip and modified dip by the step's route.
+void BM_FieldDip(benchmark::State& state) {
+  float lat = -60.0f;
+  const float lon = 283.0f, height = 300.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(field_dip(field_position(lat, lon), height));
+    lat = lat < 60.0f ? lat + 0.5f : -60.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FieldDip);
+
 void BM_ComputeFof2(benchmark::State& state) {
   CoefficientCache cache(kDemo);
   const MapCoefficientArray& coefficients = cache.update(6, 100.0f);
@@ -174,6 +187,19 @@ void BM_ComputeFof2(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComputeFof2);
+
+// The time series of the foF2 map at one universal time, from the arranged coefficients.
+void BM_Fof2TimeSeries(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  cache.update(6, 100.0f);
+  float ut = 0.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fof2_time_series(cache.series_coefficients(), ut));
+    ut = ut < 23.75f ? ut + 0.25f : 0.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Fof2TimeSeries);
 
 // A whole day at a one-minute interval through the console dialogue, its output to a null
 // stream: 1441 rows.

@@ -1,6 +1,75 @@
 #include "models/compute_fof2.hpp"
 
+#include <cstddef>
+
+#include "common/cpu_features.hpp"
+#include "common/precision.hpp"
+
 namespace ionpred::detail {
+
+namespace {
+
+// Four functions' values side by side; each lane runs the scalar operations.
+using Quad = double __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = 4;
+static_assert(MAP_GEOGRAPHIC_FUNCTIONS % kLanes == 0, "the functions fill whole vectors");
+
+}  // namespace
+
+Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coefficients) {
+  Fof2SeriesCoefficients arranged;
+  for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; ++i) {
+    for (std::size_t r = 0; r < MAP_TIME_COEFFICIENTS; ++r) {
+      arranged.by_term[r][i] = wide(coefficients[r + MAP_TIME_COEFFICIENTS * i]);
+    }
+  }
+  return arranged;
+}
+
+namespace {
+
+// D(i) = U(1, i), then for j = 1 to 6: D(i) = D(i) + (U(2j, i) sin(j t) + U(2j+1, i) cos(j t)),
+// four functions at a time. Inlined into a baseline and an AVX2 build.
+[[gnu::always_inline]] inline void series_in_lanes(const Fof2SeriesCoefficients& coefficients,
+                                                   const MapHarmonics& h, Fof2TimeSeries& time) {
+  for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; i += kLanes) {
+    Quad d;
+    __builtin_memcpy(&d, &coefficients.by_term[0][i], sizeof d);
+    for (std::size_t j = 1; j <= MAP_TIME_HARMONICS; ++j) {
+      const double sine = h.sines[j - 1], cosine = h.cosines[j - 1];
+      Quad u_sine, u_cosine;
+      __builtin_memcpy(&u_sine, &coefficients.by_term[2 * j - 1][i], sizeof u_sine);
+      __builtin_memcpy(&u_cosine, &coefficients.by_term[2 * j][i], sizeof u_cosine);
+      d = d +
+          (u_sine * Quad{sine, sine, sine, sine} + u_cosine * Quad{cosine, cosine, cosine, cosine});
+    }
+    __builtin_memcpy(&time.series[i], &d, sizeof d);
+  }
+}
+
+void series_baseline(const Fof2SeriesCoefficients& coefficients, const MapHarmonics& h,
+                     Fof2TimeSeries& time) {
+  series_in_lanes(coefficients, h, time);
+}
+
+IONPRED_TARGET_AVX2 void series_avx2(const Fof2SeriesCoefficients& coefficients,
+                                     const MapHarmonics& h, Fof2TimeSeries& time) {
+  series_in_lanes(coefficients, h, time);
+}
+
+}  // namespace
+
+Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
+                                const float& universal_time, VectorBuild build) {
+  const MapHarmonics h = map_harmonics(universal_time, MAP_TIME_HARMONICS);
+  Fof2TimeSeries time;
+  if (build == VectorBuild::kAvx2) {
+    series_avx2(coefficients, h, time);
+  } else {
+    series_baseline(coefficients, h, time);
+  }
+  return time;
+}
 
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,
                   const MapCoefficientArray& coefficients, const float& universal_time,

@@ -2,6 +2,7 @@
 // of the foF2 map, whole or split into its time part and its geographic part.
 #pragma once
 
+#include "common/cpu_features.hpp"
 #include "models/map_coefficients.hpp"
 #include "models/map_series.hpp"
 #include "models/map_series_terms.hpp"
@@ -42,6 +43,30 @@ inline Fof2TimeSeries fof2_time_series(const MapCoefficientArray& coefficients,
   return map_time_series(universal_time, FOF2_MAP, coefficients);
 }
 
+// The map coefficients arranged for the time series: time coefficient r of every function in
+// a row of doubles, function index fastest, so that the series of all functions advance
+// together, four functions to a vector. Worked out once for each interpolation.
+using Fof2SeriesRow = std::array<double, MAP_GEOGRAPHIC_FUNCTIONS>;
+struct Fof2SeriesCoefficients {
+  alignas(32) std::array<Fof2SeriesRow, MAP_TIME_COEFFICIENTS> by_term;
+};
+
+// Given:    coefficients   the 988 map coefficients of the month and sunspot number
+Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coefficients);
+
+// Time series of the foF2 map at a universal time from the arranged coefficients, with the
+// bits of fof2_time_series on the coefficients they were arranged from: each function's series
+// takes the same operations in the same order.
+//
+// Given:    coefficients     fof2_series_coefficients of the map
+//           universal_time   decimal hours, 0 to 24
+//           build            the build of the loop (see cpu_features.hpp): the one the
+//                            processor runs best unless a test asks for the other; kAvx2
+//                            only where cpu_has_avx2()
+Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
+                                const float& universal_time,
+                                VectorBuild build = best_vector_build());
+
 // Longitude terms of the foF2 map, orders 1 to 8.
 //
 // Given:    longitude   geographic longitude, degrees east
@@ -57,6 +82,13 @@ inline Fof2LongitudeTerms fof2_longitude_terms(const float& longitude) {
 inline Fof2Geography fof2_geography(const float& modified_dip, const float& latitude,
                                     const Fof2LongitudeTerms& longitude) {
   return map_geography(modified_dip, latitude, longitude, FOF2_MAP);
+}
+
+// The same factors with the cosine of the latitude given, as map_geography_with_cosine.
+inline Fof2Geography fof2_geography_with_cosine(const float& modified_dip,
+                                                const float& cos_latitude,
+                                                const Fof2LongitudeTerms& longitude) {
+  return map_geography_with_cosine(modified_dip, cos_latitude, longitude, FOF2_MAP);
 }
 
 // foF2, MHz, not rounded: the sum of the time series times the geographic factors.

@@ -52,14 +52,19 @@ float foe_noon_zenith_angle(const float& noon_zenith_angle) {
 
 FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
                    const float& latitude_magnitude) {
+  const float cos_latitude = static_cast<float>(
+      std::cos(static_cast<double>(latitude_magnitude) * static_cast<double>(DEG_TO_RAD)));
+  return foe_terms_with_cosine(flux_index, noon_zenith_angle, latitude_magnitude, cos_latitude);
+}
+
+FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
+                               const float& latitude_magnitude, const float& cos_latitude) {
   // Solar-activity factor.
   const float activity_factor = static_cast<float>(
       1.0 + static_cast<double>(kFluxSlope) *
                 (static_cast<double>(flux_index) - static_cast<double>(kFluxReference)));
 
   // Latitude exponent and latitude factor, one pair each side of the 32 deg split.
-  const float cos_latitude = static_cast<float>(
-      std::cos(static_cast<double>(latitude_magnitude) * static_cast<double>(DEG_TO_RAD)));
   float latitude_exponent;
   float latitude_factor;
   if (latitude_magnitude < kLatitudeSplitM) {
@@ -113,11 +118,17 @@ float foe_at(const FoeTerms& terms, const float& zenith_angle) {
       std::pow(std::cos(static_cast<double>(limited_angle) * static_cast<double>(DEG_TO_RAD)),
                static_cast<double>(terms.step_exponent)));
 
-  // The product, then the night-time floor.
-  float product = static_cast<float>(terms.leading_product * static_cast<double>(step_factor));
-  if (product < terms.product_floor) product = terms.product_floor;
-
-  // foE is the fourth root.
+  // The product; foE is its fourth root, or that of the night-time floor.
+  const float product =
+      static_cast<float>(terms.leading_product * static_cast<double>(step_factor));
+  if (product < terms.product_floor) {
+    if (!terms.floor_foe_known) {
+      terms.floor_foe = static_cast<float>(
+          std::pow(static_cast<double>(terms.product_floor), static_cast<double>(kRootPower)));
+      terms.floor_foe_known = true;
+    }
+    return terms.floor_foe;
+  }
   return static_cast<float>(
       std::pow(static_cast<double>(product), static_cast<double>(kRootPower)));
 }

@@ -11,6 +11,11 @@ struct FoeTerms {
                            // order, held in double until the step factor joins
   float step_exponent;     // exponent of the step factor, 1.2 or 1.31
   float product_floor;     // night-time floor of the product
+  // foE on the floor, the fourth root of product_floor: worked out by foe_at the first time a
+  // step falls on the floor and kept for the steps after it, which would make the same call
+  // with the same argument. One set of terms serves one thread.
+  mutable float floor_foe = 0.0f;
+  mutable bool floor_foe_known = false;
 };
 
 // Noon zenith angle as the E-layer model takes it: a sun that does not rise gives an angle of
@@ -30,6 +35,12 @@ float foe_noon_zenith_angle(const float& noon_zenith_angle);
 // Returns:  the terms
 FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
                    const float& latitude_magnitude);
+
+// The same terms with the cosine of the latitude given: cos_latitude is the single nearest to
+// cos(latitude_magnitude * DEG_TO_RAD), the angle in double precision, which is also the
+// cosine that the foF2 map takes of the signed latitude.
+FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
+                               const float& latitude_magnitude, const float& cos_latitude);
 
 // foE at the zenith angle of a step: the step factor on a zenith angle limited smoothly below
 // 89.98 degrees, the product with the place terms held up by the floor, its fourth root.

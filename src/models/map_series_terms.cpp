@@ -4,25 +4,31 @@
 #include <cstddef>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
 #include "common/precision.hpp"
 
 namespace ionpred::detail {
 
-MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
-                              std::span<const float> coefficients) {
+MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics) {
   // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
   const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
 
-  // Harmonics of the time angle: sin t and cos t, then the angle-sum recurrence.
-  // Element k - 1 holds harmonic k.
-  std::array<double, MAP_TIME_HARMONICS> sines{};
-  std::array<double, MAP_TIME_HARMONICS> cosines{};
-  sines[0] = std::sin(wide(time_angle));
-  cosines[0] = std::cos(wide(time_angle));
-  for (std::int32_t k = 1; k < shape.harmonics; ++k) {
-    cosines[k] = cosines[k - 1] * cosines[0] - sines[k - 1] * sines[0];
-    sines[k] = sines[k - 1] * cosines[0] + cosines[k - 1] * sines[0];
+  // sin t and cos t, then the angle-sum recurrence.
+  MapHarmonics h{};
+  h.sines[0] = std::sin(wide(time_angle));
+  h.cosines[0] = std::cos(wide(time_angle));
+  for (std::int32_t k = 1; k < harmonics; ++k) {
+    h.cosines[k] = h.cosines[k - 1] * h.cosines[0] - h.sines[k - 1] * h.sines[0];
+    h.sines[k] = h.sines[k - 1] * h.cosines[0] + h.cosines[k - 1] * h.sines[0];
   }
+  return h;
+}
+
+MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
+                              std::span<const float> coefficients) {
+  const MapHarmonics h = map_harmonics(universal_time, shape.harmonics);
+  const std::array<double, MAP_TIME_HARMONICS>& sines = h.sines;
+  const std::array<double, MAP_TIME_HARMONICS>& cosines = h.cosines;
 
   // Time series of each geographic function: the daily mean, then harmonic by harmonic the
   // sine and cosine terms.
@@ -52,51 +58,137 @@ MapLongitudeTerms map_longitude_terms(const float& longitude, const MapShape& sh
 
 MapGeography map_geography(const float& modified_dip, const float& latitude,
                            const MapLongitudeTerms& longitude, const MapShape& shape) {
-  MapGeography place{};
-  const std::span<const std::int32_t> limits = shape.power_limits;
-
-  // Longitude order 0: the powers of s, each kept for the higher orders.
-  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
-  std::array<float, MODIP_POWER_LIMITS[0] + 1> powers{};
-  powers[0] = 1.0f;
-  place.power[0] = wide(powers[0]);
-  for (std::int32_t q = 1; q <= limits[0]; ++q) {
-    powers[q] = narrow(wide(powers[q - 1]) * wide(sin_modip));
-    place.power[q] = wide(powers[q]);
-  }
-  place.order_zero_count = limits[0] + 1;
-
-  // Longitude orders 1 and up: c^m, cosine or sine of m lambda, and each power of s.
   const float cos_latitude = narrow(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
+  return map_geography_with_cosine(modified_dip, cos_latitude, longitude, shape);
+}
+
+MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
+                                       const MapLongitudeTerms& longitude, const MapShape& shape) {
+  MapGeography place{};
+  place.power_limits = shape.power_limits;
+
+  // The powers of s, each a running product held as a single.
+  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
+  float power = 1.0f;
+  place.sine_power[0] = wide(power);
+  for (std::int32_t q = 1; q <= shape.power_limits[0]; ++q) {
+    power = narrow(wide(power) * wide(sin_modip));
+    place.sine_power[q] = wide(power);
+  }
+
+  // The powers of c, and cos and sin of m lambda, for the orders 1 and up.
   float latitude_power = cos_latitude;
-  std::int32_t n = place.order_zero_count;
-  for (std::size_t m = 1; m < limits.size(); ++m) {
-    for (std::int32_t q = 0; q <= limits[m]; ++q) {
-      place.latitude_power[n] = wide(latitude_power);
-      place.trig[n] = wide(longitude.cos_order[m - 1]);
-      place.power[n] = wide(powers[q]);
-      ++n;
-      place.latitude_power[n] = wide(latitude_power);
-      place.trig[n] = wide(longitude.sin_order[m - 1]);
-      place.power[n] = wide(powers[q]);
-      ++n;
-    }
+  for (std::size_t m = 1; m < shape.power_limits.size(); ++m) {
+    place.latitude_power[m - 1] = wide(latitude_power);
+    place.cos_order[m - 1] = wide(longitude.cos_order[m - 1]);
+    place.sin_order[m - 1] = wide(longitude.sin_order[m - 1]);
     latitude_power = narrow(wide(latitude_power) * wide(cos_latitude));
   }
-  place.function_count = n;
   return place;
 }
 
 float map_sum(const MapTimeSeries& time, const MapGeography& place) {
   // Order 0, then the higher orders, each product formed left to right.
+  const std::span<const std::int32_t> limits = place.power_limits;
   double sum = time.series[0];
-  for (std::int32_t i = 1; i < place.order_zero_count; ++i) {
-    sum = sum + time.series[i] * place.power[i];
-  }
-  for (std::int32_t i = place.order_zero_count; i < place.function_count; ++i) {
-    sum = sum + time.series[i] * place.latitude_power[i] * place.trig[i] * place.power[i];
+  std::int32_t n = 1;
+  for (; n <= limits[0]; ++n) sum = sum + time.series[n] * place.sine_power[n];
+  for (std::size_t m = 1; m < limits.size(); ++m) {
+    const double c = place.latitude_power[m - 1];
+    const double cos_m = place.cos_order[m - 1];
+    const double sin_m = place.sin_order[m - 1];
+    for (std::int32_t q = 0; q <= limits[m]; ++q, n += 2) {
+      sum = sum + time.series[n] * c * cos_m * place.sine_power[q];
+      sum = sum + time.series[n + 1] * c * sin_m * place.sine_power[q];
+    }
   }
   return narrow(sum);
+}
+
+namespace {
+
+// The sums of four times side by side.
+using Quad = double __attribute__((vector_size(32)));
+
+}  // namespace
+
+MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times) {
+  MapSeriesBlock block;
+  for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; ++i) {
+    for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) block.by_function[i][t] = times[t]->series[i];
+  }
+  return block;
+}
+
+namespace {
+
+// The sums of map_sums, inlined into a baseline and an AVX2 build.
+[[gnu::always_inline]] inline void sums_in_lanes(const MapSeriesBlock& block,
+                                                 const MapGeography& place,
+                                                 std::array<float, MAP_SUM_TIMES>& values) {
+  static_assert(MAP_SUM_TIMES == 8, "two vectors of four times");
+  Quad first, second;
+  __builtin_memcpy(&first, &block.by_function[0][0], sizeof first);
+  __builtin_memcpy(&second, &block.by_function[0][4], sizeof second);
+
+  // Order 0, then the higher orders, each product formed left to right, as in map_sum.
+  const std::span<const std::int32_t> limits = place.power_limits;
+  std::size_t n = 1;
+  for (; n <= static_cast<std::size_t>(limits[0]); ++n) {
+    const double power = place.sine_power[n];
+    const Quad powers = {power, power, power, power};
+    Quad d_first, d_second;
+    __builtin_memcpy(&d_first, &block.by_function[n][0], sizeof d_first);
+    __builtin_memcpy(&d_second, &block.by_function[n][4], sizeof d_second);
+    first = first + d_first * powers;
+    second = second + d_second * powers;
+  }
+  for (std::size_t m = 1; m < limits.size(); ++m) {
+    const double c = place.latitude_power[m - 1];
+    const Quad latitude_power = {c, c, c, c};
+    const Quad cos_m = {place.cos_order[m - 1], place.cos_order[m - 1], place.cos_order[m - 1],
+                        place.cos_order[m - 1]};
+    const Quad sin_m = {place.sin_order[m - 1], place.sin_order[m - 1], place.sin_order[m - 1],
+                        place.sin_order[m - 1]};
+    for (std::int32_t q = 0; q <= limits[m]; ++q, n += 2) {
+      const double p = place.sine_power[q];
+      const Quad power = {p, p, p, p};
+      Quad d_first, d_second;
+      __builtin_memcpy(&d_first, &block.by_function[n][0], sizeof d_first);
+      __builtin_memcpy(&d_second, &block.by_function[n][4], sizeof d_second);
+      first = first + d_first * latitude_power * cos_m * power;
+      second = second + d_second * latitude_power * cos_m * power;
+      __builtin_memcpy(&d_first, &block.by_function[n + 1][0], sizeof d_first);
+      __builtin_memcpy(&d_second, &block.by_function[n + 1][4], sizeof d_second);
+      first = first + d_first * latitude_power * sin_m * power;
+      second = second + d_second * latitude_power * sin_m * power;
+    }
+  }
+  for (std::size_t t = 0; t < 4; ++t) {
+    values[t] = narrow(first[t]);
+    values[t + 4] = narrow(second[t]);
+  }
+}
+
+void sums_baseline(const MapSeriesBlock& block, const MapGeography& place,
+                   std::array<float, MAP_SUM_TIMES>& values) {
+  sums_in_lanes(block, place, values);
+}
+
+IONPRED_TARGET_AVX2 void sums_avx2(const MapSeriesBlock& block, const MapGeography& place,
+                                   std::array<float, MAP_SUM_TIMES>& values) {
+  sums_in_lanes(block, place, values);
+}
+
+}  // namespace
+
+void map_sums(const MapSeriesBlock& block, const MapGeography& place,
+              std::array<float, MAP_SUM_TIMES>& values, VectorBuild build) {
+  if (build == VectorBuild::kAvx2) {
+    sums_avx2(block, place, values);
+  } else {
+    sums_baseline(block, place, values);
+  }
 }
 
 }  // namespace ionpred::detail

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "common/cpu_features.hpp"
 #include "models/map_series.hpp"
 
 namespace ionpred::detail {
@@ -26,17 +28,29 @@ struct MapLongitudeTerms {
   std::array<float, MAP_LONGITUDE_ORDERS> sin_order;
 };
 
-// Factors of the geographic functions at one place, element i - 1 for function i. A function
-// of order 0 is s^q, its factor power; a function of a higher order m is c^m times cos or sin
-// of m lambda times s^q, held as the three singles latitude_power, trig and power, which the
-// sum multiplies in that order.
+// Factors of the geographic functions at one place, each kept once: the powers 1, s, ...,
+// s^K0 of s = sin(modip), the powers c, c^2, ... of c = cos(latitude), and cos(m lambda) and
+// sin(m lambda), each a single held in double precision. A function of order 0 is s^q; one
+// of a higher order m is c^m times cos or sin of m lambda times s^q, which the sums multiply
+// in that order, function by function, without a table of the 76 products.
 struct MapGeography {
-  std::int32_t order_zero_count;  // functions of order 0, 1 + K0
-  std::int32_t function_count;    // functions that the power limits describe
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> latitude_power;
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> trig;
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> power;
+  std::span<const std::int32_t> power_limits;  // the shape's highest power of s per order
+  std::array<double, MODIP_POWER_LIMITS[0] + 1> sine_power;       // element q: s^q
+  std::array<double, MAP_LONGITUDE_ORDERS> latitude_power;        // element m - 1: c^m
+  std::array<double, MAP_LONGITUDE_ORDERS> cos_order, sin_order;  // element m - 1
 };
+
+// sin(k t) and cos(k t) of the time angle t = (15 UT - 180) deg for k = 1 to H, element k - 1
+// for harmonic k: sin t and cos t from the trigonometric functions, the others from the
+// angle-sum recurrence, in double precision.
+struct MapHarmonics {
+  std::array<double, MAP_TIME_HARMONICS> sines;
+  std::array<double, MAP_TIME_HARMONICS> cosines;
+};
+
+// Given:    universal_time   decimal hours, 0 to 24
+//           harmonics        number H of harmonics, at most MAP_TIME_HARMONICS
+MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics);
 
 // Time series of the geographic functions of a map at a universal time: the daily mean, then
 // harmonic by harmonic the sine and cosine terms, on t = (15 UT - 180) deg, the harmonics
@@ -67,6 +81,11 @@ MapLongitudeTerms map_longitude_terms(const float& longitude, const MapShape& sh
 MapGeography map_geography(const float& modified_dip, const float& latitude,
                            const MapLongitudeTerms& longitude, const MapShape& shape);
 
+// The same factors with the cosine of the latitude given: cos_latitude is the single nearest
+// to cos(latitude * DEG_TO_RAD), the angle in double precision.
+MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
+                                       const MapLongitudeTerms& longitude, const MapShape& shape);
+
 // Value of the map: the sum of the time series times the geographic factors, in the order of
 // the functions, in double precision, rounded once at the end.
 //
@@ -74,5 +93,31 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
 //           place   map_geography of the place
 // Returns:  the value of the map (for the foF2 map, foF2 in MHz, not rounded)
 float map_sum(const MapTimeSeries& time, const MapGeography& place);
+
+// Number of universal times whose sums map_sums runs side by side.
+inline constexpr std::size_t MAP_SUM_TIMES = 8;
+
+// The time series of MAP_SUM_TIMES universal times arranged for map_sums: function by
+// function, the times side by side.
+struct MapSeriesBlock {
+  alignas(32) std::array<std::array<double, MAP_SUM_TIMES>, MAP_GEOGRAPHIC_FUNCTIONS> by_function;
+};
+
+// Given:    times   map_time_series of the map at each of the times
+MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times);
+
+// Values of the map at the MAP_SUM_TIMES universal times of a block at one place, each with
+// the bits of map_sum: the sums run side by side, four to a vector (one instruction with
+// AVX2), each lane with the operations of map_sum in their order, so that no sum waits on
+// the additions of another.
+//
+// Given:    block    map_series_block of the times
+//           place    map_geography of the place
+//           build    the build of the loop (see cpu_features.hpp): the one the processor
+//                    runs best unless a test asks for the other; kAvx2 only where
+//                    cpu_has_avx2()
+// Returns:  values   the value of the map at each time
+void map_sums(const MapSeriesBlock& block, const MapGeography& place,
+              std::array<float, MAP_SUM_TIMES>& values, VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

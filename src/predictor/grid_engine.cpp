@@ -1,6 +1,8 @@
 #include "predictor/grid_engine.hpp"
 
+#include <array>
 #include <cstddef>
+#include <memory>
 
 #include "predictor/parallel_for.hpp"
 
@@ -9,10 +11,15 @@ namespace ionpred::detail {
 std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
                                           const std::vector<float>& longitudes, unsigned threads) {
   const std::size_t columns = longitudes.size();
+  std::vector<Fof2LongitudeTerms> longitude_terms_of(columns);
+  for (std::size_t j = 0; j < columns; ++j) {
+    longitude_terms_of[j] = fof2_longitude_terms(longitudes[j]);
+  }
   std::vector<PlaceField> fields(latitudes.size() * columns);
   parallel_for(latitudes.size(), threads, [&](std::size_t i) {
+    const LatitudeTerms latitude = latitude_terms(latitudes[i]);
     for (std::size_t j = 0; j < columns; ++j) {
-      fields[i * columns + j] = place_field(latitudes[i], longitudes[j]);
+      fields[i * columns + j] = place_field(latitude, longitude_terms_of[j]);
     }
   });
   return fields;
@@ -32,20 +39,32 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
 
   // Terms of the day, of each time, of each longitude, and of each time at each longitude.
   const ActivityTerms activity = activity_terms(sunspot_number);
+  const auto arranged =
+      std::make_unique<Fof2SeriesCoefficients>(fof2_series_coefficients(coefficients));
   std::vector<Fof2TimeSeries> series(time_count);
   std::vector<float> universal_times(time_count);
   for (std::size_t t = 0; t < time_count; ++t) {
     universal_times[t] = decimal_universal_time(times[t].hour, times[t].minute, times[t].second);
-    series[t] = fof2_time_series(coefficients, universal_times[t]);
+    series[t] = fof2_time_series(*arranged, universal_times[t]);
+  }
+  // The series of each whole block of MAP_SUM_TIMES times, for the sums side by side.
+  const std::size_t block_count = time_count / MAP_SUM_TIMES;
+  std::vector<MapSeriesBlock> blocks(block_count);
+  for (std::size_t b = 0; b < block_count; ++b) {
+    std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block_series;
+    for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
+      block_series[k] = &series[b * MAP_SUM_TIMES + k];
+    }
+    blocks[b] = map_series_block(block_series);
   }
   std::vector<LongitudeTerms> longitude_terms_of(columns);
   std::vector<TimeTerms> time_terms_of(time_count * columns);
-  for (std::size_t j = 0; j < columns; ++j) {
+  parallel_for(columns, threads, [&](std::size_t j) {
     longitude_terms_of[j] = longitude_terms(longitudes[j], day_number);
     for (std::size_t t = 0; t < time_count; ++t) {
       time_terms_of[t * columns + j] = time_terms(universal_times[t], longitudes[j], day_number);
     }
-  }
+  });
 
   // One latitude row per task: the terms of each place, then its points.
   parallel_for(rows, threads, [&](std::size_t i) {
@@ -53,7 +72,18 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     for (std::size_t j = 0; j < columns; ++j) {
       const PlaceTerms place =
           place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
-      for (std::size_t t = 0; t < time_count; ++t) {
+      // The map's sums of the blocks of times side by side, then the points one by one.
+      std::size_t t = 0;
+      for (std::size_t b = 0; b < block_count; ++b, t += MAP_SUM_TIMES) {
+        std::array<float, MAP_SUM_TIMES> map_fof2;
+        map_sums(blocks[b], place.geography, map_fof2);
+        for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
+          const StepValues step =
+              step_with_fof2(place, time_terms_of[(t + k) * columns + j], map_fof2[k]);
+          values[((t + k) * rows + i) * columns + j] = {step.foe, step.fof1, step.fof2};
+        }
+      }
+      for (; t < time_count; ++t) {
         const StepValues step = step_at(place, time_terms_of[t * columns + j], series[t]);
         values[(t * rows + i) * columns + j] = {step.foe, step.fof1, step.fof2};
       }

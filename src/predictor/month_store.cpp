@@ -29,9 +29,11 @@ const MapCoefficientArray& InterpolationCache::update(const std::int32_t& month,
                                                       const float& capped_sunspot) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(capped_sunspot);
   ++uses_;
-  for (Entry& entry : entries_) {
+  for (std::size_t k = 0; k < kEntries; ++k) {
+    Entry& entry = entries_[k];
     if (entry.month == month && entry.sunspot_bits == bits) {
       entry.last_use = uses_;
+      last_ = k;
       return entry.map;
     }
   }
@@ -41,6 +43,8 @@ const MapCoefficientArray& InterpolationCache::update(const std::int32_t& month,
       *std::min_element(entries_.begin(), entries_.end(),
                         [](const Entry& a, const Entry& b) { return a.last_use < b.last_use; });
   interpolate_map_coefficients(sets, capped_sunspot, entry.map);
+  entry.series = fof2_series_coefficients(entry.map);
+  last_ = static_cast<std::size_t>(&entry - entries_.data());
   entry.month = month;
   entry.sunspot_bits = bits;
   entry.last_use = uses_;

@@ -48,6 +48,9 @@ class InterpolationCache final : public MapCoefficientSource {
   // the store may cause that), then interpolates unless the pair is kept.
   const MapCoefficientArray& update(const std::int32_t& month,
                                     const float& capped_sunspot) override;
+  const Fof2SeriesCoefficients& series_coefficients() const override {
+    return entries_[last_].series;
+  }
 
  private:
   static constexpr std::size_t kEntries = 16;
@@ -56,10 +59,12 @@ class InterpolationCache final : public MapCoefficientSource {
     std::uint32_t sunspot_bits = 0;
     std::uint64_t last_use = 0;
     MapCoefficientArray map{};
+    Fof2SeriesCoefficients series{};
   };
 
   MonthStore* store_;
   std::uint64_t uses_ = 0;
+  std::size_t last_ = 0;  // the entry of the last update
   std::array<Entry, kEntries> entries_{};
 };
 

@@ -48,6 +48,7 @@ void interpolate_map_coefficients(const MonthCoefficientArray& month, const floa
 
 void CoefficientCache::interpolate_coefficients(const float& capped_sunspot) {
   interpolate_map_coefficients(month_coefficients_, capped_sunspot, map_coefficients_);
+  series_coefficients_ = fof2_series_coefficients(map_coefficients_);
   interpolation_sunspot_ = capped_sunspot;
   ++interpolations_;
 }
@@ -55,6 +56,7 @@ void CoefficientCache::interpolate_coefficients(const float& capped_sunspot) {
 void CoefficientCache::reset() {
   month_coefficients_.fill(0.0f);
   map_coefficients_.fill(0.0f);
+  series_coefficients_ = fof2_series_coefficients(map_coefficients_);
   loaded_month_ = NO_MONTH_LOADED;
   interpolation_sunspot_ = NO_INTERPOLATION_SUNSPOT;
   file_reads_ = 0;

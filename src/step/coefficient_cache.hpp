@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "models/compute_fof2.hpp"
 #include "models/map_coefficients.hpp"
 #include "step/month_coefficient_file.hpp"
 
@@ -31,6 +32,10 @@ class MapCoefficientSource {
   // Returns:  the map coefficients for month and Rc, valid until the next call
   virtual const MapCoefficientArray& update(const std::int32_t& month,
                                             const float& capped_sunspot) = 0;
+
+  // The map coefficients of the last update arranged for the foF2 time series, valid until
+  // the next call.
+  virtual const Fof2SeriesCoefficients& series_coefficients() const = 0;
 };
 
 // The linear interpolation of a month's two coefficient sets, for sunspot number 0 and 100,
@@ -83,6 +88,10 @@ class CoefficientCache final : public MapCoefficientSource {
 
   const MonthCoefficientArray& month_coefficients() const { return month_coefficients_; }
   const MapCoefficientArray& map_coefficients() const { return map_coefficients_; }
+  // The map coefficients arranged for the foF2 time series, kept with every interpolation.
+  const Fof2SeriesCoefficients& series_coefficients() const override {
+    return series_coefficients_;
+  }
   std::int32_t loaded_month() const { return loaded_month_; }
   float interpolation_sunspot() const { return interpolation_sunspot_; }
 
@@ -95,6 +104,7 @@ class CoefficientCache final : public MapCoefficientSource {
   std::string directory_;
   MonthCoefficientArray month_coefficients_{};
   MapCoefficientArray map_coefficients_{};
+  Fof2SeriesCoefficients series_coefficients_{};
   std::int32_t loaded_month_ = NO_MONTH_LOADED;
   float interpolation_sunspot_ = NO_INTERPOLATION_SUNSPOT;
   std::int64_t file_reads_ = 0;

@@ -5,7 +5,7 @@
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
-#include "geometry/magnetic_field.hpp"
+#include "geometry/field_dip.hpp"
 
 namespace ionpred::detail {
 
@@ -57,15 +57,34 @@ float reported_fof1(const float& model_fof1, const float& foe) {
   return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
 }
 
-PlaceField place_field(const float& latitude, const float& longitude) {
-  float north = 0.0f, east = 0.0f, down = 0.0f, total = 0.0f, dip = 0.0f, modified_dip = 0.0f;
-  magnetic_field(latitude, longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip,
-                 modified_dip);
-  return {dip_latitude_of(dip), modified_dip};
+PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude) {
+  const FieldPosition position = {latitude.field_sin, latitude.field_cos, longitude.sin_order[0],
+                                  longitude.cos_order[0]};
+  const FieldDip field = field_dip(position, STEP_FIELD_HEIGHT);
+  return {dip_latitude_of(field.dip), field.modified_dip};
 }
 
 LatitudeTerms latitude_terms(const float& latitude) {
-  return {latitude, std::fabs(latitude), solar_latitude_terms(latitude)};
+  LatitudeTerms terms;
+  terms.latitude = latitude;
+  terms.magnitude = std::fabs(latitude);
+  terms.solar = solar_latitude_terms(latitude);
+
+  // cos(latitude) of the foF2 map, which is also the E layer's cosine of the magnitude: the
+  // double-precision cosine is even (the step tests compare the two over random latitudes).
+  terms.cos_latitude = narrow(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
+
+  // The field's sine and cosine of the latitude as a single in radians are those of the solar
+  // terms, except at the poles, where the solar terms hold the angle in double precision.
+  if (terms.magnitude == 90.0f) {
+    const FieldPosition position = field_position(latitude, 0.0f);
+    terms.field_sin = position.sin_latitude;
+    terms.field_cos = position.cos_latitude;
+  } else {
+    terms.field_sin = narrow(terms.solar.sin_latitude);
+    terms.field_cos = narrow(terms.solar.cos_latitude);
+  }
+  return terms;
 }
 
 LongitudeTerms longitude_terms(const float& longitude, const std::int16_t& day_number) {
@@ -87,16 +106,20 @@ PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& long
   solar_sun_times(longitude.noon, latitude.solar, place.sunrise, place.sunset);
 
   // The layers' place terms and the geographic factors of the foF2 map.
-  place.foe = foe_terms(activity.flux_index, noon_zenith_angle, latitude.magnitude);
+  place.foe = foe_terms_with_cosine(activity.flux_index, noon_zenith_angle, latitude.magnitude,
+                                    latitude.cos_latitude);
   place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
-  place.geography = fof2_geography(field.modified_dip, latitude.latitude, longitude.fof2);
+  place.geography =
+      fof2_geography_with_cosine(field.modified_dip, latitude.cos_latitude, longitude.fof2);
   return place;
 }
 
 PlaceTerms place_terms(const float& latitude, const float& longitude,
                        const std::int16_t& day_number, const float& sunspot_number) {
-  return place_terms(latitude_terms(latitude), longitude_terms(longitude, day_number),
-                     place_field(latitude, longitude), activity_terms(sunspot_number));
+  const LatitudeTerms latitude_part = latitude_terms(latitude);
+  const LongitudeTerms longitude_part = longitude_terms(longitude, day_number);
+  return place_terms(latitude_part, longitude_part, place_field(latitude_part, longitude_part.fof2),
+                     activity_terms(sunspot_number));
 }
 
 TimeTerms time_terms(const float& universal_time, const float& longitude,
@@ -106,6 +129,10 @@ TimeTerms time_terms(const float& universal_time, const float& longitude,
 }
 
 StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2TimeSeries& series) {
+  return step_with_fof2(place, time, fof2_at(series, place.geography));
+}
+
+StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2) {
   // The sun at the step, the E layer.
   const float zenith_angle = solar_zenith_angle(time.sun, place.latitude);
   StepValues values;
@@ -118,7 +145,7 @@ StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2Tim
   }
 
   // The F2 layer.
-  values.fof2 = round_output(fof2_at(series, place.geography));
+  values.fof2 = round_output(map_fof2);
   return values;
 }
 

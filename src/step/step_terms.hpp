@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/constants.hpp"
+#include "geometry/field_dip.hpp"
 #include "geometry/solar_terms.hpp"
 #include "models/compute_fof2.hpp"
 #include "models/foe_terms.hpp"
@@ -29,9 +30,11 @@ struct PlaceField {
 
 // Terms of a latitude.
 struct LatitudeTerms {
-  float latitude;            // degrees north
-  float magnitude;           // |latitude|, degrees
-  SolarLatitudeTerms solar;  // its sine and cosine, as the solar position takes them
+  float latitude;              // degrees north
+  float magnitude;             // |latitude|, degrees
+  SolarLatitudeTerms solar;    // its sine and cosine, as the solar position takes them
+  float cos_latitude;          // its cosine as the E layer and the foF2 map take it
+  float field_sin, field_cos;  // its sine and cosine as the field model takes them
 };
 
 // Terms of a longitude on a day.
@@ -68,10 +71,10 @@ struct StepValues {
   float fof2;
 };
 
-// The field at a place at STEP_FIELD_HEIGHT: the dip latitude and the modified dip.
-//
-// Given:    latitude, longitude   geographic degrees
-PlaceField place_field(const float& latitude, const float& longitude);
+// The field at a place at STEP_FIELD_HEIGHT: the dip latitude and the modified dip, from the
+// terms of the latitude and the foF2 map's terms of the longitude, which hold the sines and
+// cosines that the field model takes (those of order 1).
+PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude);
 
 // Given:    latitude   geographic degrees, north positive
 LatitudeTerms latitude_terms(const float& latitude);
@@ -113,6 +116,12 @@ TimeTerms time_terms(const float& universal_time, const float& longitude,
 //           time     time_terms of the step's time at the place's longitude
 //           series   fof2_time_series of the step's coefficients and universal time
 StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2TimeSeries& series);
+
+// The same step with the value of the foF2 map already worked out.
+//
+// Given:    place, time   as for step_at
+//           map_fof2      fof2_at of the step's time series and the place's factors, MHz
+StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2);
 
 // Night flag of a local time against the day's sunrise and sunset: true at night. A sentinel
 // sunrise decides alone (SUN_NEVER_RISES: night); daylight may span local midnight; a local

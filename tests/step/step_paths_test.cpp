@@ -7,10 +7,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
+#include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "geometry/solar_position.hpp"
 #include "models/compute_foe.hpp"
@@ -129,8 +131,9 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesOverRandomSteps) {
   EXPECT_EQ(differences, 0) << "of " << steps;
 }
 
-// A one-minute day at each of a few places, as the console walks it, and the same day again
-// after a step elsewhere.
+// A one-minute day at each of a few places, as the console walks it: the driver keeps the
+// terms of the place from one step to the next, and must work them out afresh whenever an
+// input differs in any bit.
 TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
   const std::string demo = IONPRED_DEMO_DIR;
   CoefficientCache plain_cache(demo), driver_cache(demo);
@@ -140,6 +143,8 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
       {78.2f, 15.6f, 1995, 172, 0, 0, 0, 10.0f},    // polar day
       {-33.9f, 151.2f, 2001, 10, 0, 0, 0, 180.5f},  // sunspot number above the cap
       {40.0f, 255.0f, 1990, 172, 0, 0, 0, 100.0f},  // back to the first place
+      {0.0f, 10.0f, 1990, 80, 0, 0, 0, 50.0f},      // the equator
+      {-0.0f, 10.0f, 1990, 80, 0, 0, 0, 50.0f},     // equal to it, but not in its bits
   };
   for (const StepInputs& place : kPlaces) {
     SCOPED_TRACE(::testing::Message() << place.latitude << " " << place.longitude);
@@ -152,6 +157,40 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
     }
     EXPECT_EQ(differences, 0);
   }
+}
+
+// The sines and cosines that the step works out once for several models against those that
+// each model works out for itself: the latitude's for the solar position and the field, its
+// cosine for the E layer and the foF2 map, the longitude's of order 1 for the map and the field.
+TEST(StepPaths, SharedTrigonometryEqualsEachModelsOwn) {
+  std::mt19937 generator(1u);
+  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-200.0f, 400.0f),
+      modip(-90.0f, 90.0f), noon(0.0f, 120.0f), flux(60.0f, 260.0f);
+  int differences = 0;
+  for (int k = 0; k < 200000; ++k) {
+    float lat = latitude(generator);
+    if (k < 4) lat = std::array{90.0f, -90.0f, 0.0f, -0.0f}[k];
+    const float lon = longitude(generator);
+    const LatitudeTerms shared = latitude_terms(lat);
+    const Fof2LongitudeTerms map_longitude = fof2_longitude_terms(lon);
+    const FieldPosition own = field_position(lat, lon);
+    const FieldPosition from_shared = {shared.field_sin, shared.field_cos,
+                                       map_longitude.sin_order[0], map_longitude.cos_order[0]};
+    const float m = modip(generator), n = noon(generator), f = flux(generator);
+    const FoeTerms foe_own = foe_terms(f, n, std::fabs(lat));
+    const FoeTerms foe_shared = foe_terms_with_cosine(f, n, std::fabs(lat), shared.cos_latitude);
+    const Fof2Geography map_own = fof2_geography(m, lat, map_longitude);
+    const Fof2Geography map_shared =
+        fof2_geography_with_cosine(m, shared.cos_latitude, map_longitude);
+    const bool same = std::memcmp(&own, &from_shared, sizeof own) == 0 &&
+                      std::bit_cast<std::uint64_t>(foe_own.leading_product) ==
+                          std::bit_cast<std::uint64_t>(foe_shared.leading_product) &&
+                      foe_own.step_exponent == foe_shared.step_exponent &&
+                      foe_own.product_floor == foe_shared.product_floor &&
+                      std::memcmp(&map_own, &map_shared, sizeof map_own) == 0;
+    if (!same && ++differences <= 5) ADD_FAILURE() << std::hexfloat << "at " << lat << " " << lon;
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The dip and the modified dip of the main field at a place, as magnetic_field works them out,
+// by a faster route: the recursion keeps its working values in double precision (each still
+// rounded through a single where magnetic_field stores it), runs its two passes side by side
+// row by row and reads the top row straight from the table, so nothing is zero-filled or
+// copied; the trigonometry of the position comes from the caller, who may share it with the
+// solar position and the foF2 map.
+#pragma once
+
+namespace ionpred::detail {
+
+// Sine and cosine of the latitude and the longitude in radians, each the single nearest to
+// the value of the double-precision function at the single-precision angle in radians.
+struct FieldPosition {
+  float sin_latitude, cos_latitude;
+  float sin_longitude, cos_longitude;
+};
+
+// The dip and the modified dip, degrees.
+struct FieldDip {
+  float dip;
+  float modified_dip;
+};
+
+// Given:    latitude, longitude   degrees
+// Returns:  the position's trigonometry as magnetic_field works it out
+FieldPosition field_position(const float& latitude, const float& longitude);
+
+// Given:    position   field_position of the place (or the same values from elsewhere)
+//           height     above the ellipsoid, km
+// Returns:  the dip and the modified dip, the same bits as magnetic_field's
+FieldDip field_dip(const FieldPosition& position, const float& height);
+
+}  // namespace ionpred::detail

@@ -1,0 +1,118 @@
+// The map's sums of several times side by side against the sum of each time alone: the same
+// bits for every time.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "common/constants.hpp"
+#include "models/compute_fof2.hpp"
+
+using namespace ionpred::detail;
+
+namespace {
+
+// The builds of the loop that this processor runs: the baseline, and AVX2 where it has it.
+std::vector<VectorBuild> builds() {
+  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
+  return {VectorBuild::kBaseline};
+}
+
+// 25 maps of random coefficients, each with 16 times through the day, and 500 random places
+// per map; each place sums a block of eight of the times: 100 000 sums, in each build of the
+// loop.
+TEST(MapSums, SideBySideEqualsOneByOne) {
+  std::mt19937 generator(76u);
+  std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
+      modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
+  int differences = 0, sums = 0;
+  for (int map_number = 0; map_number < 25; ++map_number) {
+    MapCoefficientArray map{};
+    for (float& u : map) u = coefficient(generator);
+    std::array<Fof2TimeSeries, 16> series;
+    for (Fof2TimeSeries& s : series) s = fof2_time_series(map, hours(generator));
+    for (int k = 0; k < 500; ++k) {
+      const float lon = longitude(generator);
+      const Fof2Geography place =
+          fof2_geography(modip(generator), latitude(generator), fof2_longitude_terms(lon));
+      std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
+      for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) block[t] = &series[(k + 3 * t) % 16];
+      for (const VectorBuild build : builds()) {
+        std::array<float, MAP_SUM_TIMES> got;
+        map_sums(map_series_block(block), place, got, build);
+        for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t, ++sums) {
+          const float want = fof2_at(*block[t], place);
+          if (std::bit_cast<std::uint32_t>(got[t]) == std::bit_cast<std::uint32_t>(want)) {
+            continue;
+          }
+          if (++differences <= 5) {
+            ADD_FAILURE() << std::hexfloat << "map " << map_number << " place " << k << " time "
+                          << t << " build " << static_cast<int>(build) << ": " << got[t] << " / "
+                          << want;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0) << "of " << sums;
+}
+
+// The sum written out position by position, as the map defines it: D(1), then D(q + 1) s^q,
+// then for each order m the pairs D(n) c^m cos(m lambda) s^q and D(n + 1) c^m sin(m lambda)
+// s^q, every factor a single, every product formed left to right in double precision.
+float sum_by_positions(const Fof2TimeSeries& d, float modified_dip, float latitude,
+                       float longitude) {
+  const auto wide = [](float x) { return static_cast<double>(x); };
+  const float s = static_cast<float>(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
+  const float c = static_cast<float>(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
+  std::array<float, MODIP_POWER_LIMITS[0] + 1> powers{1.0f};
+  for (int q = 1; q <= MODIP_POWER_LIMITS[0]; ++q) {
+    powers[q] = static_cast<float>(wide(powers[q - 1]) * wide(s));
+  }
+  double sum = d.series[0];
+  int n = 1;
+  for (; n <= MODIP_POWER_LIMITS[0]; ++n) sum = sum + d.series[n] * wide(powers[n]);
+  float c_m = c;
+  for (int m = 1; m <= MAP_LONGITUDE_ORDERS; ++m) {
+    const float angle = static_cast<float>((m * wide(longitude)) * wide(DEG_TO_RAD));
+    const float cos_m = static_cast<float>(std::cos(wide(angle)));
+    const float sin_m = static_cast<float>(std::sin(wide(angle)));
+    for (int q = 0; q <= MODIP_POWER_LIMITS[m]; ++q) {
+      sum = sum + d.series[n++] * wide(c_m) * wide(cos_m) * wide(powers[q]);
+      sum = sum + d.series[n++] * wide(c_m) * wide(sin_m) * wide(powers[q]);
+    }
+    c_m = static_cast<float>(wide(c_m) * wide(c));
+  }
+  EXPECT_EQ(n, MAP_GEOGRAPHIC_FUNCTIONS);
+  return static_cast<float>(sum);
+}
+
+// The factors kept once each and the sum over them, against the sum by positions: 100 000
+// random places, times and maps.
+TEST(MapSums, FactorsKeptOnceEqualTheSumByPositions) {
+  std::mt19937 generator(1976u);
+  std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
+      modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
+  int differences = 0;
+  MapCoefficientArray map{};
+  for (int k = 0; k < 100000; ++k) {
+    if (k % 1000 == 0) {
+      for (float& u : map) u = coefficient(generator);
+    }
+    const Fof2TimeSeries series = fof2_time_series(map, hours(generator));
+    const float m = modip(generator), lat = latitude(generator), lon = longitude(generator);
+    const float got = fof2_at(series, fof2_geography(m, lat, fof2_longitude_terms(lon)));
+    const float want = sum_by_positions(series, m, lat, lon);
+    if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want)) continue;
+    if (++differences <= 5) {
+      ADD_FAILURE() << std::hexfloat << "at " << m << " " << lat << " " << lon << ": " << got
+                    << " / " << want;
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The grid engine against the step driver at every point of irregular grids: the same bits.
+#include "predictor/grid_engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "step/calendar_month.hpp"
+#include "step/coefficient_cache.hpp"
+#include "step/evaluate_step.hpp"
+
+using namespace ionpred::detail;
+
+namespace {
+
+bool same_bits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+struct GridDay {
+  std::int16_t year, day;
+  float sunspot;
+  const char* why;
+};
+
+constexpr GridDay kDays[] = {
+    {1990, 172, 100.0f, "June solstice"},
+    {1991, 355, 0.0f, "December solstice at solar minimum"},
+    {2000, 80, 200.0f, "March equinox, sunspot number above the cap"},
+};
+
+// Random latitudes with the poles, the equator and -0, random longitudes of either sign and
+// beyond 360, and eleven times (a block of eight sums side by side and three alone, 24:00
+// last): 3 x 11 x 64 x 80 = 168 960 points.
+TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
+  std::mt19937 generator(1440u);
+  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-200.0f, 400.0f);
+  std::vector<float> latitudes = {90.0f, -90.0f, 0.0f, -0.0f};
+  while (latitudes.size() < 64) latitudes.push_back(latitude(generator));
+  std::vector<float> longitudes;
+  while (longitudes.size() < 80) longitudes.push_back(longitude(generator));
+  const std::vector<GridTime> times = {{0, 0, 0},   {1, 30, 0},  {3, 17, 0}, {6, 0, 0},
+                                       {8, 8, 0},   {11, 59, 0}, {12, 0, 0}, {15, 1, 0},
+                                       {19, 45, 0}, {23, 59, 0}, {24, 0, 0}};
+  const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
+  CoefficientCache grid_cache(IONPRED_DEMO_DIR), step_cache(IONPRED_DEMO_DIR);
+  for (const GridDay& d : kDays) {
+    SCOPED_TRACE(d.why);
+    const MapCoefficientArray& coefficients =
+        grid_cache.update(calendar_month(d.year, d.day), capped_sunspot_number(d.sunspot));
+    std::vector<PointFrequencies> values;
+    evaluate_grid_day(coefficients, d.day, d.sunspot, times, latitudes, longitudes, fields, 3, {},
+                      values);
+    ASSERT_EQ(values.size(), times.size() * latitudes.size() * longitudes.size());
+    int differences = 0;
+    for (std::size_t t = 0; t < times.size(); ++t) {
+      for (std::size_t i = 0; i < latitudes.size(); ++i) {
+        for (std::size_t j = 0; j < longitudes.size(); ++j) {
+          float sunrise, sunset, foe, fof1, fof2;
+          evaluate_step_with(step_cache, latitudes[i], longitudes[j], d.year, d.day, times[t].hour,
+                             times[t].minute, times[t].second, d.sunspot, sunrise, sunset, foe,
+                             fof1, fof2);
+          const PointFrequencies& got =
+              values[(t * latitudes.size() + i) * longitudes.size() + j];
+          if (same_bits(got.foe, foe) && same_bits(got.fof1, fof1) && same_bits(got.fof2, fof2)) {
+            continue;
+          }
+          if (++differences <= 5) {
+            ADD_FAILURE() << std::hexfloat << "time " << t << " at " << latitudes[i] << " "
+                          << longitudes[j] << ": grid " << got.foe << " " << got.fof1 << " "
+                          << got.fof2 << ", step " << foe << " " << fof1 << " " << fof2;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+}  // namespace
