@@ -45,35 +45,39 @@ const char* sun_case(const ionpred::StepResult& result) {
   return "normal";
 }
 
+std::string result_csv_fields(const ionpred::StepResult& r) {
+  const bool times = has_sun_times(r);
+  return format_thousandths(r.foe) + ',' + (r.fof1 ? format_thousandths(*r.fof1) : "") + ',' +
+         format_thousandths(r.fof2) + ',' + (times ? format_thousandths(*r.sun.sunrise) : "") +
+         ',' + (times ? format_thousandths(*r.sun.sunset) : "") + ',' + sun_case(r);
+}
+
+std::string result_json_fields(const ionpred::StepResult& r) {
+  const bool times = has_sun_times(r);
+  return "\"foE\":" + format_thousandths(r.foe) +
+         ",\"foF1\":" + (r.fof1 ? format_thousandths(*r.fof1) : "null") +
+         ",\"foF2\":" + format_thousandths(r.fof2) +
+         ",\"sunrise\":" + (times ? format_thousandths(*r.sun.sunrise) : "null") +
+         ",\"sunset\":" + (times ? format_thousandths(*r.sun.sunset) : "null") + ",\"sun\":\"" +
+         sun_case(r) + '"';
+}
+
 void write_day_csv(const DayTable& table, std::ostream& out) {
   out << "hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude\n";
   const DayRequest& q = table.request;
   const std::string place = format_coordinate(q.latitude) + "," + format_coordinate(q.longitude);
   for (const DayRow& row : table.rows) {
-    const ionpred::StepResult& r = row.result;
-    out << row.time.hour << ',' << row.time.minute << ',' << format_thousandths(r.foe) << ','
-        << (r.fof1 ? format_thousandths(*r.fof1) : "") << ',' << format_thousandths(r.fof2) << ',';
-    if (has_sun_times(r))
-      out << format_thousandths(*r.sun.sunrise) << ',' << format_thousandths(*r.sun.sunset);
-    else
-      out << ',';
-    out << ',' << sun_case(r) << ',' << iso_time(q.year, q.day_number, row.time) << ',' << place
-        << '\n';
+    out << row.time.hour << ',' << row.time.minute << ',' << result_csv_fields(row.result) << ','
+        << iso_time(q.year, q.day_number, row.time) << ',' << place << '\n';
   }
 }
 
 void write_day_json_lines(const DayTable& table, std::ostream& out) {
   const DayRequest& q = table.request;
   for (const DayRow& row : table.rows) {
-    const ionpred::StepResult& r = row.result;
-    const bool times = has_sun_times(r);
-    out << "{\"hour\":" << row.time.hour << ",\"minute\":" << row.time.minute
-        << ",\"foE\":" << format_thousandths(r.foe)
-        << ",\"foF1\":" << (r.fof1 ? format_thousandths(*r.fof1) : "null")
-        << ",\"foF2\":" << format_thousandths(r.fof2)
-        << ",\"sunrise\":" << (times ? format_thousandths(*r.sun.sunrise) : "null")
-        << ",\"sunset\":" << (times ? format_thousandths(*r.sun.sunset) : "null") << ",\"sun\":\""
-        << sun_case(r) << "\",\"time\":\"" << iso_time(q.year, q.day_number, row.time)
+    out << "{\"hour\":" << row.time.hour << ",\"minute\":" << row.time.minute << ','
+        << result_json_fields(row.result) << ",\"time\":\""
+        << iso_time(q.year, q.day_number, row.time)
         << "\",\"latitude\":" << format_coordinate(q.latitude)
         << ",\"longitude\":" << format_coordinate(q.longitude) << "}\n";
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "ionpred/predictor.hpp"
@@ -52,5 +53,11 @@ void write_day_console(const DayTable& table, std::ostream& out);
 
 // Which of the three cases of the day's sun a step result shows, as the CSV writes it.
 const char* sun_case(const ionpred::StepResult& result);
+
+// The results of a step as every table writes them: in CSV the fields
+// foE,foF1,foF2,sunrise,sunset,sun (foF1, sunrise and sunset empty where absent), in JSON the
+// members "foE" to "sun" (null where absent), without the braces.
+std::string result_csv_fields(const ionpred::StepResult& result);
+std::string result_json_fields(const ionpred::StepResult& result);
 
 }  // namespace ionpred::batch

@@ -15,10 +15,6 @@ namespace {
 constexpr std::size_t kColumns = 4;
 constexpr const char* kColumnNames[kColumns] = {"time", "latitude", "longitude", "sunspot_number"};
 
-bool has_sun_times(const ionpred::StepResult& r) {
-  return r.sun.state == ionpred::SunState::rises_and_sets;
-}
-
 // Two digits at text[at], or -1.
 int two_digits(std::string_view text, std::size_t at) {
   if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
@@ -166,17 +162,10 @@ void write_points_csv(const std::vector<PointRow>& rows,
                       const std::vector<ionpred::StepResult>& results, std::ostream& out) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const ionpred::StepRequest& q = rows[k].request;
-    const ionpred::StepResult& r = results[k];
     out << rows[k].time << ',' << format_coordinate(static_cast<float>(q.latitude)) << ','
         << format_coordinate(static_cast<float>(q.longitude)) << ','
         << format_coordinate(static_cast<float>(q.sunspot_number)) << ','
-        << format_thousandths(r.foe) << ',' << (r.fof1 ? format_thousandths(*r.fof1) : "") << ','
-        << format_thousandths(r.fof2) << ',';
-    if (has_sun_times(r))
-      out << format_thousandths(*r.sun.sunrise) << ',' << format_thousandths(*r.sun.sunset);
-    else
-      out << ',';
-    out << ',' << sun_case(r) << '\n';
+        << result_csv_fields(results[k]) << '\n';
   }
 }
 
@@ -184,18 +173,11 @@ void write_points_json_lines(const std::vector<PointRow>& rows,
                              const std::vector<ionpred::StepResult>& results, std::ostream& out) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const ionpred::StepRequest& q = rows[k].request;
-    const ionpred::StepResult& r = results[k];
-    const bool times = has_sun_times(r);
     out << "{\"time\":\"" << rows[k].time
         << "\",\"latitude\":" << format_coordinate(static_cast<float>(q.latitude))
         << ",\"longitude\":" << format_coordinate(static_cast<float>(q.longitude))
-        << ",\"sunspot_number\":" << format_coordinate(static_cast<float>(q.sunspot_number))
-        << ",\"foE\":" << format_thousandths(r.foe)
-        << ",\"foF1\":" << (r.fof1 ? format_thousandths(*r.fof1) : "null")
-        << ",\"foF2\":" << format_thousandths(r.fof2)
-        << ",\"sunrise\":" << (times ? format_thousandths(*r.sun.sunrise) : "null")
-        << ",\"sunset\":" << (times ? format_thousandths(*r.sun.sunset) : "null") << ",\"sun\":\""
-        << sun_case(r) << "\"}\n";
+        << ",\"sunspot_number\":" << format_coordinate(static_cast<float>(q.sunspot_number)) << ','
+        << result_json_fields(results[k]) << "}\n";
   }
 }
 

@@ -17,10 +17,6 @@ namespace {
 constexpr float kFill = NC_FILL_FLOAT;  // foF1, sunrise and sunset where there are none
 constexpr int kDeflateLevel = 4;        // zlib level of the variables along time
 
-bool has_sun_times(const ionpred::StepResult& r) {
-  return r.sun.state == ionpred::SunState::rises_and_sets;
-}
-
 std::string row_time(const Series& s, const SeriesRow& row) {
   const RangeDay& day = s.request.days[row.day];
   return iso_time(day.year, day.day_of_year, row.time);
@@ -65,33 +61,19 @@ void write_series_csv(const Series& s, const Provenance* provenance, std::ostrea
   const std::string place =
       format_coordinate(s.request.latitude) + "," + format_coordinate(s.request.longitude) + ",";
   for (const SeriesRow& row : s.rows) {
-    const ionpred::StepResult& r = row.result;
     out << row_time(s, row) << ',' << place << format_coordinate(s.request.sunspot_numbers[row.day])
-        << ',' << format_thousandths(r.foe) << ',' << (r.fof1 ? format_thousandths(*r.fof1) : "")
-        << ',' << format_thousandths(r.fof2) << ',';
-    if (has_sun_times(r))
-      out << format_thousandths(*r.sun.sunrise) << ',' << format_thousandths(*r.sun.sunset);
-    else
-      out << ',';
-    out << ',' << sun_case(r) << '\n';
+        << ',' << result_csv_fields(row.result) << '\n';
   }
 }
 
 void write_series_json_lines(const Series& s, const Provenance& provenance, std::ostream& out) {
   out << json_metadata_line(provenance);
   for (const SeriesRow& row : s.rows) {
-    const ionpred::StepResult& r = row.result;
-    const bool times = has_sun_times(r);
     out << "{\"time\":\"" << row_time(s, row)
         << "\",\"latitude\":" << format_coordinate(s.request.latitude)
         << ",\"longitude\":" << format_coordinate(s.request.longitude)
-        << ",\"sunspot_number\":" << format_coordinate(s.request.sunspot_numbers[row.day])
-        << ",\"foE\":" << format_thousandths(r.foe)
-        << ",\"foF1\":" << (r.fof1 ? format_thousandths(*r.fof1) : "null")
-        << ",\"foF2\":" << format_thousandths(r.fof2)
-        << ",\"sunrise\":" << (times ? format_thousandths(*r.sun.sunrise) : "null")
-        << ",\"sunset\":" << (times ? format_thousandths(*r.sun.sunset) : "null") << ",\"sun\":\""
-        << sun_case(r) << "\"}\n";
+        << ",\"sunspot_number\":" << format_coordinate(s.request.sunspot_numbers[row.day]) << ','
+        << result_json_fields(row.result) << "}\n";
   }
 }
 
