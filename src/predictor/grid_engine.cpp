@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "predictor/parallel_for.hpp"
+#include "step/step_report.hpp"
 
 namespace ionpred::detail {
 
@@ -30,7 +31,7 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
                        const std::vector<float>& latitudes, const std::vector<float>& longitudes,
                        const std::vector<PlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
-                       std::vector<PointFrequencies>& values) {
+                       std::vector<ionpred::LayerFrequencies>& values) {
   const std::size_t time_count = times.size();
   const std::size_t rows = latitudes.size();
   const std::size_t columns = longitudes.size();
@@ -80,12 +81,12 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
         for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
           const StepValues step =
               step_with_fof2(place, time_terms_of[(t + k) * columns + j], map_fof2[k]);
-          values[((t + k) * rows + i) * columns + j] = {step.foe, step.fof1, step.fof2};
+          values[((t + k) * rows + i) * columns + j] = {step.foe, shown_fof1(step.fof1), step.fof2};
         }
       }
       for (; t < time_count; ++t) {
         const StepValues step = step_at(place, time_terms_of[t * columns + j], series[t]);
-        values[(t * rows + i) * columns + j] = {step.foe, step.fof1, step.fof2};
+        values[(t * rows + i) * columns + j] = {step.foe, shown_fof1(step.fof1), step.fof2};
       }
     }
     if (progress) progress(static_cast<std::int64_t>(columns * time_count));

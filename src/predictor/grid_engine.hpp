@@ -23,13 +23,6 @@ struct GridTime {
   std::int16_t second;
 };
 
-// The frequencies of one point as the step driver gives them (fof1 may be NO_F1_VALUE).
-struct PointFrequencies {
-  float foe;
-  float fof1;
-  float fof2;
-};
-
 // Field terms of every place of a grid at 300 km, as the step driver works them out.
 //
 // Given:    latitudes, longitudes   the grid, degrees
@@ -49,7 +42,7 @@ std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
 //           threads          worker threads (at least 1)
 //           progress         called from the workers with the number of points just
 //                            finished; may be empty
-// Returns:  values           the rounded frequencies (fof1 may be NO_F1_VALUE), times x
+// Returns:  values           the rounded frequencies (fof1 empty where not shown), times x
 //                            latitudes x longitudes, resized to fit; element
 //                            (t * latitudes + i) * longitudes + j
 void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16_t& day_number,
@@ -57,6 +50,6 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
                        const std::vector<float>& latitudes, const std::vector<float>& longitudes,
                        const std::vector<PlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
-                       std::vector<PointFrequencies>& values);
+                       std::vector<ionpred::LayerFrequencies>& values);
 
 }  // namespace ionpred::detail

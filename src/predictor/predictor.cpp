@@ -247,14 +247,10 @@ std::vector<LayerFrequencies> Predictor::grid(const GridRequest& request,
     s.field_longitudes = longitudes;
   }
 
-  std::vector<PointFrequencies> values;
+  std::vector<LayerFrequencies> values;
   evaluate_grid_day(coefficients, static_cast<std::int16_t>(request.day), sunspot_number, times,
                     latitudes, longitudes, s.fields, threads, options.progress, values);
-  std::vector<LayerFrequencies> frequencies(values.size());
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    frequencies[k] = {values[k].foe, shown_fof1(values[k].fof1), values[k].fof2};
-  }
-  return frequencies;
+  return values;
 }
 
 }  // namespace ionpred

@@ -11,6 +11,7 @@
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/step_report.hpp"
 
 using namespace ionpred::detail;
 
@@ -51,7 +52,7 @@ TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
     SCOPED_TRACE(d.why);
     const MapCoefficientArray& coefficients =
         grid_cache.update(calendar_month(d.year, d.day), capped_sunspot_number(d.sunspot));
-    std::vector<PointFrequencies> values;
+    std::vector<ionpred::LayerFrequencies> values;
     evaluate_grid_day(coefficients, d.day, d.sunspot, times, latitudes, longitudes, fields, 3, {},
                       values);
     ASSERT_EQ(values.size(), times.size() * latitudes.size() * longitudes.size());
@@ -63,14 +64,18 @@ TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
           evaluate_step_with(step_cache, latitudes[i], longitudes[j], d.year, d.day, times[t].hour,
                              times[t].minute, times[t].second, d.sunspot, sunrise, sunset, foe,
                              fof1, fof2);
-          const PointFrequencies& got =
+          const ionpred::LayerFrequencies& got =
               values[(t * latitudes.size() + i) * longitudes.size() + j];
-          if (same_bits(got.foe, foe) && same_bits(got.fof1, fof1) && same_bits(got.fof2, fof2)) {
+          // foF1 as the library shows it: NO_F1_VALUE stands for none on both sides.
+          const float got_fof1 = got.fof1.value_or(NO_F1_VALUE);
+          const float want_fof1 = shown_fof1(fof1).value_or(NO_F1_VALUE);
+          if (same_bits(got.foe, foe) && same_bits(got_fof1, want_fof1) &&
+              same_bits(got.fof2, fof2)) {
             continue;
           }
           if (++differences <= 5) {
             ADD_FAILURE() << std::hexfloat << "time " << t << " at " << latitudes[i] << " "
-                          << longitudes[j] << ": grid " << got.foe << " " << got.fof1 << " "
+                          << longitudes[j] << ": grid " << got.foe << " " << got_fof1 << " "
                           << got.fof2 << ", step " << foe << " " << fof1 << " " << fof2;
           }
         }
