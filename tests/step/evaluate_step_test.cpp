@@ -159,7 +159,7 @@ StepResult run_step(CoefficientCache& cache, std::int16_t day, std::int16_t hour
 
 TEST(EvaluateStep, WorkedExampleOfOneStep) {
   // Day 172 at 40 N, 255 E, 00:00 UT, R = 100: local time 17.0 h, by day.
-  CoefficientCache cache(std::getenv("IONPRED_SOURCE_DIR") + std::string("/data/demo"));
+  CoefficientCache cache(IONPRED_DEMO_DIR);
   const StepResult r = run_step(cache, 172, 0, 100.0f);
   EXPECT_NEAR(r.sunrise, 4.522f, 0.0005f);
   EXPECT_NEAR(r.sunset, 19.528f, 0.0005f);
@@ -176,7 +176,7 @@ TEST(EvaluateStep, WorkedExampleOfOneStep) {
 }
 
 TEST(EvaluateStep, SunspotCapAndTheCacheAcrossSteps) {
-  CoefficientCache cache(std::getenv("IONPRED_SOURCE_DIR") + std::string("/data/demo"));
+  CoefficientCache cache(IONPRED_DEMO_DIR);
 
   // R = 200: the coefficients are interpolated for Rc = 150.
   run_step(cache, 172, 0, 200.0f);
@@ -202,7 +202,7 @@ TEST(EvaluateStep, SunspotCapAndTheCacheAcrossSteps) {
 
 TEST(EvaluateStep, SentinelDaysGiveNoF1) {
   // Polar night at 80 S in June: every step is night.
-  CoefficientCache cache(std::getenv("IONPRED_SOURCE_DIR") + std::string("/data/demo"));
+  CoefficientCache cache(IONPRED_DEMO_DIR);
   for (std::int16_t hour = 0; hour <= 24; hour += 6) {
     SCOPED_TRACE(hour);
     float sunrise, sunset, foe, fof1, fof2;
