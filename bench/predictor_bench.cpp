@@ -298,6 +298,44 @@ void BM_Points(benchmark::State& state) {
 }
 BENCHMARK(BM_Points)->ArgName("alternating_months")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A station list through points() on one thread: 100 places, each at every 10 minutes of one
+// day, in shuffled order (100 000 points), so that points() must find the repeated places.
+void BM_PointsStations(benchmark::State& state) {
+  std::vector<ionpred::StepRequest> requests;
+  std::uint32_t seed = 54321;
+  const auto uniform = [&](double low, double high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * (seed >> 8) / double(1u << 24);
+  };
+  for (int station = 0; station < 100; ++station) {
+    const double lat = uniform(-80, 80), lon = uniform(0, 360);
+    for (int minutes = 0; minutes < 24 * 60 && requests.size() < 100000; minutes += 10) {
+      for (int repeat = 0; repeat < 7; ++repeat) {
+        requests.push_back({.latitude = lat,
+                            .longitude = lon,
+                            .year = 1990,
+                            .day = 172 + repeat,
+                            .time = {minutes / 60, minutes % 60},
+                            .sunspot_number = 100});
+      }
+    }
+  }
+  for (std::size_t k = requests.size(); k > 1; --k) {
+    seed = seed * 1664525u + 1013904223u;
+    std::swap(requests[k - 1], requests[seed % k]);
+  }
+  ionpred::Predictor predictor(kDemo);
+  ionpred::RunOptions options;
+  options.threads = 1;
+  predictor.points(requests, options);
+  for (auto _ : state) {
+    const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
+    benchmark::DoNotOptimize(results.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(requests.size()));
+}
+BENCHMARK(BM_PointsStations)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GlobalGridPath)
     ->ArgName("threads")
     ->Arg(1)

@@ -3,6 +3,8 @@
 // many places and times, all on the months of one coefficient directory.
 #include "ionpred/predictor.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -108,6 +110,39 @@ StoredStep stored_step(const StepRequest& r) {
           checked_sunspot_number(r.sunspot_number)};
 }
 
+// The order in which points() evaluates its points: by place, day and sunspot number when
+// places repeat (a station list, many times at a few places), so that repeated places follow
+// one another and the step driver keeps their place terms; else the points' own order, which
+// reads and writes memory in sequence and so costs less than a grouping that saves nothing.
+// Every result is the same whatever the order.
+//
+// The key of a point is a hash of what its place terms depend on: equal inputs have equal keys
+// and so follow one another (a collision only puts two other points side by side).
+std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> keyed(steps.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const StoredStep& s = steps[k];
+    std::uint64_t key = 1469598103934665603ull;  // FNV-1a over the four inputs
+    for (const std::uint32_t word :
+         {std::bit_cast<std::uint32_t>(s.latitude), std::bit_cast<std::uint32_t>(s.longitude),
+          std::bit_cast<std::uint32_t>(s.sunspot_number),
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.day)) << 16 |
+              static_cast<std::uint16_t>(s.year)}) {
+      key = (key ^ word) * 1099511628211ull;
+    }
+    keyed[k] = {key, k};
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::size_t places = 0;
+  for (std::size_t k = 0; k < keyed.size(); ++k) {
+    if (k == 0 || keyed[k].first != keyed[k - 1].first) ++places;
+  }
+  const bool grouped = places * 2 <= steps.size();
+  std::vector<std::size_t> order(steps.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) order[k] = grouped ? keyed[k].second : k;
+  return order;
+}
+
 // One step through the console's step driver, its sentinels read as the public results say.
 StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s) {
   float sunrise = 0.0f, sunset = 0.0f, foe = 0.0f, fof1 = 0.0f, fof2 = 0.0f;
@@ -211,14 +246,19 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
   for (const StoredStep& s : steps) months.insert(s.month());
   for (const std::int32_t month : months) state_->months.month(month);
 
-  // Tasks of consecutive points, each with its own interpolations of the shared months.
+  const std::vector<std::size_t> order = evaluation_order(steps);
+
+  // Tasks of consecutive points of that order, each with its own interpolations of the
+  // shared months.
   std::vector<StepResult> results(steps.size());
   const std::size_t tasks = (steps.size() + kPointsPerTask - 1) / kPointsPerTask;
   parallel_for(tasks, worker_count(options.threads), [&](std::size_t task) {
     InterpolationCache interpolations(state_->months);
     const std::size_t first = task * kPointsPerTask;
     const std::size_t last = std::min(first + kPointsPerTask, steps.size());
-    for (std::size_t k = first; k < last; ++k) results[k] = evaluate(interpolations, steps[k]);
+    for (std::size_t k = first; k < last; ++k) {
+      results[order[k]] = evaluate(interpolations, steps[order[k]]);
+    }
     if (options.progress) options.progress(static_cast<std::int64_t>(last - first));
   });
   return results;

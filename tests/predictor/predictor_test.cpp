@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -392,6 +393,40 @@ TEST(PredictorMonths, AFileIsReadOnceAndKept) {
   ionpred::StepRequest march = kGood;
   march.day = 80;
   EXPECT_THROW(predictor.step(march), ionpred::DataError);
+}
+
+}  // namespace
+
+namespace {
+
+// A station list: a few places, each at many times of many days, in shuffled order, so that
+// points() takes the repeated places together: every result is step()'s, in input order.
+TEST(PredictorPoints, RepeatedPlacesInAnyOrderEqualStep) {
+  std::mt19937 random(42);
+  std::uniform_real_distribution<double> latitude(-89, 89), longitude(0, 360);
+  std::vector<ionpred::StepRequest> requests;
+  for (int station = 0; station < 20; ++station) {
+    const double lat = latitude(random), lon = longitude(random);
+    for (const int day : {15, 172, 300}) {
+      for (int minutes = 0; minutes <= 24 * 60; minutes += 90) {
+        requests.push_back(request_of(static_cast<float>(lat), static_cast<float>(lon), 2001, day,
+                                      minutes / 60, minutes % 60, 80.0f + station % 3));
+      }
+    }
+  }
+  std::shuffle(requests.begin(), requests.end(), random);
+  ionpred::Predictor stepper(IONPRED_DEMO_DIR), predictor(IONPRED_DEMO_DIR);
+  const std::vector<ionpred::StepResult> got = predictor.points(requests, on_threads(3));
+  ASSERT_EQ(got.size(), requests.size());
+  int differences = 0;
+  for (std::size_t k = 0; k < requests.size(); ++k) {
+    const ionpred::StepResult want = stepper.step(requests[k]);
+    const bool same = same_bits(bits_of(got[k]), bits_of(want)) &&
+                      got[k].sun.sunrise == want.sun.sunrise &&
+                      got[k].sun.sunset == want.sun.sunset;
+    if (!same && ++differences <= 5) ADD_FAILURE() << "point " << k;
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
