@@ -24,6 +24,11 @@ def plot_day(day, path: Path) -> None:
     figure, axes = plt.subplots(figsize=(8, 4.5))
     for name, colour in (("foE", "tab:green"), ("foF1", "tab:orange"), ("foF2", "tab:blue")):
         axes.plot(day.ut, day[name], label=name, color=colour)
+        # A value between two missing ones (foF1 at a single step) would draw no line.
+        values = day[name].values
+        missing = np.isnan(np.concatenate(([np.nan], values, [np.nan])))
+        alone = ~missing[1:-1] & missing[:-2] & missing[2:]
+        axes.plot(day.ut.values[alone], values[alone], "o", markersize=3, color=colour)
     # Sunrise and sunset are local mean times; the axis is universal time.
     offset = float(day.longitude) / 15.0
     for name in ("sunrise", "sunset"):
