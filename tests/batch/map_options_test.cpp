@@ -212,18 +212,6 @@ TEST(PlotMap, LongitudesFromZeroTo360) {
   EXPECT_TRUE(x < 74.0 || x > 786.0) << x;
 }
 
-// Width and height from a PNG header, or 0 x 0.
-std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png) {
-  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
-  const auto be32 = [&](std::size_t at) {
-    return (std::uint32_t(std::uint8_t(png[at])) << 24) |
-           (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(png[at + 2])) << 8) |
-           std::uint32_t(std::uint8_t(png[at + 3]));
-  };
-  return {be32(16), be32(20)};
-}
-
 struct PictureCase {
   std::vector<std::string> arguments;
   const char* name;

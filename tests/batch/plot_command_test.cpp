@@ -16,18 +16,6 @@
 
 namespace {
 
-// Width and height of a PNG file from its header, or 0 x 0 when it is not one.
-std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png) {
-  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
-  const auto be32 = [&](std::size_t at) {
-    return (std::uint32_t(std::uint8_t(png[at])) << 24) |
-           (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(png[at + 2])) << 8) |
-           std::uint32_t(std::uint8_t(png[at + 3]));
-  };
-  return {be32(16), be32(20)};
-}
-
 // Writes the picture, checks that it is well-formed SVG and renders it; returns its text.
 std::string make_picture(const std::vector<std::string>& arguments, const std::string& name,
                          std::uint32_t width, std::uint32_t height) {

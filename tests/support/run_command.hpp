@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A piece of the standard input: text written `repeat` times in a row.
@@ -97,6 +99,9 @@ class ScratchDirectory {
 std::string scratch_folder(const std::string& name);
 
 std::string read_text_file(const std::string& path);
+
+// Width and height of a PNG file from its header, or 0 x 0 when it is not one.
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png);
 
 // The names in a folder, sorted.
 std::vector<std::string> names_in(const std::string& folder);
