@@ -1,5 +1,6 @@
 #include "dialogue/day_table_layout.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "dialogue/field_format.hpp"
@@ -12,7 +13,12 @@ constexpr std::string_view kSummerNotice = " HIGH LATITUDE SUMMER (24 HOURS DAYT
 constexpr std::string_view kWinterNotice = " HIGH LATITUDE WINTER (24 HOURS NIGHTTIME)";
 constexpr std::string_view kDashes = " -------------------------------------------";
 constexpr std::string_view kColumnHeading = " UT HOUR MINUTE   foEp   foF1p   foF2p (MHz)";
-constexpr std::size_t kFieldWidth = 8;  // columns of a frequency field
+constexpr std::size_t kFieldWidth = 8;       // columns of a frequency field
+constexpr int kTimeFieldWidth = 5;           // columns of the hour and of the minute
+constexpr std::string_view kRowLead = "  ";  // control character and one blank before the hour
+constexpr std::string_view kRowGap = "  ";   // blanks between the minute and foE
+static_assert(kRowLead.size() + 2 * kTimeFieldWidth + kRowGap.size() + 3 * kFieldWidth ==
+              ROW_RECORD_LENGTH);
 
 std::string sun_line(const ionpred::SunTimes& sun) {
   switch (sun.state) {
@@ -44,12 +50,23 @@ std::vector<ConsoleRecord> heading_records(const TableHeading& h) {
 
 std::vector<ConsoleRecord> row_records(const TableRow& row) {
   return {
-      {"  " + format_integer(row.hour, 5) + format_integer(row.minute, 5) + "  " +
+      {std::string(kRowLead) + format_integer(row.hour, kTimeFieldWidth) +
+           format_integer(row.minute, kTimeFieldWidth) + std::string(kRowGap) +
            format_fixed(row.foe),
        true},
       {row.fof1 ? format_fixed(*row.fof1) : std::string(kFieldWidth, ' '), true},
       {format_fixed(row.fof2), false},
   };
+}
+
+void put_row_record(const TableRow& row, RowRecord& record) {
+  char* at = std::copy(kRowLead.begin(), kRowLead.end(), record.data());
+  at = put_integer(row.hour, kTimeFieldWidth, at);
+  at = put_integer(row.minute, kTimeFieldWidth, at);
+  at = std::copy(kRowGap.begin(), kRowGap.end(), at);
+  at = put_fixed(row.foe, at);
+  at = row.fof1 ? put_fixed(*row.fof1, at) : std::fill_n(at, kFieldWidth, ' ');
+  put_fixed(row.fof2, at);
 }
 
 void put_lines(const std::vector<ConsoleRecord>& records, std::ostream& out) {

@@ -4,6 +4,8 @@
 // format writes the lines they show.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -41,6 +43,15 @@ struct TableRow {
 // The records of the header block, and of one row.
 std::vector<ConsoleRecord> heading_records(const TableHeading& heading);
 std::vector<ConsoleRecord> row_records(const TableRow& row);
+
+// A row as one record that does not continue a line: the records of row_records joined, which
+// the console shows as the same line. The dialogue writes its rows so, without a string.
+inline constexpr std::size_t ROW_RECORD_LENGTH = 38;  // control character and 37 columns
+using RowRecord = std::array<char, ROW_RECORD_LENGTH>;
+
+// Given:    row      what the row shows
+// Returned: record   the row's record, control character first
+void put_row_record(const TableRow& row, RowRecord& record);
 
 // Records as the lines they show on a screen: a record that does not continue a line
 // begins a new one without its control character; every line ends with a line end.

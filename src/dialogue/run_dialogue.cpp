@@ -79,9 +79,11 @@ void write_header() {
                        state.sunspot_number, reported_sun_times(state.sunrise, state.sunset)}));
 }
 
+// A row as one record, the line its three records would show.
 void write_row() {
-  write_records(
-      row_records({state.hour, state.minute, state.foe, shown_fof1(state.fof1), state.fof2}));
+  RowRecord record;
+  put_row_record({state.hour, state.minute, state.foe, shown_fof1(state.fof1), state.fof2}, record);
+  write_record(std::string_view(record.data(), record.size()), false);
 }
 
 // Moves the clock on by the interval; returns false when the day is over. An interval of

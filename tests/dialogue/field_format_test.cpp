@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace ionpred::console;
 
@@ -61,6 +67,85 @@ TEST(FieldFormat, FixedFieldRoundsTheStoredSingleHalvesAwayFromZero) {
   for (const auto& c : kFixed) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(format_fixed(c.value), c.want);
+    EXPECT_EQ(format_fixed_by_expansion(c.value), c.want);
+  }
+}
+
+// The fixed field from the single's bits against the field from its exact decimal expansion,
+// 100 000 values or more of each class, every character equal. The classes: any bit pattern
+// (NaN, infinities, subnormals, huge values, both zeros); any magnitude below 10^5 by its
+// bits; the values of the screen's range; the stored results of a step, whole thousandths;
+// the exact halves in the fourth decimal (odd sixteenths) and the singles just beside them;
+// the singles nearest a half thousandth and their neighbours; and the singles around the
+// limits of the 8 columns.
+TEST(FieldFormat, FixedFieldFromTheBitsEqualsTheFieldFromTheExpansion) {
+  std::mt19937 generator(20261224u);
+  std::uniform_int_distribution<std::uint32_t> any_bits;
+  std::uniform_int_distribution<std::uint32_t> bits_below_limit(
+      0u, std::bit_cast<std::uint32_t>(100000.0f));
+  std::uniform_real_distribution<float> screen(-1100.0f, 11000.0f);
+  std::uniform_int_distribution<int> thousandths(-1000000, 10000000);
+  std::uniform_int_distribution<int> sixteenths(-16000, 160000);
+  std::uniform_int_distribution<int> steps(-3, 3);
+  const float kPositiveInfinity = std::numeric_limits<float>::infinity();
+
+  // The single `by` steps of one ulp away from value (toward +inf for a positive count).
+  const auto beside = [&](float value, int by) {
+    for (; by > 0; --by) value = std::nextafter(value, kPositiveInfinity);
+    for (; by < 0; ++by) value = std::nextafter(value, -kPositiveInfinity);
+    return value;
+  };
+  const float kLimits[] = {9999.9995f, -999.9995f, 10000.0f, -1000.0f, 100000.0f,
+                           -100000.0f, 0.0005f,    -0.0005f, 0.0f,     -0.0f};
+
+  struct ValueClass {
+    const char* name;
+    std::function<float(int)> value;  // the k-th value of the class
+  };
+  const ValueClass classes[] = {
+      {"any bit pattern", [&](int) { return std::bit_cast<float>(any_bits(generator)); }},
+      {"magnitude below 10^5",
+       [&](int k) {
+         const float magnitude = std::bit_cast<float>(bits_below_limit(generator));
+         return k % 2 == 0 ? magnitude : -magnitude;
+       }},
+      {"the screen's range", [&](int) { return screen(generator); }},
+      {"whole thousandths",
+       [&](int) {
+         return static_cast<float>(static_cast<double>(thousandths(generator)) / 1000.0);
+       }},
+      {"odd sixteenths and beside them",
+       [&](int) {
+         const float tie = static_cast<float>(2 * sixteenths(generator) + 1) / 16.0f;
+         return beside(tie, steps(generator));
+       }},
+      {"nearest a half thousandth and beside it",
+       [&](int) {
+         const double half = (static_cast<double>(thousandths(generator)) + 0.5) / 1000.0;
+         return beside(static_cast<float>(half), steps(generator));
+       }},
+      {"around the limits of the columns",
+       [&](int k) {
+         const float limit = kLimits[static_cast<std::size_t>(k) % std::size(kLimits)];
+         return beside(limit, k / static_cast<int>(std::size(kLimits)) % 2001 - 1000);
+       }},
+  };
+
+  constexpr int kValuesPerClass = 100000;
+  for (const ValueClass& c : classes) {
+    SCOPED_TRACE(c.name);
+    int differences = 0;
+    for (int k = 0; k < kValuesPerClass; ++k) {
+      const float value = c.value(k);
+      const std::string want = format_fixed_by_expansion(value);
+      const std::string got = format_fixed(value);
+      if (got == want) continue;
+      if (++differences <= 5) {
+        ADD_FAILURE() << "value " << std::hexfloat << value << ": \"" << got << "\", want \""
+                      << want << "\"";
+      }
+    }
+    EXPECT_EQ(differences, 0);
   }
 }
 
