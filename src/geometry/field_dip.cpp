@@ -8,12 +8,15 @@
 #include "common/unit_clamp.hpp"
 #include "geometry/field_coefficients.hpp"
 
+#if defined(__SSE2__) || IONPRED_AVX2_BUILD
+#include <immintrin.h>
+#endif
+
 namespace ionpred::detail {
 
 namespace {
 
 constexpr int kHighestDegree = 11;
-constexpr int kValues = (kHighestDegree + 1) * (kHighestDegree + 1);
 
 // Index, counting from 0, of the order-0 value of degree n, and of its order-m cosine and
 // sine coefficients, in the layout of the table.
@@ -27,70 +30,180 @@ constexpr int s_index(int n, int m) {
   return n * n + 2 * m;
 }
 
-// The table in double precision.
-const std::array<double, kValues>& table() {
-  static const std::array<double, kValues> values = [] {
-    std::array<double, kValues> wide_values{};
-    for (int i = 0; i < kValues; ++i) wide_values[i] = wide(FieldCoefficients[i]);
-    return wide_values;
-  }();
-  return values;
+// The two passes side by side, both passes of an order in one vector: a slot holds the
+// cosine and the sine of pass 1 (lift 1), then those of pass 2 (lift 3), and a row of degree n
+// holds its slots for the orders 0 to n, order 0 as its value and 0 in each sine lane. Every
+// lane runs the IEEE operations of magnetic_field's formula in their order, so each has the
+// scalar bits; the zero sines of order 0 are the row above's offer below order 1.
+using Slot = double __attribute__((vector_size(32)));
+using SingleSlot = float __attribute__((vector_size(16)));
+using HalfSlot = double __attribute__((vector_size(16)));
+
+// The helpers that take and give slots are inlined into both builds of the recursion, so no
+// call passes a slot and the baseline's argument passing of 32-byte vectors never arises.
+#if defined(__clang__)
+#if __has_warning("-Wpsabi")
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+#else
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+constexpr int kRows = kHighestDegree;  // rows 0 to 10 are worked out, row 11 is the table's
+constexpr int kSlots = kRows * (kRows + 1) / 2;
+
+// Index of the slot of order m of degree n among the rows 0 to 10.
+constexpr int slot_index(int n, int m) {
+  return n * (n + 1) / 2 + m;
 }
 
-// The scaled direction of one row of a pass.
-struct RowFactors {
-  double u, v, w;
+// Each lane rounded through a single. GCC widens four singles in two halves, so each build
+// names its conversions: AVX2 converts the four lanes at once, the baseline each half of two.
+template <VectorBuild kBuild>
+[[gnu::always_inline]] inline Slot through_single(const Slot& value) {
+#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
+  if constexpr (kBuild == VectorBuild::kAvx2) {
+    return __builtin_ia32_cvtps2pd256(__builtin_ia32_cvtpd2ps256(value));
+  }
+#endif
+#if defined(__SSE2__)
+  if constexpr (kBuild == VectorBuild::kBaseline) {
+    const HalfSlot low = __builtin_shufflevector(value, value, 0, 1);
+    const HalfSlot high = __builtin_shufflevector(value, value, 2, 3);
+    const HalfSlot low_single = _mm_cvtps_pd(_mm_cvtpd_ps(low));
+    const HalfSlot high_single = _mm_cvtps_pd(_mm_cvtpd_ps(high));
+    return __builtin_shufflevector(low_single, high_single, 0, 1, 2, 3);
+  }
+#endif
+  return __builtin_convertvector(__builtin_convertvector(value, SingleSlot), Slot);
+}
+
+[[gnu::always_inline]] inline Slot broadcast(const double value) {
+  return Slot{value, value, value, value};
+}
+
+// The scale factor f = 2 / (2n + 3 - lift) of row n of a pass, as a single; it scales pass 1
+// by 1/(n+1) and pass 2 by 1/n.
+constexpr float row_scale(const int n, const int lift) {
+  return narrow(2.0 / wide(2 * n + 3 - lift));
+}
+
+// The table in the slot layout, each coefficient in both passes: the rows 0 to 10, whose
+// values enter the recursion as T, and row 11, where both passes start.
+struct SlotTable {
+  alignas(32) std::array<Slot, kSlots> own;
+  alignas(32) std::array<Slot, kHighestDegree + 1> top;
 };
 
-RowFactors row_factors(const int n, const int lift, const float& xi1, const float& xi2,
-                       const float& xi3) {
-  const float f = narrow(2.0 / wide(2 * n + 3 - lift));
-  return {wide(narrow(wide(f) * wide(xi1))), wide(narrow(wide(f) * wide(xi2))),
-          wide(narrow(2.0 * wide(f) * wide(xi3)))};
+[[gnu::always_inline]] inline Slot table_slot(const int n, const int m) {
+  if (m == 0) {
+    const double r = wide(FieldCoefficients[r_index(n)]);
+    return Slot{r, 0.0, r, 0.0};
+  }
+  const double c = wide(FieldCoefficients[c_index(n, m)]);
+  const double s = wide(FieldCoefficients[s_index(n, m)]);
+  return Slot{c, s, c, s};
 }
 
-// A cosine and a sine coefficient side by side, in the layout of the table: the pair of order
-// m of a row starts at index 2m - 1 from the row's start. Both lanes run the IEEE operations of
-// the scalar formula in the same order, so each lane has the scalar bits.
-using Pair = double __attribute__((vector_size(16)));
-using SinglePair = float __attribute__((vector_size(8)));
-
-Pair load_pair(const double* at) {
-  Pair pair;
-  __builtin_memcpy(&pair, at, sizeof pair);
-  return pair;
+const SlotTable& slot_table() {
+  static const SlotTable table = [] {
+    SlotTable t;
+    for (int n = 0; n < kRows; ++n) {
+      for (int m = 0; m <= n; ++m) t.own[slot_index(n, m)] = table_slot(n, m);
+    }
+    for (int m = 0; m <= kHighestDegree; ++m) t.top[m] = table_slot(kHighestDegree, m);
+    return t;
+  }();
+  return table;
 }
 
-// Each lane rounded through a single.
-Pair through_single(const Pair& value) {
-  return __builtin_convertvector(__builtin_convertvector(value, SinglePair), Pair);
+// The scaled direction of row n in both passes, each product rounded through a single:
+//   u = f xi1, v = f xi2, w = 2 f xi3,
+// spread over the lanes as the slots hold the passes.
+struct RowFactors {
+  Slot u;         // u1 u1 u2 u2
+  Slot v_signed;  // v1 -v1 v2 -v2: the sine lanes subtract the v term
+  Slot u_v;       // u1 v1 u2 v2, for order 0
+  Slot w;         // w1 w1 w2 w2
+};
+
+template <VectorBuild kBuild>
+[[gnu::always_inline]] inline RowFactors row_factors(const int n, const Slot& xi1, const Slot& xi2,
+                                                     const Slot& xi3) {
+  const double f1 = wide(row_scale(n, 1));
+  const double f2 = wide(row_scale(n, 3));
+  const Slot f = {f1, f1, f2, f2};
+  const Slot u = through_single<kBuild>(f * xi1);
+  const Slot v = through_single<kBuild>(f * xi2);
+  return {u, v * Slot{1.0, -1.0, 1.0, -1.0}, __builtin_shufflevector(u, v, 0, 5, 2, 7),
+          through_single<kBuild>(2.0 * f * xi3)};
 }
 
-// Row n of a pass from the row above it (up, from its order-0 value) and row n of the table
-// (own); each value rounded through a single.
+// Row n of both passes from the row above (up) and row n of the table (own); each value
+// rounded through a single.
 //   c(n,m) = u (c_high - c_low) + v (s_high + s_low) + w c_same + T c(n,m)
 //   s(n,m) = u (s_high - s_low) - v (c_high + c_low) + w s_same + T s(n,m)
-// with high, low and same the orders m + 1, m - 1 and m of the row above; below order 1 the
-// row above offers its order-0 value as cosine and 0 as sine. The cosine lane takes v, the
-// sine lane -v times the swapped sums, which is the subtraction of the scalar formula.
-void recursion_row(double* row, const double* up, const double* own, const int n,
-                   const RowFactors& k) {
-  const Pair u = {k.u, k.u};
-  const Pair v = {k.v, -k.v};
-  const Pair w = {k.w, k.w};
+//   r(n)   = 2 (u c(n+1,1) + v s(n+1,1)) + w r(n+1) + T r(n)
+// with high, low and same the orders m + 1, m - 1 and m of the row above. The sine lanes take
+// -v times the swapped sums, which is the subtraction of the formula; in order 0 the sum of
+// the two products stands in both lanes of a pass, and the sine lanes are set to 0.
+template <VectorBuild kBuild>
+[[gnu::always_inline]] inline void recursion_row(Slot* row, const Slot* up, const Slot* own,
+                                                 const int n, const RowFactors& k) {
   for (int m = 1; m <= n; ++m) {
-    const Pair high = load_pair(up + 2 * m + 1);
-    const Pair low = m == 1 ? Pair{up[0], 0.0} : load_pair(up + 2 * m - 3);
-    const Pair same = load_pair(up + 2 * m - 1);
-    const Pair difference = high - low;
-    const Pair sum = high + low;
-    const Pair swapped = {sum[1], sum[0]};
-    const Pair value =
-        through_single(u * difference + v * swapped + w * same + load_pair(own + 2 * m - 1));
-    __builtin_memcpy(row + 2 * m - 1, &value, sizeof value);
+    const Slot difference = up[m + 1] - up[m - 1];
+    const Slot sum = up[m + 1] + up[m - 1];
+    const Slot swapped = __builtin_shufflevector(sum, sum, 1, 0, 3, 2);
+    row[m] = through_single<kBuild>(k.u * difference + k.v_signed * swapped + k.w * up[m] + own[m]);
   }
-  // Order 0: r(n) = 2 (u c(n+1,1) + v s(n+1,1)) + w r(n+1) + T r(n).
-  row[0] = wide(narrow(2.0 * (k.u * up[1] + k.v * up[2]) + k.w * up[0] + own[0]));
+  const Slot products = k.u_v * up[1];
+  const Slot pair_sums = products + __builtin_shufflevector(products, products, 1, 0, 3, 2);
+  const Slot order0 = through_single<kBuild>(2.0 * pair_sums + k.w * up[0] + own[0]);
+  row[0] = __builtin_shufflevector(order0, Slot{}, 0, 5, 2, 7);
+}
+
+// The results of the recursion that the field takes: row 0 of pass 1 and row 1 of pass 2.
+struct RecursionResults {
+  double r0;        // pass 1, degree 0
+  double r1;        // pass 2, degree 1, order 0
+  double c11, s11;  // pass 2, degree 1, order 1
+};
+
+// Both passes from row 11 down, then row 0 of pass 1 alone. Every slot is written before it is
+// read.
+template <VectorBuild kBuild>
+[[gnu::always_inline]] inline RecursionResults recursion(const float& xi1, const float& xi2,
+                                                         const float& xi3) {
+  const SlotTable& t = slot_table();
+  const Slot x1 = broadcast(wide(xi1));
+  const Slot x2 = broadcast(wide(xi2));
+  const Slot x3 = broadcast(wide(xi3));
+  alignas(32) std::array<Slot, kSlots> work;  // NOLINT: filled row by row before each read
+#pragma GCC unroll 16
+  for (int n = kRows - 1; n >= 1; --n) {
+    const Slot* up = n + 1 == kHighestDegree ? t.top.data() : &work[slot_index(n + 1, 0)];
+    recursion_row<kBuild>(&work[slot_index(n, 0)], up, &t.own[slot_index(n, 0)], n,
+                          row_factors<kBuild>(n, x1, x2, x3));
+  }
+
+  // Row 0 of pass 1, f = 1.
+  const Slot& r1 = work[slot_index(1, 0)];
+  const Slot& o1 = work[slot_index(1, 1)];
+  const double u = wide(narrow(wide(row_scale(0, 1)) * wide(xi1)));
+  const double v = wide(narrow(wide(row_scale(0, 1)) * wide(xi2)));
+  const double w = wide(narrow(2.0 * wide(row_scale(0, 1)) * wide(xi3)));
+  const double r0 =
+      wide(narrow(2.0 * (u * o1[0] + v * o1[1]) + w * r1[0] + wide(FieldCoefficients[0])));
+  return {r0, r1[2], o1[2], o1[3]};
+}
+
+RecursionResults recursion_baseline(const float& xi1, const float& xi2, const float& xi3) {
+  return recursion<VectorBuild::kBaseline>(xi1, xi2, xi3);
+}
+
+IONPRED_TARGET_AVX2 RecursionResults recursion_avx2(const float& xi1, const float& xi2,
+                                                    const float& xi3) {
+  return recursion<VectorBuild::kAvx2>(xi1, xi2, xi3);
 }
 
 }  // namespace
@@ -102,7 +215,7 @@ FieldPosition field_position(const float& latitude, const float& longitude) {
           narrow(std::cos(wide(lambda)))};
 }
 
-FieldDip field_dip(const FieldPosition& position, const float& height) {
+FieldDip field_dip(const FieldPosition& position, const float& height, const VectorBuild build) {
   const double sp = wide(position.sin_latitude);
   const double cp = wide(position.cos_latitude);
   const double sl = wide(position.sin_longitude);
@@ -125,27 +238,16 @@ FieldDip field_dip(const FieldPosition& position, const float& height) {
   const float xi2 = narrow(yd * qd);
   const float xi3 = narrow(zd * qd);
 
-  // The two passes side by side: pass 1 (lift 1) rows 10 to 0, pass 2 (lift 3) rows 10 to 1,
-  // both from the table's row 11. Every value is written before it is read.
-  const std::array<double, kValues>& t = table();
-  std::array<double, kValues> pass1;  // NOLINT: filled row by row before each read
-  std::array<double, kValues> pass2;  // NOLINT
-  for (int n = kHighestDegree - 1; n >= 1; --n) {
-    const double* up1 = n + 1 == kHighestDegree ? &t[r_index(n + 1)] : &pass1[r_index(n + 1)];
-    const double* up2 = n + 1 == kHighestDegree ? &t[r_index(n + 1)] : &pass2[r_index(n + 1)];
-    recursion_row(&pass1[r_index(n)], up1, &t[r_index(n)], n, row_factors(n, 1, xi1, xi2, xi3));
-    recursion_row(&pass2[r_index(n)], up2, &t[r_index(n)], n, row_factors(n, 3, xi1, xi2, xi3));
-  }
-  recursion_row(&pass1[r_index(0)], &pass1[r_index(1)], &t[r_index(0)], 0,
-                row_factors(0, 1, xi1, xi2, xi3));
-
-  // Earth-centred field components and the total intensity, from row 0 of pass 1 and row 1
-  // of pass 2.
-  const double r1 = pass2[r_index(1)];
-  const double c11 = pass2[c_index(1, 1)];
-  const double s11 = pass2[s_index(1, 1)];
+  // The two passes of the recursion, pass 1 (lift 1) rows 10 to 0, pass 2 (lift 3) rows 10
+  // to 1, both from the table's row 11; then the Earth-centred field components and the total
+  // intensity, from row 0 of pass 1 and row 1 of pass 2.
+  const RecursionResults p = build == VectorBuild::kAvx2 ? recursion_avx2(xi1, xi2, xi3)
+                                                         : recursion_baseline(xi1, xi2, xi3);
+  const double r1 = p.r1;
+  const double c11 = p.c11;
+  const double s11 = p.s11;
   const double kd =
-      wide(narrow(2.0 * (r1 * wide(xi3) + c11 * wide(xi1) + s11 * wide(xi2)) + 0.5 * pass1[0]));
+      wide(narrow(2.0 * (r1 * wide(xi3) + c11 * wide(xi1) + s11 * wide(xi2)) + 0.5 * p.r0));
   const double sd = wide(narrow(2.0 * qd * std::sqrt(qd)));
   const double bxd = wide(narrow((c11 - kd * xd) * sd));
   const double byd = wide(narrow((s11 - kd * yd) * sd));
