@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "common/constants.hpp"
 #include "common/precision.hpp"
@@ -30,17 +31,28 @@ constexpr int s_index(int n, int m) {
   return n * n + 2 * m;
 }
 
-// The two passes side by side, both passes of an order in one vector: a slot holds the
-// cosine and the sine of pass 1 (lift 1), then those of pass 2 (lift 3), and a row of degree n
-// holds its slots for the orders 0 to n, order 0 as its value and 0 in each sine lane. Every
-// lane runs the IEEE operations of magnetic_field's formula in their order, so each has the
-// scalar bits; the zero sines of order 0 are the row above's offer below order 1.
-using Slot = double __attribute__((vector_size(32)));
-using SingleSlot = float __attribute__((vector_size(16)));
-using HalfSlot = double __attribute__((vector_size(16)));
+// The two passes side by side, both passes of an order in one slot of four doubles: the
+// cosine and the sine of pass 1 (lift 1), then those of pass 2 (lift 3). A row of degree n
+// holds its slots for the orders 0 to n, order 0 as its value and 0 in each sine lane; these
+// zero sines are the row above's offer below order 1. AVX2 works a whole slot in one vector,
+// the baseline each pass's half of it in a vector of two. Every lane runs the IEEE operations
+// of magnetic_field's formula in their order, so each has the scalar bits.
+constexpr int kSlotWidth = 4;          // doubles in a slot
+constexpr int kRows = kHighestDegree;  // rows 0 to 10 are worked out, row 11 is the table's
+constexpr int kSlots = kRows * (kRows + 1) / 2;
 
-// The helpers that take and give slots are inlined into both builds of the recursion, so no
-// call passes a slot and the baseline's argument passing of 32-byte vectors never arises.
+// Offset in doubles of the slot of order m of degree n among the rows 0 to 10.
+constexpr int slot_offset(int n, int m) {
+  return (n * (n + 1) / 2 + m) * kSlotWidth;
+}
+
+using Quad = double __attribute__((vector_size(32)));
+using SingleQuad = float __attribute__((vector_size(16)));
+using Pair = double __attribute__((vector_size(16)));
+using SinglePair = float __attribute__((vector_size(8)));
+
+// The helpers that take and give vectors are inlined into both builds of the recursion, so no
+// call passes a vector and the baseline's argument passing of 32-byte vectors never arises.
 #if defined(__clang__)
 #if __has_warning("-Wpsabi")
 #pragma clang diagnostic ignored "-Wpsabi"
@@ -49,37 +61,89 @@ using HalfSlot = double __attribute__((vector_size(16)));
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-constexpr int kRows = kHighestDegree;  // rows 0 to 10 are worked out, row 11 is the table's
-constexpr int kSlots = kRows * (kRows + 1) / 2;
-
-// Index of the slot of order m of degree n among the rows 0 to 10.
-constexpr int slot_index(int n, int m) {
-  return n * (n + 1) / 2 + m;
-}
-
-// Each lane rounded through a single. GCC widens four singles in two halves, so each build
-// names its conversions: AVX2 converts the four lanes at once, the baseline each half of two.
+// The vector of a build and the number of them in a slot.
 template <VectorBuild kBuild>
-[[gnu::always_inline]] inline Slot through_single(const Slot& value) {
-#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
-  if constexpr (kBuild == VectorBuild::kAvx2) {
-    return __builtin_ia32_cvtps2pd256(__builtin_ia32_cvtpd2ps256(value));
-  }
-#endif
-#if defined(__SSE2__)
-  if constexpr (kBuild == VectorBuild::kBaseline) {
-    const HalfSlot low = __builtin_shufflevector(value, value, 0, 1);
-    const HalfSlot high = __builtin_shufflevector(value, value, 2, 3);
-    const HalfSlot low_single = _mm_cvtps_pd(_mm_cvtpd_ps(low));
-    const HalfSlot high_single = _mm_cvtps_pd(_mm_cvtpd_ps(high));
-    return __builtin_shufflevector(low_single, high_single, 0, 1, 2, 3);
-  }
-#endif
-  return __builtin_convertvector(__builtin_convertvector(value, SingleSlot), Slot);
+using Lanes = std::conditional_t<kBuild == VectorBuild::kAvx2, Quad, Pair>;
+template <typename V>
+constexpr int kChunks = kSlotWidth / (sizeof(V) / sizeof(double));
+
+template <typename V>
+[[gnu::always_inline]] inline V load(const double* at) {
+  V value;
+  __builtin_memcpy(&value, at, sizeof value);
+  return value;
 }
 
-[[gnu::always_inline]] inline Slot broadcast(const double value) {
-  return Slot{value, value, value, value};
+template <typename V>
+[[gnu::always_inline]] inline void store(double* at, const V& value) {
+  __builtin_memcpy(at, &value, sizeof value);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline V broadcast(const double value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return V{value, value, value, value};
+  } else {
+    return V{value, value};
+  }
+}
+
+// Each pair of lanes swapped: the cosine lane takes the sine's value and the other way round.
+template <typename V>
+[[gnu::always_inline]] inline V swap_pairs(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, value, 1, 0, 3, 2);
+  } else {
+    return __builtin_shufflevector(value, value, 1, 0);
+  }
+}
+
+// The cosine lanes, and the sine lanes moved into the cosine lanes, each with 0 in the sine
+// lanes.
+template <typename V>
+[[gnu::always_inline]] inline V cosine_lanes(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, V{}, 0, 4, 2, 4);
+  } else {
+    return __builtin_shufflevector(value, V{}, 0, 2);
+  }
+}
+template <typename V>
+[[gnu::always_inline]] inline V sine_lanes(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, V{}, 1, 4, 3, 4);
+  } else {
+    return __builtin_shufflevector(value, V{}, 1, 2);
+  }
+}
+
+// The cosine lanes of a and the sine lanes of b.
+template <typename V>
+[[gnu::always_inline]] inline V cosine_and_sine(const V& a, const V& b) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(a, b, 0, 5, 2, 7);
+  } else {
+    return __builtin_shufflevector(a, b, 0, 3);
+  }
+}
+
+// Each lane rounded through a single, by the conversions of the build: GCC widens four
+// singles in two halves unless the AVX2 conversion is named.
+template <typename V>
+[[gnu::always_inline]] inline V through_single(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
+    return __builtin_ia32_cvtps2pd256(__builtin_ia32_cvtpd2ps256(value));
+#else
+    return __builtin_convertvector(__builtin_convertvector(value, SingleQuad), Quad);
+#endif
+  } else {
+#if defined(__SSE2__)
+    return _mm_cvtps_pd(_mm_cvtpd_ps(value));
+#else
+    return __builtin_convertvector(__builtin_convertvector(value, SinglePair), Pair);
+#endif
+  }
 }
 
 // The scale factor f = 2 / (2n + 3 - lift) of row n of a pass, as a single; it scales pass 1
@@ -89,29 +153,38 @@ constexpr float row_scale(const int n, const int lift) {
 }
 
 // The table in the slot layout, each coefficient in both passes: the rows 0 to 10, whose
-// values enter the recursion as T, and row 11, where both passes start.
+// values enter the recursion as T, and row 11, where both passes start; and the scale
+// factors of the rows spread over the lanes as f1 f1 f2 f2.
 struct SlotTable {
-  alignas(32) std::array<Slot, kSlots> own;
-  alignas(32) std::array<Slot, kHighestDegree + 1> top;
+  alignas(32) std::array<double, kSlots * kSlotWidth> own;
+  alignas(32) std::array<double, (kHighestDegree + 1) * kSlotWidth> top;
+  alignas(32) std::array<double, kRows * kSlotWidth> scales;
 };
 
-[[gnu::always_inline]] inline Slot table_slot(const int n, const int m) {
-  if (m == 0) {
-    const double r = wide(FieldCoefficients[r_index(n)]);
-    return Slot{r, 0.0, r, 0.0};
-  }
-  const double c = wide(FieldCoefficients[c_index(n, m)]);
-  const double s = wide(FieldCoefficients[s_index(n, m)]);
-  return Slot{c, s, c, s};
+void fill_slot(double* slot, const int n, const int m) {
+  const double c = wide(FieldCoefficients[m == 0 ? r_index(n) : c_index(n, m)]);
+  const double s = m == 0 ? 0.0 : wide(FieldCoefficients[s_index(n, m)]);
+  slot[0] = c;
+  slot[1] = s;
+  slot[2] = c;
+  slot[3] = s;
 }
 
 const SlotTable& slot_table() {
   static const SlotTable table = [] {
     SlotTable t;
     for (int n = 0; n < kRows; ++n) {
-      for (int m = 0; m <= n; ++m) t.own[slot_index(n, m)] = table_slot(n, m);
+      for (int m = 0; m <= n; ++m) fill_slot(&t.own[slot_offset(n, m)], n, m);
+      const double f1 = wide(row_scale(n, 1));
+      const double f2 = wide(row_scale(n, 3));
+      t.scales[n * kSlotWidth] = f1;
+      t.scales[n * kSlotWidth + 1] = f1;
+      t.scales[n * kSlotWidth + 2] = f2;
+      t.scales[n * kSlotWidth + 3] = f2;
     }
-    for (int m = 0; m <= kHighestDegree; ++m) t.top[m] = table_slot(kHighestDegree, m);
+    for (int m = 0; m <= kHighestDegree; ++m) {
+      fill_slot(&t.top[m * kSlotWidth], kHighestDegree, m);
+    }
     return t;
   }();
   return table;
@@ -119,24 +192,29 @@ const SlotTable& slot_table() {
 
 // The scaled direction of row n in both passes, each product rounded through a single:
 //   u = f xi1, v = f xi2, w = 2 f xi3,
-// spread over the lanes as the slots hold the passes.
+// spread over the lanes as the slots hold the passes, one vector for each part of a slot.
+template <typename V>
 struct RowFactors {
-  Slot u;         // u1 u1 u2 u2
-  Slot v_signed;  // v1 -v1 v2 -v2: the sine lanes subtract the v term
-  Slot u_v;       // u1 v1 u2 v2, for order 0
-  Slot w;         // w1 w1 w2 w2
+  V u[kChunks<V>];         // u1 u1 u2 u2
+  V v_signed[kChunks<V>];  // v1 -v1 v2 -v2: the sine lanes subtract the v term
+  V u_v[kChunks<V>];       // u1 v1 u2 v2, for order 0
+  V w[kChunks<V>];         // w1 w1 w2 w2
 };
 
-template <VectorBuild kBuild>
-[[gnu::always_inline]] inline RowFactors row_factors(const int n, const Slot& xi1, const Slot& xi2,
-                                                     const Slot& xi3) {
-  const double f1 = wide(row_scale(n, 1));
-  const double f2 = wide(row_scale(n, 3));
-  const Slot f = {f1, f1, f2, f2};
-  const Slot u = through_single<kBuild>(f * xi1);
-  const Slot v = through_single<kBuild>(f * xi2);
-  return {u, v * Slot{1.0, -1.0, 1.0, -1.0}, __builtin_shufflevector(u, v, 0, 5, 2, 7),
-          through_single<kBuild>(2.0 * f * xi3)};
+template <typename V>
+[[gnu::always_inline]] inline RowFactors<V> row_factors(const double* scales, const V& xi1,
+                                                        const V& xi2, const V& xi3) {
+  RowFactors<V> k;
+  for (int c = 0; c < kChunks<V>; ++c) {
+    const V f = load<V>(scales + c * kSlotWidth / kChunks<V>);
+    const V u = through_single(f * xi1);
+    const V v = through_single(f * xi2);
+    k.u[c] = u;
+    k.v_signed[c] = cosine_and_sine(v, -v);
+    k.u_v[c] = cosine_and_sine(u, v);
+    k.w[c] = through_single(2.0 * f * xi3);
+  }
+  return k;
 }
 
 // Row n of both passes from the row above (up) and row n of the table (own); each value
@@ -146,20 +224,30 @@ template <VectorBuild kBuild>
 //   r(n)   = 2 (u c(n+1,1) + v s(n+1,1)) + w r(n+1) + T r(n)
 // with high, low and same the orders m + 1, m - 1 and m of the row above. The sine lanes take
 // -v times the swapped sums, which is the subtraction of the formula; in order 0 the sum of
-// the two products stands in both lanes of a pass, and the sine lanes are set to 0.
-template <VectorBuild kBuild>
-[[gnu::always_inline]] inline void recursion_row(Slot* row, const Slot* up, const Slot* own,
-                                                 const int n, const RowFactors& k) {
+// the two products of a pass stands in its cosine lane and 0 + 0 in its sine lane, which
+// keeps 0 through the rest of the formula.
+template <typename V>
+[[gnu::always_inline]] inline void recursion_row(double* row, const double* up, const double* own,
+                                                 const int n, const RowFactors<V>& k) {
+  constexpr int kWidth = kSlotWidth / kChunks<V>;
   for (int m = 1; m <= n; ++m) {
-    const Slot difference = up[m + 1] - up[m - 1];
-    const Slot sum = up[m + 1] + up[m - 1];
-    const Slot swapped = __builtin_shufflevector(sum, sum, 1, 0, 3, 2);
-    row[m] = through_single<kBuild>(k.u * difference + k.v_signed * swapped + k.w * up[m] + own[m]);
+    for (int c = 0; c < kChunks<V>; ++c) {
+      const int at = m * kSlotWidth + c * kWidth;
+      const V high = load<V>(up + at + kSlotWidth);
+      const V low = load<V>(up + at - kSlotWidth);
+      const V difference = high - low;
+      const V swapped = swap_pairs(high + low);
+      store(row + at, through_single(k.u[c] * difference + k.v_signed[c] * swapped +
+                                     k.w[c] * load<V>(up + at) + load<V>(own + at)));
+    }
   }
-  const Slot products = k.u_v * up[1];
-  const Slot pair_sums = products + __builtin_shufflevector(products, products, 1, 0, 3, 2);
-  const Slot order0 = through_single<kBuild>(2.0 * pair_sums + k.w * up[0] + own[0]);
-  row[0] = __builtin_shufflevector(order0, Slot{}, 0, 5, 2, 7);
+  for (int c = 0; c < kChunks<V>; ++c) {
+    const int at = c * kWidth;
+    const V products = k.u_v[c] * load<V>(up + at + kSlotWidth);
+    const V pair_sums = cosine_lanes(products) + sine_lanes(products);
+    store(row + at,
+          through_single(2.0 * pair_sums + k.w[c] * load<V>(up + at) + load<V>(own + at)));
+  }
 }
 
 // The results of the recursion that the field takes: row 0 of pass 1 and row 1 of pass 2.
@@ -171,24 +259,24 @@ struct RecursionResults {
 
 // Both passes from row 11 down, then row 0 of pass 1 alone. Every slot is written before it is
 // read.
-template <VectorBuild kBuild>
+template <typename V>
 [[gnu::always_inline]] inline RecursionResults recursion(const float& xi1, const float& xi2,
                                                          const float& xi3) {
   const SlotTable& t = slot_table();
-  const Slot x1 = broadcast(wide(xi1));
-  const Slot x2 = broadcast(wide(xi2));
-  const Slot x3 = broadcast(wide(xi3));
-  alignas(32) std::array<Slot, kSlots> work;  // NOLINT: filled row by row before each read
+  const V x1 = broadcast<V>(wide(xi1));
+  const V x2 = broadcast<V>(wide(xi2));
+  const V x3 = broadcast<V>(wide(xi3));
+  alignas(32) std::array<double, kSlots * kSlotWidth> work;  // NOLINT: filled before each read
 #pragma GCC unroll 16
   for (int n = kRows - 1; n >= 1; --n) {
-    const Slot* up = n + 1 == kHighestDegree ? t.top.data() : &work[slot_index(n + 1, 0)];
-    recursion_row<kBuild>(&work[slot_index(n, 0)], up, &t.own[slot_index(n, 0)], n,
-                          row_factors<kBuild>(n, x1, x2, x3));
+    const double* up = n + 1 == kHighestDegree ? t.top.data() : &work[slot_offset(n + 1, 0)];
+    recursion_row<V>(&work[slot_offset(n, 0)], up, &t.own[slot_offset(n, 0)], n,
+                     row_factors<V>(&t.scales[n * kSlotWidth], x1, x2, x3));
   }
 
   // Row 0 of pass 1, f = 1.
-  const Slot& r1 = work[slot_index(1, 0)];
-  const Slot& o1 = work[slot_index(1, 1)];
+  const double* r1 = &work[slot_offset(1, 0)];
+  const double* o1 = &work[slot_offset(1, 1)];
   const double u = wide(narrow(wide(row_scale(0, 1)) * wide(xi1)));
   const double v = wide(narrow(wide(row_scale(0, 1)) * wide(xi2)));
   const double w = wide(narrow(2.0 * wide(row_scale(0, 1)) * wide(xi3)));
@@ -198,12 +286,12 @@ template <VectorBuild kBuild>
 }
 
 RecursionResults recursion_baseline(const float& xi1, const float& xi2, const float& xi3) {
-  return recursion<VectorBuild::kBaseline>(xi1, xi2, xi3);
+  return recursion<Lanes<VectorBuild::kBaseline>>(xi1, xi2, xi3);
 }
 
 IONPRED_TARGET_AVX2 RecursionResults recursion_avx2(const float& xi1, const float& xi2,
                                                     const float& xi3) {
-  return recursion<VectorBuild::kAvx2>(xi1, xi2, xi3);
+  return recursion<Lanes<VectorBuild::kAvx2>>(xi1, xi2, xi3);
 }
 
 }  // namespace
