@@ -103,17 +103,17 @@ template <typename V>
 template <typename V>
 [[gnu::always_inline]] inline V cosine_lanes(const V& value) {
   if constexpr (sizeof(V) == sizeof(Quad)) {
-    return __builtin_shufflevector(value, V{}, 0, 4, 2, 4);
+    return __builtin_shufflevector(value, V{}, 0, 5, 2, 7);
   } else {
-    return __builtin_shufflevector(value, V{}, 0, 2);
+    return __builtin_shufflevector(value, V{}, 0, 3);
   }
 }
 template <typename V>
 [[gnu::always_inline]] inline V sine_lanes(const V& value) {
   if constexpr (sizeof(V) == sizeof(Quad)) {
-    return __builtin_shufflevector(value, V{}, 1, 4, 3, 4);
+    return __builtin_shufflevector(value, V{}, 1, 5, 3, 7);
   } else {
-    return __builtin_shufflevector(value, V{}, 1, 2);
+    return __builtin_shufflevector(value, V{}, 1, 3);
   }
 }
 
@@ -124,6 +124,26 @@ template <typename V>
     return __builtin_shufflevector(a, b, 0, 5, 2, 7);
   } else {
     return __builtin_shufflevector(a, b, 0, 3);
+  }
+}
+
+// The cosine lanes, each also in the sine lane beside it; the sine lanes, each beside its
+// negation.
+template <typename V>
+[[gnu::always_inline]] inline V cosine_lanes_twice(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, value, 0, 0, 2, 2);
+  } else {
+    return __builtin_shufflevector(value, value, 0, 0);
+  }
+}
+template <typename V>
+[[gnu::always_inline]] inline V sine_lanes_and_negated(const V& value) {
+  const V negated = -value;
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, negated, 1, 5, 3, 7);
+  } else {
+    return __builtin_shufflevector(value, negated, 1, 3);
   }
 }
 
@@ -159,6 +179,7 @@ struct SlotTable {
   alignas(32) std::array<double, kSlots * kSlotWidth> own;
   alignas(32) std::array<double, (kHighestDegree + 1) * kSlotWidth> top;
   alignas(32) std::array<double, kRows * kSlotWidth> scales;
+  alignas(32) std::array<double, kRows * kSlotWidth> doubled_scales;  // 2 f, exact: w = (2 f) xi3
 };
 
 void fill_slot(double* slot, const int n, const int m) {
@@ -181,6 +202,9 @@ const SlotTable& slot_table() {
       t.scales[n * kSlotWidth + 1] = f1;
       t.scales[n * kSlotWidth + 2] = f2;
       t.scales[n * kSlotWidth + 3] = f2;
+      for (int i = 0; i < kSlotWidth; ++i) {
+        t.doubled_scales[n * kSlotWidth + i] = 2.0 * t.scales[n * kSlotWidth + i];
+      }
     }
     for (int m = 0; m <= kHighestDegree; ++m) {
       fill_slot(&t.top[m * kSlotWidth], kHighestDegree, m);
@@ -192,7 +216,8 @@ const SlotTable& slot_table() {
 
 // The scaled direction of row n in both passes, each product rounded through a single:
 //   u = f xi1, v = f xi2, w = 2 f xi3,
-// spread over the lanes as the slots hold the passes, one vector for each part of a slot.
+// spread over the lanes as the slots hold the passes, one vector for each part of a slot; u
+// and v are rounded side by side, as u_v, and spread from there.
 template <typename V>
 struct RowFactors {
   V u[kChunks<V>];         // u1 u1 u2 u2
@@ -202,17 +227,17 @@ struct RowFactors {
 };
 
 template <typename V>
-[[gnu::always_inline]] inline RowFactors<V> row_factors(const double* scales, const V& xi1,
-                                                        const V& xi2, const V& xi3) {
+[[gnu::always_inline]] inline RowFactors<V> row_factors(const double* scales,
+                                                        const double* doubled_scales,
+                                                        const V& xi1_xi2, const V& xi3) {
   RowFactors<V> k;
   for (int c = 0; c < kChunks<V>; ++c) {
     const V f = load<V>(scales + c * kSlotWidth / kChunks<V>);
-    const V u = through_single(f * xi1);
-    const V v = through_single(f * xi2);
-    k.u[c] = u;
-    k.v_signed[c] = cosine_and_sine(v, -v);
-    k.u_v[c] = cosine_and_sine(u, v);
-    k.w[c] = through_single(2.0 * f * xi3);
+    const V u_v = through_single(f * xi1_xi2);
+    k.u[c] = cosine_lanes_twice(u_v);
+    k.v_signed[c] = sine_lanes_and_negated(u_v);
+    k.u_v[c] = u_v;
+    k.w[c] = through_single(load<V>(doubled_scales + c * kSlotWidth / kChunks<V>) * xi3);
   }
   return k;
 }
@@ -263,15 +288,15 @@ template <typename V>
 [[gnu::always_inline]] inline RecursionResults recursion(const float& xi1, const float& xi2,
                                                          const float& xi3) {
   const SlotTable& t = slot_table();
-  const V x1 = broadcast<V>(wide(xi1));
-  const V x2 = broadcast<V>(wide(xi2));
+  const V x1_x2 = cosine_and_sine(broadcast<V>(wide(xi1)), broadcast<V>(wide(xi2)));
   const V x3 = broadcast<V>(wide(xi3));
   alignas(32) std::array<double, kSlots * kSlotWidth> work;  // NOLINT: filled before each read
 #pragma GCC unroll 16
   for (int n = kRows - 1; n >= 1; --n) {
     const double* up = n + 1 == kHighestDegree ? t.top.data() : &work[slot_offset(n + 1, 0)];
-    recursion_row<V>(&work[slot_offset(n, 0)], up, &t.own[slot_offset(n, 0)], n,
-                     row_factors<V>(&t.scales[n * kSlotWidth], x1, x2, x3));
+    recursion_row<V>(
+        &work[slot_offset(n, 0)], up, &t.own[slot_offset(n, 0)], n,
+        row_factors<V>(&t.scales[n * kSlotWidth], &t.doubled_scales[n * kSlotWidth], x1_x2, x3));
   }
 
   // Row 0 of pass 1, f = 1.
