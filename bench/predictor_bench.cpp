@@ -174,6 +174,18 @@ void BM_FieldDip(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldDip);
 
+// The same with the baseline build of the field recursion, as a processor without AVX2 runs it.
+void BM_FieldDipBaseline(benchmark::State& state) {
+  float lat = -60.0f;
+  const float lon = 283.0f, height = 300.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(field_dip(field_position(lat, lon), height, VectorBuild::kBaseline));
+    lat = lat < 60.0f ? lat + 0.5f : -60.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FieldDipBaseline);
+
 void BM_ComputeFof2(benchmark::State& state) {
   CoefficientCache cache(kDemo);
   const MapCoefficientArray& coefficients = cache.update(6, 100.0f);

@@ -2,18 +2,22 @@
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "common/constants.hpp"
 #include "common/precision.hpp"
 #include "common/unit_clamp.hpp"
 #include "geometry/field_coefficients.hpp"
 
+#if defined(__SSE2__) || IONPRED_AVX2_BUILD
+#include <immintrin.h>
+#endif
+
 namespace ionpred::detail {
 
 namespace {
 
 constexpr int kHighestDegree = 11;
-constexpr int kValues = (kHighestDegree + 1) * (kHighestDegree + 1);
 
 // Index, counting from 0, of the order-0 value of degree n, and of its order-m cosine and
 // sine coefficients, in the layout of the table.
@@ -27,70 +31,292 @@ constexpr int s_index(int n, int m) {
   return n * n + 2 * m;
 }
 
-// The table in double precision.
-const std::array<double, kValues>& table() {
-  static const std::array<double, kValues> values = [] {
-    std::array<double, kValues> wide_values{};
-    for (int i = 0; i < kValues; ++i) wide_values[i] = wide(FieldCoefficients[i]);
-    return wide_values;
-  }();
-  return values;
+// The two passes side by side, both passes of an order in one slot of four doubles: the
+// cosine and the sine of pass 1 (lift 1), then those of pass 2 (lift 3). A row of degree n
+// holds its slots for the orders 0 to n, order 0 as its value and 0 in each sine lane; these
+// zero sines are the row above's offer below order 1. AVX2 works a whole slot in one vector,
+// the baseline each pass's half of it in a vector of two. Every lane runs the IEEE operations
+// of magnetic_field's formula in their order, so each has the scalar bits.
+constexpr int kSlotWidth = 4;          // doubles in a slot
+constexpr int kRows = kHighestDegree;  // rows 0 to 10 are worked out, row 11 is the table's
+constexpr int kSlots = kRows * (kRows + 1) / 2;
+
+// Offset in doubles of the slot of order m of degree n among the rows 0 to 10.
+constexpr int slot_offset(int n, int m) {
+  return (n * (n + 1) / 2 + m) * kSlotWidth;
 }
 
-// The scaled direction of one row of a pass.
-struct RowFactors {
-  double u, v, w;
-};
-
-RowFactors row_factors(const int n, const int lift, const float& xi1, const float& xi2,
-                       const float& xi3) {
-  const float f = narrow(2.0 / wide(2 * n + 3 - lift));
-  return {wide(narrow(wide(f) * wide(xi1))), wide(narrow(wide(f) * wide(xi2))),
-          wide(narrow(2.0 * wide(f) * wide(xi3)))};
-}
-
-// A cosine and a sine coefficient side by side, in the layout of the table: the pair of order
-// m of a row starts at index 2m - 1 from the row's start. Both lanes run the IEEE operations of
-// the scalar formula in the same order, so each lane has the scalar bits.
+using Quad = double __attribute__((vector_size(32)));
+using SingleQuad = float __attribute__((vector_size(16)));
 using Pair = double __attribute__((vector_size(16)));
 using SinglePair = float __attribute__((vector_size(8)));
 
-Pair load_pair(const double* at) {
-  Pair pair;
-  __builtin_memcpy(&pair, at, sizeof pair);
-  return pair;
+// The helpers that take and give vectors are inlined into both builds of the recursion, so no
+// call passes a vector and the baseline's argument passing of 32-byte vectors never arises.
+#if defined(__clang__)
+#if __has_warning("-Wpsabi")
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+#else
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The vector of a build and the number of them in a slot.
+template <VectorBuild kBuild>
+using Lanes = std::conditional_t<kBuild == VectorBuild::kAvx2, Quad, Pair>;
+template <typename V>
+constexpr int kChunks = kSlotWidth / (sizeof(V) / sizeof(double));
+
+template <typename V>
+[[gnu::always_inline]] inline V load(const double* at) {
+  V value;
+  __builtin_memcpy(&value, at, sizeof value);
+  return value;
 }
 
-// Each lane rounded through a single.
-Pair through_single(const Pair& value) {
-  return __builtin_convertvector(__builtin_convertvector(value, SinglePair), Pair);
+template <typename V>
+[[gnu::always_inline]] inline void store(double* at, const V& value) {
+  __builtin_memcpy(at, &value, sizeof value);
 }
 
-// Row n of a pass from the row above it (up, from its order-0 value) and row n of the table
-// (own); each value rounded through a single.
+template <typename V>
+[[gnu::always_inline]] inline V broadcast(const double value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return V{value, value, value, value};
+  } else {
+    return V{value, value};
+  }
+}
+
+// Each pair of lanes swapped: the cosine lane takes the sine's value and the other way round.
+template <typename V>
+[[gnu::always_inline]] inline V swap_pairs(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, value, 1, 0, 3, 2);
+  } else {
+    return __builtin_shufflevector(value, value, 1, 0);
+  }
+}
+
+// The cosine lanes, and the sine lanes moved into the cosine lanes, each with 0 in the sine
+// lanes.
+template <typename V>
+[[gnu::always_inline]] inline V cosine_lanes(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, V{}, 0, 5, 2, 7);
+  } else {
+    return __builtin_shufflevector(value, V{}, 0, 3);
+  }
+}
+template <typename V>
+[[gnu::always_inline]] inline V sine_lanes(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, V{}, 1, 5, 3, 7);
+  } else {
+    return __builtin_shufflevector(value, V{}, 1, 3);
+  }
+}
+
+// The cosine lanes of a and the sine lanes of b.
+template <typename V>
+[[gnu::always_inline]] inline V cosine_and_sine(const V& a, const V& b) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(a, b, 0, 5, 2, 7);
+  } else {
+    return __builtin_shufflevector(a, b, 0, 3);
+  }
+}
+
+// The cosine lanes, each also in the sine lane beside it; the sine lanes, each beside its
+// negation.
+template <typename V>
+[[gnu::always_inline]] inline V cosine_lanes_twice(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, value, 0, 0, 2, 2);
+  } else {
+    return __builtin_shufflevector(value, value, 0, 0);
+  }
+}
+template <typename V>
+[[gnu::always_inline]] inline V sine_lanes_and_negated(const V& value) {
+  const V negated = -value;
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+    return __builtin_shufflevector(value, negated, 1, 5, 3, 7);
+  } else {
+    return __builtin_shufflevector(value, negated, 1, 3);
+  }
+}
+
+// Each lane rounded through a single, by the conversions of the build: GCC widens four
+// singles in two halves unless the AVX2 conversion is named.
+template <typename V>
+[[gnu::always_inline]] inline V through_single(const V& value) {
+  if constexpr (sizeof(V) == sizeof(Quad)) {
+#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
+    return __builtin_ia32_cvtps2pd256(__builtin_ia32_cvtpd2ps256(value));
+#else
+    return __builtin_convertvector(__builtin_convertvector(value, SingleQuad), Quad);
+#endif
+  } else {
+#if defined(__SSE2__)
+    return _mm_cvtps_pd(_mm_cvtpd_ps(value));
+#else
+    return __builtin_convertvector(__builtin_convertvector(value, SinglePair), Pair);
+#endif
+  }
+}
+
+// The scale factor f = 2 / (2n + 3 - lift) of row n of a pass, as a single; it scales pass 1
+// by 1/(n+1) and pass 2 by 1/n.
+constexpr float row_scale(const int n, const int lift) {
+  return narrow(2.0 / wide(2 * n + 3 - lift));
+}
+
+// The table in the slot layout, each coefficient in both passes: the rows 0 to 10, whose
+// values enter the recursion as T, and row 11, where both passes start; and the scale
+// factors of the rows spread over the lanes as f1 f1 f2 f2.
+struct SlotTable {
+  alignas(32) std::array<double, kSlots * kSlotWidth> own;
+  alignas(32) std::array<double, (kHighestDegree + 1) * kSlotWidth> top;
+  alignas(32) std::array<double, kRows * kSlotWidth> scales;
+  alignas(32) std::array<double, kRows * kSlotWidth> doubled_scales;  // 2 f, exact: w = (2 f) xi3
+};
+
+void fill_slot(double* slot, const int n, const int m) {
+  const double c = wide(FieldCoefficients[m == 0 ? r_index(n) : c_index(n, m)]);
+  const double s = m == 0 ? 0.0 : wide(FieldCoefficients[s_index(n, m)]);
+  slot[0] = c;
+  slot[1] = s;
+  slot[2] = c;
+  slot[3] = s;
+}
+
+const SlotTable& slot_table() {
+  static const SlotTable table = [] {
+    SlotTable t;
+    for (int n = 0; n < kRows; ++n) {
+      for (int m = 0; m <= n; ++m) fill_slot(&t.own[slot_offset(n, m)], n, m);
+      const double f1 = wide(row_scale(n, 1));
+      const double f2 = wide(row_scale(n, 3));
+      t.scales[n * kSlotWidth] = f1;
+      t.scales[n * kSlotWidth + 1] = f1;
+      t.scales[n * kSlotWidth + 2] = f2;
+      t.scales[n * kSlotWidth + 3] = f2;
+      for (int i = 0; i < kSlotWidth; ++i) {
+        t.doubled_scales[n * kSlotWidth + i] = 2.0 * t.scales[n * kSlotWidth + i];
+      }
+    }
+    for (int m = 0; m <= kHighestDegree; ++m) {
+      fill_slot(&t.top[m * kSlotWidth], kHighestDegree, m);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The scaled direction of row n in both passes, each product rounded through a single:
+//   u = f xi1, v = f xi2, w = 2 f xi3,
+// spread over the lanes as the slots hold the passes, one vector for each part of a slot; u
+// and v are rounded side by side, as u_v, and spread from there.
+template <typename V>
+struct RowFactors {
+  V u[kChunks<V>];         // u1 u1 u2 u2
+  V v_signed[kChunks<V>];  // v1 -v1 v2 -v2: the sine lanes subtract the v term
+  V u_v[kChunks<V>];       // u1 v1 u2 v2, for order 0
+  V w[kChunks<V>];         // w1 w1 w2 w2
+};
+
+template <typename V>
+[[gnu::always_inline]] inline RowFactors<V> row_factors(const double* scales,
+                                                        const double* doubled_scales,
+                                                        const V& xi1_xi2, const V& xi3) {
+  RowFactors<V> k;
+  for (int c = 0; c < kChunks<V>; ++c) {
+    const V f = load<V>(scales + c * kSlotWidth / kChunks<V>);
+    const V u_v = through_single(f * xi1_xi2);
+    k.u[c] = cosine_lanes_twice(u_v);
+    k.v_signed[c] = sine_lanes_and_negated(u_v);
+    k.u_v[c] = u_v;
+    k.w[c] = through_single(load<V>(doubled_scales + c * kSlotWidth / kChunks<V>) * xi3);
+  }
+  return k;
+}
+
+// Row n of both passes from the row above (up) and row n of the table (own); each value
+// rounded through a single.
 //   c(n,m) = u (c_high - c_low) + v (s_high + s_low) + w c_same + T c(n,m)
 //   s(n,m) = u (s_high - s_low) - v (c_high + c_low) + w s_same + T s(n,m)
-// with high, low and same the orders m + 1, m - 1 and m of the row above; below order 1 the
-// row above offers its order-0 value as cosine and 0 as sine. The cosine lane takes v, the
-// sine lane -v times the swapped sums, which is the subtraction of the scalar formula.
-void recursion_row(double* row, const double* up, const double* own, const int n,
-                   const RowFactors& k) {
-  const Pair u = {k.u, k.u};
-  const Pair v = {k.v, -k.v};
-  const Pair w = {k.w, k.w};
+//   r(n)   = 2 (u c(n+1,1) + v s(n+1,1)) + w r(n+1) + T r(n)
+// with high, low and same the orders m + 1, m - 1 and m of the row above. The sine lanes take
+// -v times the swapped sums, which is the subtraction of the formula; in order 0 the sum of
+// the two products of a pass stands in its cosine lane and 0 + 0 in its sine lane, which
+// keeps 0 through the rest of the formula.
+template <typename V>
+[[gnu::always_inline]] inline void recursion_row(double* row, const double* up, const double* own,
+                                                 const int n, const RowFactors<V>& k) {
+  constexpr int kWidth = kSlotWidth / kChunks<V>;
   for (int m = 1; m <= n; ++m) {
-    const Pair high = load_pair(up + 2 * m + 1);
-    const Pair low = m == 1 ? Pair{up[0], 0.0} : load_pair(up + 2 * m - 3);
-    const Pair same = load_pair(up + 2 * m - 1);
-    const Pair difference = high - low;
-    const Pair sum = high + low;
-    const Pair swapped = {sum[1], sum[0]};
-    const Pair value =
-        through_single(u * difference + v * swapped + w * same + load_pair(own + 2 * m - 1));
-    __builtin_memcpy(row + 2 * m - 1, &value, sizeof value);
+    for (int c = 0; c < kChunks<V>; ++c) {
+      const int at = m * kSlotWidth + c * kWidth;
+      const V high = load<V>(up + at + kSlotWidth);
+      const V low = load<V>(up + at - kSlotWidth);
+      const V difference = high - low;
+      const V swapped = swap_pairs(high + low);
+      store(row + at, through_single(k.u[c] * difference + k.v_signed[c] * swapped +
+                                     k.w[c] * load<V>(up + at) + load<V>(own + at)));
+    }
   }
-  // Order 0: r(n) = 2 (u c(n+1,1) + v s(n+1,1)) + w r(n+1) + T r(n).
-  row[0] = wide(narrow(2.0 * (k.u * up[1] + k.v * up[2]) + k.w * up[0] + own[0]));
+  for (int c = 0; c < kChunks<V>; ++c) {
+    const int at = c * kWidth;
+    const V products = k.u_v[c] * load<V>(up + at + kSlotWidth);
+    const V pair_sums = cosine_lanes(products) + sine_lanes(products);
+    store(row + at,
+          through_single(2.0 * pair_sums + k.w[c] * load<V>(up + at) + load<V>(own + at)));
+  }
+}
+
+// The results of the recursion that the field takes: row 0 of pass 1 and row 1 of pass 2.
+struct RecursionResults {
+  double r0;        // pass 1, degree 0
+  double r1;        // pass 2, degree 1, order 0
+  double c11, s11;  // pass 2, degree 1, order 1
+};
+
+// Both passes from row 11 down, then row 0 of pass 1 alone. Every slot is written before it is
+// read.
+template <typename V>
+[[gnu::always_inline]] inline RecursionResults recursion(const float& xi1, const float& xi2,
+                                                         const float& xi3) {
+  const SlotTable& t = slot_table();
+  const V x1_x2 = cosine_and_sine(broadcast<V>(wide(xi1)), broadcast<V>(wide(xi2)));
+  const V x3 = broadcast<V>(wide(xi3));
+  alignas(32) std::array<double, kSlots * kSlotWidth> work;  // NOLINT: filled before each read
+#pragma GCC unroll 16
+  for (int n = kRows - 1; n >= 1; --n) {
+    const double* up = n + 1 == kHighestDegree ? t.top.data() : &work[slot_offset(n + 1, 0)];
+    recursion_row<V>(
+        &work[slot_offset(n, 0)], up, &t.own[slot_offset(n, 0)], n,
+        row_factors<V>(&t.scales[n * kSlotWidth], &t.doubled_scales[n * kSlotWidth], x1_x2, x3));
+  }
+
+  // Row 0 of pass 1, f = 1.
+  const double* r1 = &work[slot_offset(1, 0)];
+  const double* o1 = &work[slot_offset(1, 1)];
+  const double u = wide(narrow(wide(row_scale(0, 1)) * wide(xi1)));
+  const double v = wide(narrow(wide(row_scale(0, 1)) * wide(xi2)));
+  const double w = wide(narrow(2.0 * wide(row_scale(0, 1)) * wide(xi3)));
+  const double r0 =
+      wide(narrow(2.0 * (u * o1[0] + v * o1[1]) + w * r1[0] + wide(FieldCoefficients[0])));
+  return {r0, r1[2], o1[2], o1[3]};
+}
+
+RecursionResults recursion_baseline(const float& xi1, const float& xi2, const float& xi3) {
+  return recursion<Lanes<VectorBuild::kBaseline>>(xi1, xi2, xi3);
+}
+
+IONPRED_TARGET_AVX2 RecursionResults recursion_avx2(const float& xi1, const float& xi2,
+                                                    const float& xi3) {
+  return recursion<Lanes<VectorBuild::kAvx2>>(xi1, xi2, xi3);
 }
 
 }  // namespace
@@ -102,7 +328,7 @@ FieldPosition field_position(const float& latitude, const float& longitude) {
           narrow(std::cos(wide(lambda)))};
 }
 
-FieldDip field_dip(const FieldPosition& position, const float& height) {
+FieldDip field_dip(const FieldPosition& position, const float& height, const VectorBuild build) {
   const double sp = wide(position.sin_latitude);
   const double cp = wide(position.cos_latitude);
   const double sl = wide(position.sin_longitude);
@@ -125,27 +351,16 @@ FieldDip field_dip(const FieldPosition& position, const float& height) {
   const float xi2 = narrow(yd * qd);
   const float xi3 = narrow(zd * qd);
 
-  // The two passes side by side: pass 1 (lift 1) rows 10 to 0, pass 2 (lift 3) rows 10 to 1,
-  // both from the table's row 11. Every value is written before it is read.
-  const std::array<double, kValues>& t = table();
-  std::array<double, kValues> pass1;  // NOLINT: filled row by row before each read
-  std::array<double, kValues> pass2;  // NOLINT
-  for (int n = kHighestDegree - 1; n >= 1; --n) {
-    const double* up1 = n + 1 == kHighestDegree ? &t[r_index(n + 1)] : &pass1[r_index(n + 1)];
-    const double* up2 = n + 1 == kHighestDegree ? &t[r_index(n + 1)] : &pass2[r_index(n + 1)];
-    recursion_row(&pass1[r_index(n)], up1, &t[r_index(n)], n, row_factors(n, 1, xi1, xi2, xi3));
-    recursion_row(&pass2[r_index(n)], up2, &t[r_index(n)], n, row_factors(n, 3, xi1, xi2, xi3));
-  }
-  recursion_row(&pass1[r_index(0)], &pass1[r_index(1)], &t[r_index(0)], 0,
-                row_factors(0, 1, xi1, xi2, xi3));
-
-  // Earth-centred field components and the total intensity, from row 0 of pass 1 and row 1
-  // of pass 2.
-  const double r1 = pass2[r_index(1)];
-  const double c11 = pass2[c_index(1, 1)];
-  const double s11 = pass2[s_index(1, 1)];
+  // The two passes of the recursion, pass 1 (lift 1) rows 10 to 0, pass 2 (lift 3) rows 10
+  // to 1, both from the table's row 11; then the Earth-centred field components and the total
+  // intensity, from row 0 of pass 1 and row 1 of pass 2.
+  const RecursionResults p = build == VectorBuild::kAvx2 ? recursion_avx2(xi1, xi2, xi3)
+                                                         : recursion_baseline(xi1, xi2, xi3);
+  const double r1 = p.r1;
+  const double c11 = p.c11;
+  const double s11 = p.s11;
   const double kd =
-      wide(narrow(2.0 * (r1 * wide(xi3) + c11 * wide(xi1) + s11 * wide(xi2)) + 0.5 * pass1[0]));
+      wide(narrow(2.0 * (r1 * wide(xi3) + c11 * wide(xi1) + s11 * wide(xi2)) + 0.5 * p.r0));
   const double sd = wide(narrow(2.0 * qd * std::sqrt(qd)));
   const double bxd = wide(narrow((c11 - kd * xd) * sd));
   const double byd = wide(narrow((s11 - kd * yd) * sd));

@@ -1,10 +1,13 @@
 // The dip and the modified dip of the main field at a place, as magnetic_field works them out,
 // by a faster route: the recursion keeps its working values in double precision (each still
-// rounded through a single where magnetic_field stores it), runs its two passes side by side
-// row by row and reads the top row straight from the table, so nothing is zero-filled or
-// copied; the trigonometry of the position comes from the caller, who may share it with the
-// solar position and the foF2 map.
+// rounded through a single where magnetic_field stores it) and runs its two passes side by
+// side, the cosine and sine of an order in both passes in one vector of four lanes, from a
+// copy of the table widened once, so nothing is zero-filled or copied per call; the
+// trigonometry of the position comes from the caller, who may share it with the solar
+// position and the foF2 map.
 #pragma once
+
+#include "common/cpu_features.hpp"
 
 namespace ionpred::detail {
 
@@ -27,7 +30,11 @@ FieldPosition field_position(const float& latitude, const float& longitude);
 
 // Given:    position   field_position of the place (or the same values from elsewhere)
 //           height     above the ellipsoid, km
+//           build      the build of the recursion (see cpu_features.hpp): the one the
+//                      processor runs best unless a test asks for the other; kAvx2 only
+//                      where cpu_has_avx2()
 // Returns:  the dip and the modified dip, the same bits as magnetic_field's
-FieldDip field_dip(const FieldPosition& position, const float& height);
+FieldDip field_dip(const FieldPosition& position, const float& height,
+                   VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

@@ -143,34 +143,39 @@ void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latit
   const float s =
       q == 0.0f ? kSecantOfRightAngle : static_cast<float>(1.0 / static_cast<double>(q));
 
-  // The sun never goes down to the horizon zenith angle.
-  sunrise = SUN_NEVER_SETS;
-  sunset = SUN_NEVER_SETS;
-  if (s > -1.0f && s <= 0.0f) return;
+  // The sun never goes down to the horizon zenith angle, or never comes up to it.
+  if (s > -1.0f && s <= 0.0f) {
+    sunrise = SUN_NEVER_SETS;
+    sunset = SUN_NEVER_SETS;
+    return;
+  }
+  if (s > 0.0f && s < 1.0f) {
+    sunrise = SUN_NEVER_RISES;
+    sunset = SUN_NEVER_RISES;
+    return;
+  }
 
-  // The sun never comes up to it.
-  sunrise = SUN_NEVER_RISES;
-  sunset = SUN_NEVER_RISES;
-  if (s > 0.0f && s < 1.0f) return;
-
-  // Half-day hour angle and equation of time in hours, then sunrise and sunset.
+  // Half-day hour angle and equation of time in hours, then sunrise and sunset, each held
+  // locally and written once.
   const float h0 = static_cast<float>(std::acos(static_cast<double>(q)));
   const float eot_h = static_cast<float>(static_cast<double>(time.eot_radians) /
                                          static_cast<double>(kRadiansPerHour));
   const float h0_h =
       static_cast<float>(static_cast<double>(h0) / static_cast<double>(kRadiansPerHour));
-  sunrise = static_cast<float>((static_cast<double>(kLocalNoon) - static_cast<double>(h0_h)) -
-                               static_cast<double>(eot_h));
-  sunset = static_cast<float>((static_cast<double>(h0_h) - static_cast<double>(eot_h)) +
-                              static_cast<double>(kLocalNoon));
+  float rise = static_cast<float>((static_cast<double>(kLocalNoon) - static_cast<double>(h0_h)) -
+                                  static_cast<double>(eot_h));
+  float set = static_cast<float>((static_cast<double>(h0_h) - static_cast<double>(eot_h)) +
+                                 static_cast<double>(kLocalNoon));
 
   // One wrap into [0, 24): sunrise only upwards, sunset only downwards.
-  if (sunrise < 0.0f) {
-    sunrise = static_cast<float>(static_cast<double>(sunrise) + static_cast<double>(kHoursPerDay));
+  if (rise < 0.0f) {
+    rise = static_cast<float>(static_cast<double>(rise) + static_cast<double>(kHoursPerDay));
   }
-  if (sunset >= kHoursPerDay) {
-    sunset = static_cast<float>(static_cast<double>(sunset) - static_cast<double>(kHoursPerDay));
+  if (set >= kHoursPerDay) {
+    set = static_cast<float>(static_cast<double>(set) - static_cast<double>(kHoursPerDay));
   }
+  sunrise = rise;
+  sunset = set;
 }
 
 }  // namespace ionpred::detail
