@@ -98,13 +98,18 @@ float layer_value(const ionpred::LayerFrequencies& v, int layer) {
 class ChunkEncoder {
  public:
   // Given:    level   zlib level, 0 to 9
+  //           bytes   of the values of a chunk, for the room set aside
   // Throws std::bad_alloc.
-  explicit ChunkEncoder(int level) : level_(level) {
-    if (level_ == 0) return;
+  ChunkEncoder(int level, std::size_t bytes) : level_(level) {
+    if (level_ == 0) {
+      reserve(bytes);
+      return;
+    }
     const int status = deflateInit(&stream_, level_);
     if (status == Z_MEM_ERROR) throw std::bad_alloc();
     if (status != Z_OK) throw InternalError(std::string("zlib: ") + zError(status));
     piece_.reset(new unsigned char[kPieceBytes]);
+    reserve(deflateBound(&stream_, bytes));
   }
   ~ChunkEncoder() {
     if (level_ > 0) deflateEnd(&stream_);
@@ -213,11 +218,15 @@ class NetcdfGridFile::Workers {
   // Makes chunk k of the block in hand with an encoder.
   using Make = std::function<void(std::size_t, ChunkEncoder&, Chunk&)>;
 
-  // Starts up to `count` threads, fewer when the system has no more to give.
+  // Starts up to `count` threads, fewer when the system has no more to give, so that they
+  // are ready by the first block.
   //
   // Given:    count   threads besides the writing one
   //           level   zlib level of the chunks, 0 to 9
-  Workers(std::size_t count, int level) : level_(level) {
+  //           bytes   of the values of a chunk
+  // Throws std::bad_alloc.
+  Workers(std::size_t count, int level, std::size_t bytes)
+      : level_(level), bytes_(bytes), own_(std::in_place, level, bytes) {
     for (std::size_t w = 0; w < count; ++w) {
       try {
         threads_.emplace_back([this] { serve(); });
@@ -261,7 +270,6 @@ class NetcdfGridFile::Workers {
       while (block.next.load() <= k) {
         const std::size_t mine = block.next.fetch_add(1);
         if (mine >= total) break;
-        if (!own_) own_.emplace(level_);
         make_one(block, mine, *own_);
       }
       Chunk& chunk = block.chunks[k];
@@ -297,7 +305,7 @@ class NetcdfGridFile::Workers {
   void serve() {
     std::optional<ChunkEncoder> encoder;
     try {
-      encoder.emplace(level_);
+      encoder.emplace(level_, bytes_);
     } catch (...) {
       return;  // the others, and the writing thread, do the work
     }
@@ -341,6 +349,7 @@ class NetcdfGridFile::Workers {
   }
 
   int level_;
+  std::size_t bytes_;
   std::optional<ChunkEncoder> own_;  // the writing thread's
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
@@ -409,6 +418,17 @@ NetcdfGridFile::NetcdfGridFile(const std::string& path, const std::string& shown
   if (status == NC_NOERR) ncid_ = -1;
   check(status, "define");
   reopen(path);
+
+  // The threads, no more than the run has nor than there are chunks of a time.
+  const std::size_t chunks_of_a_time =
+      rows_ == 0 || columns_ == 0 ? 1 : kLayers * ((rows_ + band_rows_ - 1) / band_rows_);
+  try {
+    workers_ = std::make_unique<Workers>(std::min<std::size_t>(threads_, chunks_of_a_time) - 1,
+                                         deflate_level_, band_rows_ * columns_ * sizeof(float));
+  } catch (...) {
+    abort();
+    throw;
+  }
 }
 
 void NetcdfGridFile::reopen(const std::string& path) {
@@ -591,11 +611,6 @@ void NetcdfGridFile::write_chunks(const std::vector<ionpred::LayerFrequencies>& 
   if (total == 0 || columns_ == 0) return;
   const std::size_t elements = band_rows_ * columns_;
 
-  // Threads enough for a block like the first, and no more than the run has.
-  if (!workers_) {
-    workers_ =
-        std::make_unique<Workers>(std::min<std::size_t>(threads_, total) - 1, deflate_level_);
-  }
   const Workers::Make make = [&](std::size_t k, ChunkEncoder& encoder, Chunk& chunk) {
     const std::size_t first_row = (k % bands) * band_rows_;
     const std::size_t time = (k / bands) % times;
