@@ -295,7 +295,8 @@ TEST(GridCommand, DeflateLevelsHoldTheSameValues) {
 }
 
 // A quarter-degree grid, a million places at each time: its memory stays bounded, whatever
-// the number of times, in both formats (the sanitizers need memory of their own).
+// the number of times (a whole day of them too: a freed block of values is not kept beside
+// the next), in both formats (the sanitizers need memory of their own).
 TEST(GridCommand, ALargeGridIsWrittenInBoundedMemory) {
 #ifdef IONPRED_SANITIZED
   GTEST_SKIP() << "the memory bound holds for plain builds";
@@ -305,7 +306,7 @@ TEST(GridCommand, ALargeGridIsWrittenInBoundedMemory) {
   const std::vector<std::string> quarter = {
       "grid",       "--year", "90",         "--day", "172",      "--ssn",          "100",
       "--lat-step", "0.25",   "--lon-step", "0.25",  "--coeffs", IONPRED_DEMO_DIR, "--quiet"};
-  for (const char* times : {"0", "0,12"}) {
+  for (const char* times : {"0", "0,12", "0-23"}) {
     SCOPED_TRACE(times);
     CommandSetup csv;
     csv.arguments = with(quarter, {"--ut", times});
