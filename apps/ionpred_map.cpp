@@ -2,6 +2,8 @@
 // other tools: diurnal tables as CSV or JSON lines, grids over the globe as CSV or NetCDF,
 // series at one place over many days, tables of points, and pictures (SVG, PNG or PDF) of the
 // curves of a day, of a world map of foF2 and of a series.
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
@@ -9,7 +11,6 @@
 #include <ionpred/version.hpp>
 #include <iostream>
 #include <iterator>
-#include <malloc.h>
 #include <string>
 
 #include "batch/coastlines.hpp"
