@@ -393,7 +393,7 @@ void run_grid(const GridCommand& command) {
     OutputFile output(command.output, coefficient_files(command.coefficients));
     NetcdfGridFile file(output.write_path(), output.path(), r.places,
                         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
-                         provenance, command.deflate});
+                         provenance, command.deflate, command.threads});
     compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
       file.append_day(day, times, values);
     });

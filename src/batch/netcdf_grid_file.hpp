@@ -3,8 +3,14 @@
 // value where no F1 layer is reported; the inputs of the run and their provenance (the
 // coefficient files by their digests, the command line and the time of the run) as global
 // attributes.
+//
+// NetCDF defines the file; the chunks of the frequencies are then shuffled and compressed
+// on worker threads, as the file's own filters would do them, and written as they are
+// through HDF5, which would otherwise filter them one after another.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@ struct GridRunInputs {
   std::string coefficient_directory;
   Provenance provenance;  // source, history, date_created, license and the coefficients
   int deflate_level = 1;  // zlib level of the frequencies, 0 (none) to 9, with shuffle
+  unsigned threads = 0;   // threads that compress the chunks; 0: one per hardware thread
 };
 
 class NetcdfGridFile {
@@ -57,19 +64,35 @@ class NetcdfGridFile {
  private:
   void define(const ionpred::GridPlaces& places, const GridRunInputs& inputs);
 
+  // Opens the file that NetCDF has defined and closed, and its time and frequency datasets.
+  void reopen(const std::string& path);
+
   // Throws OutputError for a status of the library other than success, with the file
   // aborted first.
   void check(int status, const char* doing);
+
+  // The same for the result of an HDF5 call, which fails when negative.
+  std::int64_t check_hdf5(std::int64_t result, const char* doing);
+
+  // Shuffles, compresses and writes the chunks of the frequencies of some times.
+  void write_chunks(const std::vector<ionpred::LayerFrequencies>& values, std::size_t times);
 
   // Releases the file without writing what is pending.
   void abort();
 
   std::string shown_path_;
-  int ncid_ = -1;
+  int ncid_ = -1;  // while NetCDF defines the file, with its variables
   int time_var_ = -1, foe_var_ = -1, fof1_var_ = -1, fof2_var_ = -1;
+  std::int64_t file_ = -1;                     // the file in HDF5 afterwards
+  std::int64_t time_set_ = -1;                 // the time coordinate's dataset
+  std::int64_t layer_sets_[3] = {-1, -1, -1};  // foE, foF1, foF2
   std::size_t rows_ = 0, columns_ = 0;
+  std::size_t band_rows_ = 1;  // latitudes of a chunk
+  int deflate_level_ = 0;
+  unsigned threads_ = 0;
   std::size_t times_written_ = 0;
-  std::vector<float> buffer_;
+  class Workers;
+  std::unique_ptr<Workers> workers_;  // the threads that compress the chunks
 };
 
 }  // namespace ionpred::batch

@@ -295,7 +295,8 @@ TEST(GridCommand, DeflateLevelsHoldTheSameValues) {
 }
 
 // A quarter-degree grid, a million places at each time: its memory stays bounded, whatever
-// the number of times, in both formats (the sanitizers need memory of their own).
+// the number of times (a whole day of them too: a freed block of values is not kept beside
+// the next), in both formats (the sanitizers need memory of their own).
 TEST(GridCommand, ALargeGridIsWrittenInBoundedMemory) {
 #ifdef IONPRED_SANITIZED
   GTEST_SKIP() << "the memory bound holds for plain builds";
@@ -305,7 +306,7 @@ TEST(GridCommand, ALargeGridIsWrittenInBoundedMemory) {
   const std::vector<std::string> quarter = {
       "grid",       "--year", "90",         "--day", "172",      "--ssn",          "100",
       "--lat-step", "0.25",   "--lon-step", "0.25",  "--coeffs", IONPRED_DEMO_DIR, "--quiet"};
-  for (const char* times : {"0", "0,12"}) {
+  for (const char* times : {"0", "0,12", "0-23"}) {
     SCOPED_TRACE(times);
     CommandSetup csv;
     csv.arguments = with(quarter, {"--ut", times});
@@ -320,6 +321,78 @@ TEST(GridCommand, ALargeGridIsWrittenInBoundedMemory) {
         with(quarter, {"--ut", times, "--format", "netcdf", "-o", folder + "/quarter.nc"}));
     ASSERT_EQ(netcdf.status, 0) << netcdf.err;
     EXPECT_LE(netcdf.peak_rss_kib, kMostKiB);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The frequencies of a NetCDF file, read back by ncdump at full single precision, against
+// the CSV of the same grid, place by place; "_" (the fill value) where the CSV has none.
+void expect_netcdf_holds_the_csv(const std::string& path, const std::string& csv) {
+  const CommandRun dump = run_command(NCDUMP_EXE, {"-p", "9,17", path});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  const std::vector<std::string> rows = lines_of(csv);
+  const char* layers[] = {"foE", "foF1", "foF2"};
+  for (std::size_t layer = 0; layer < 3; ++layer) {
+    SCOPED_TRACE(layers[layer]);
+    const std::vector<std::string> values = ncdump_values(dump.out, layers[layer]);
+    ASSERT_EQ(values.size() + 1, rows.size());
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const std::string csv_value = csv_fields(rows[k + 1])[5 + layer];
+      if (values[k] == "_") {
+        EXPECT_EQ(csv_value, "") << "point " << k;
+      } else {
+        EXPECT_EQ(std::strtof(values[k].c_str(), nullptr), std::strtof(csv_value.c_str(), nullptr))
+            << "point " << k;
+      }
+    }
+  }
+}
+
+// The chunks are shuffled and compressed on as many threads as the run has, in bands of
+// several latitudes with the last band short, over several blocks (one a day): each value
+// lands at its place and time, whatever the level and the number of threads.
+TEST(GridCommand, NetcdfChunksHoldTheCsvValuesOnAnyThreads) {
+  struct ChunkCase {
+    const char* lat_step;
+    const char* deflate;
+    const char* threads;
+    const char* chunk_sizes;  // what ncdump -s says of foF2
+    const char* why;
+  };
+  const ChunkCase cases[] = {
+      {"7", "1", "1", "foF2:_ChunkSizes = 1, 4, 8 ;", "26 latitudes: 7 bands, the last of 2"},
+      {"7", "1", "4", "foF2:_ChunkSizes = 1, 4, 8 ;", "the same on 4 threads"},
+      {"7", "0", "4", "foF2:_ChunkSizes = 1, 4, 8 ;", "no filters: the values as they are"},
+      {"10", "9", "3", "foF2:_ChunkSizes = 1, 3, 8 ;", "19 latitudes: 7 bands, the last of 1"},
+      {"10", "1", "64", "foF2:_ChunkSizes = 1, 3, 8 ;", "more threads than chunks of a day"},
+  };
+  const std::string folder = scratch_folder("grid-chunks");
+  for (const ChunkCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::vector<std::string> grid = {"grid",       "--year",         "90",
+                                           "--days",     "172:174",        "--ssn",
+                                           "100",        "--ut",           "0,6:30-19:30/390",
+                                           "--lat-step", c.lat_step,       "--lon-step",
+                                           "45",         "--threads",      c.threads,
+                                           "--coeffs",   IONPRED_DEMO_DIR, "--quiet"};
+    const std::string path = folder + "/chunks.nc";
+    const CommandRun netcdf = run_command(
+        IONPRED_MAP_EXE, with(grid, {"--format", "netcdf", "--deflate", c.deflate, "-o", path}));
+    ASSERT_EQ(netcdf.status, 0) << netcdf.err;
+    const CommandRun header = run_command(NCDUMP_EXE, {"-hs", path});
+    EXPECT_NE(header.out.find("time = UNLIMITED ; // (12 currently)"), std::string::npos)
+        << header.out;
+    EXPECT_NE(header.out.find(c.chunk_sizes), std::string::npos) << header.out;
+    EXPECT_EQ(header.out.find("foF2:_Shuffle = \"true\" ;") != std::string::npos,
+              std::string(c.deflate) != "0")
+        << header.out;
+
+    const CommandRun csv = run_command(IONPRED_MAP_EXE, grid);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    expect_netcdf_holds_the_csv(path, csv.out);
   }
 }
 
