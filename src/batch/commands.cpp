@@ -403,8 +403,9 @@ void run_grid(const GridCommand& command) {
     TextOutput output(command.output, coefficient_files(command.coefficients));
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
+    GridCsvWriter writer(command.threads);
     compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
-      write_grid_csv_day(r.year, day, times, r.places, values, output.stream());
+      writer.write_day(r.year, day, times, r.places, values, output.stream());
       output.stream().flush();
     });
     output.commit();
