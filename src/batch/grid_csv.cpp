@@ -69,8 +69,16 @@ BlockText block_text(int year, int day_number, std::span<const ionpred::Universa
                                     ',' + std::to_string(time.minute) + ','));
     text.trails.push_back(short_text(',' + iso_time(year, day_number, time) + '\n'));
   }
-  // Four short columns, the three frequencies and their commas; the room of the last copy.
-  text.most_line_bytes = 4 * kShortBytes + 3 * kMostThousandthsBytes + 4 + kShortBytes;
+  // The longest of each short column, the three frequencies and their commas, and the room
+  // of the last copy.
+  const auto longest = [](const std::vector<ShortText>& column) {
+    std::size_t most = 0;
+    for (const ShortText& t : column) most = std::max(most, t.size);
+    return most;
+  };
+  text.most_line_bytes = longest(text.leads) + longest(text.latitudes) + 1 +
+                         longest(text.longitudes) + 1 + 3 * kMostThousandthsBytes + 2 +
+                         longest(text.trails) + kShortBytes;
   return text;
 }
 

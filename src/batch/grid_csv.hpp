@@ -12,8 +12,8 @@
 namespace ionpred::batch {
 
 // Lines of a piece of a grid's CSV, formatted by one thread into a buffer of its own (about
-// 100 kB of text).
-inline constexpr std::size_t kGridCsvPieceLines = 2048;
+// 50 kB of text).
+inline constexpr std::size_t kGridCsvPieceLines = 1024;
 
 // Writes the header line day,hour,minute,latitude,longitude,foE,foF1,foF2,time.
 void write_grid_csv_header(std::ostream& out);
