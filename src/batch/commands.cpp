@@ -323,14 +323,20 @@ std::span<const ionpred::UniversalTime> times_of_day(const GridDays& r, int day)
 
 // Allocations from this size up are mapped from the system and given back when freed.
 constexpr int kMappedAllocationBytes = 1 << 20;
+// Free memory at the top of the heap kept for reuse rather than given back: more than the
+// buffers that the libraries make and free at every chunk of a NetCDF file.
+constexpr int kKeptFreeHeapBytes = 8 << 20;
 
 // Makes every block of values go back to the system when it is freed. The blocks are made
 // on the computing thread and freed on this one; left to itself, the C library would keep
 // freed blocks for reuse in the arena of each thread that made one, and the memory of a large
-// grid would grow with the blocks instead of staying at two.
+// grid would grow with the blocks instead of staying at two. Fixing the one threshold fixes
+// the other too, at a small size that would give the heap back and take it again at every
+// chunk of a NetCDF file: it is set as well.
 void return_large_blocks_when_freed() {
 #ifdef __GLIBC__
   ::mallopt(M_MMAP_THRESHOLD, kMappedAllocationBytes);
+  ::mallopt(M_TRIM_THRESHOLD, kKeptFreeHeapBytes);
 #endif
 }
 
