@@ -15,6 +15,10 @@ threads (one per hardware thread by default; the benchmark has 1, 2 and that), w
 Predictor::grid from a fresh predictor (the month's file read and the field of every place
 worked out, as the program does).
 
+The computation once in a fresh process: the median of N processes of the benchmark that
+each run BM_GlobalGridPath for a single iteration, with its threads started cold, as a run of
+the program starts them.
+
 With more than one ionpred-map (an older build, say), the programs take turns run by run, so
 that the load of the machine falls on them alike.
 """
@@ -32,16 +36,27 @@ GRID = ["grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0-23"
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "data", "demo")
 
 
-def computation_seconds(bench, threads, runs):
-    """The median real time of BM_GlobalGridPath at `threads`, seconds."""
+def grid_path_times(bench, threads, options):
+    """The real times of BM_GlobalGridPath at `threads` in one run of the benchmark, seconds."""
     command = [bench, f"--benchmark_filter=^BM_GlobalGridPath/threads:{threads}/",
-               f"--benchmark_repetitions={runs}", "--benchmark_format=json"]
+               "--benchmark_format=json", *options]
     report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
     times = [b["real_time"] for b in report["benchmarks"] if b.get("run_type") == "iteration"]
     if not times:
         sys.exit(f"{bench}: no BM_GlobalGridPath/threads:{threads}")
     unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[report["benchmarks"][0]["time_unit"]]
-    return statistics.median(times) * unit
+    return [t * unit for t in times]
+
+
+def computation_seconds(bench, threads, runs):
+    """The median of `runs` repetitions of BM_GlobalGridPath in one process, seconds."""
+    return statistics.median(grid_path_times(bench, threads, [f"--benchmark_repetitions={runs}"]))
+
+
+def first_computation_seconds(bench, threads, runs):
+    """The median of `runs` fresh processes that each compute the grid once, seconds."""
+    return statistics.median(
+        grid_path_times(bench, threads, ["--benchmark_min_time=1e-9"])[0] for _ in range(runs))
 
 
 def run_once(program, arguments, output):
@@ -80,15 +95,17 @@ def main():
                 for program in programs:
                     times[(program, case)].append(run_once(program, [*base, *extra], output))
     computation = computation_seconds(options.bench, options.threads, options.runs)
+    first = first_computation_seconds(options.bench, options.threads, options.runs)
 
     print(f"1 degree x 24 UT, {options.threads} threads, median of {options.runs}")
-    print(f"  computation alone (BM_GlobalGridPath)  {computation * 1e3:7.1f} ms")
+    print(f"  computation alone (BM_GlobalGridPath)      {computation * 1e3:7.1f} ms")
+    print(f"  the same, once in a fresh process          {first * 1e3:7.1f} ms")
     for program in programs:
         print(program)
         for case in cases:
             median = statistics.median(times[(program, case)])
             print(f"  {case:<18} {median * 1e3:7.1f} ms   end to end / computation "
-                  f"{median / computation:5.2f}")
+                  f"{median / computation:5.2f}   / once in a fresh process {median / first:5.2f}")
 
 
 if __name__ == "__main__":

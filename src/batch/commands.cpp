@@ -346,7 +346,8 @@ struct ComputationAbandoned {};
 // Computes the grid in blocks of times of about kBlockPoints points (at least one time
 // each) and hands each block to `write` as it is done, on this thread and in order. While
 // `write` runs, the next block is computed on another thread when the two blocks together
-// have at most `most_points_held` points; else it is computed after. When `write` throws,
+// have at most `most_points_held` points and the run may take more than one thread; else
+// it is computed after. When `write` throws,
 // the block in computation is abandoned (its remaining rows are skipped) and waited for, and
 // the exception passed on: nothing is written after it.
 template <class Write>
@@ -388,7 +389,8 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
       return std::async(std::launch::deferred, compute, b);
     }
   };
-  const bool overlap = 2 * static_cast<std::int64_t>(block) * per_time <= most_points_held;
+  const bool overlap =
+      options.threads != 1 && 2 * static_cast<std::int64_t>(block) * per_time <= most_points_held;
   std::future<std::vector<ionpred::LayerFrequencies>> next =
       std::async(std::launch::deferred, compute, blocks.front());
   for (std::size_t k = 0; k < blocks.size(); ++k) {
