@@ -10,14 +10,15 @@ End to end: CSV into a file, CSV to /dev/null and NetCDF into a file, each the m
 (5 by default) of the whole program, wall clock. A file of an earlier run is removed before
 each run, outside the timing, so that a run does not pay for freeing the last one's file.
 
-Computation alone: the median of N repetitions of BM_GlobalGridPath at the same number of
-threads (one per hardware thread by default; the benchmark has 1, 2 and that), which computes the same grid through
-Predictor::grid from a fresh predictor (the month's file read and the field of every place
-worked out, as the program does).
+Computation alone: the median of N runs of BM_GlobalGridPath, one in each round of the
+program's runs, at the same number of threads (one per hardware thread by default; the
+benchmark has 1, 2 and that), which computes the same grid through Predictor::grid from a
+fresh predictor (the month's file read and the field of every place worked out, as the
+program does).
 
-The computation once in a fresh process: the median of N processes of the benchmark that
-each run BM_GlobalGridPath for a single iteration, with its threads started cold, as a run of
-the program starts them.
+The computation once in a fresh process: likewise, the median of N processes of the benchmark
+that each run BM_GlobalGridPath for a single iteration, with its threads started cold, as a
+run of the program starts them.
 
 With more than one ionpred-map (an older build, say), the programs take turns run by run, so
 that the load of the machine falls on them alike.
@@ -48,15 +49,14 @@ def grid_path_times(bench, threads, options):
     return [t * unit for t in times]
 
 
-def computation_seconds(bench, threads, runs):
-    """The median of `runs` repetitions of BM_GlobalGridPath in one process, seconds."""
-    return statistics.median(grid_path_times(bench, threads, [f"--benchmark_repetitions={runs}"]))
+def computation_seconds(bench, threads):
+    """BM_GlobalGridPath at `threads` as the benchmark times it (many iterations), seconds."""
+    return grid_path_times(bench, threads, [])[0]
 
 
-def first_computation_seconds(bench, threads, runs):
-    """The median of `runs` fresh processes that each compute the grid once, seconds."""
-    return statistics.median(
-        grid_path_times(bench, threads, ["--benchmark_min_time=1e-9"])[0] for _ in range(runs))
+def first_computation_seconds(bench, threads):
+    """A fresh process of the benchmark that computes the grid once, seconds."""
+    return grid_path_times(bench, threads, ["--benchmark_min_time=1e-9"])[0]
 
 
 def run_once(program, arguments, output):
@@ -90,12 +90,15 @@ def main():
         }
         base = [*GRID, "--coeffs", options.coeffs, "--threads", str(options.threads)]
         times = {(p, c): [] for p in programs for c in cases}
+        computations, firsts = [], []
         for _ in range(options.runs):
             for case, (extra, output) in cases.items():
                 for program in programs:
                     times[(program, case)].append(run_once(program, [*base, *extra], output))
-    computation = computation_seconds(options.bench, options.threads, options.runs)
-    first = first_computation_seconds(options.bench, options.threads, options.runs)
+            computations.append(computation_seconds(options.bench, options.threads))
+            firsts.append(first_computation_seconds(options.bench, options.threads))
+    computation = statistics.median(computations)
+    first = statistics.median(firsts)
 
     print(f"1 degree x 24 UT, {options.threads} threads, median of {options.runs}")
     print(f"  computation alone (BM_GlobalGridPath)      {computation * 1e3:7.1f} ms")
