@@ -23,8 +23,9 @@ struct GridCsvPiece {
 
 namespace {
 
-constexpr std::size_t kPiecesPerThread = 2;  // pieces in flight for each formatting thread
-constexpr std::size_t kShortBytes = 32;      // room of a column's text that lines share
+// Pieces formatted ahead of the one being written, beyond one for each formatting thread.
+constexpr std::size_t kSparePieces = 4;
+constexpr std::size_t kShortBytes = 32;  // room of a column's text that lines share
 
 // The text of a column that many lines share, kept so that it is copied whole.
 struct ShortText {
@@ -239,7 +240,7 @@ void GridCsvWriter::write_day(int year, int day_number,
 
   // Several: the pieces formatted by the workers, written here in order. Whatever stops the
   // writing stops the workers before it leaves, as they read the values and the buffers.
-  const std::size_t buffer_count = workers * kPiecesPerThread;
+  const std::size_t buffer_count = workers + kSparePieces;
   if (buffers_.size() < buffer_count) buffers_.resize(buffer_count);
   PieceQueue queue(pieces, buffer_count);
   std::vector<std::jthread> pool;

@@ -11,9 +11,10 @@
 
 namespace ionpred::batch {
 
-// Lines of a piece of a grid's CSV, formatted by one thread into a buffer of its own (about
-// 50 kB of text).
-inline constexpr std::size_t kGridCsvPieceLines = 1024;
+// Lines of a piece of a grid's CSV, formatted by one thread into a buffer of its own: about
+// 75 kB of text, more than the block of the output's stream buffer (64 kB), so that a piece
+// goes from its buffer to the system in one write.
+inline constexpr std::size_t kGridCsvPieceLines = 1536;
 
 // Writes the header line day,hour,minute,latitude,longitude,foE,foF1,foF2,time.
 void write_grid_csv_header(std::ostream& out);
@@ -23,7 +24,8 @@ struct GridCsvPiece;
 
 // Writes the lines of the grid, block after block of times, with the text formatted on
 // worker threads piece by piece and written in order by the calling thread. The buffers of
-// the pieces are kept from block to block; at most two pieces a thread are held at once.
+// the pieces are kept from block to block; at most one piece a thread and four more are held
+// at once.
 class GridCsvWriter {
  public:
   // Given:    threads       formatting threads; 0 for one per hardware thread
