@@ -2,8 +2,6 @@
 // other tools: diurnal tables as CSV or JSON lines, grids over the globe as CSV or NetCDF,
 // series at one place over many days, tables of points, and pictures (SVG, PNG or PDF) of the
 // curves of a day, of a world map of foF2 and of a series.
-#include <malloc.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
@@ -23,13 +21,6 @@ namespace {
 
 constexpr int kUsageStatus = 2;  // a bad command line
 constexpr int kDataStatus = 1;   // coefficients or output that fail
-// Blocks of a grid's values (16 MB each) and other allocations of this size or more are
-// mapped afresh and given back when freed. By default the C library raises this threshold
-// after the first such block is freed and takes the next ones from its heap, where a block
-// freed between small allocations is kept beside the next: a large grid of many times then
-// holds two blocks instead of one.
-constexpr int kMappedBytes = 4 << 20;
-
 constexpr const char* kTryHelp = "\nTry 'ionpred-map --help' for more information.";
 
 constexpr const char* kDescription = R"(ionpred-map - the ionospheric predictions of ionpred in bulk
@@ -297,7 +288,6 @@ int report(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mallopt(M_MMAP_THRESHOLD, kMappedBytes);
   CLI::App app(kDescription, "ionpred-map");
   app.set_version_flag("--version", "ionpred-map " IONPRED_VERSION);
   app.require_subcommand(1);

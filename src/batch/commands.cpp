@@ -1,13 +1,20 @@
 #include "batch/commands.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <set>
 #include <span>
+#include <system_error>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "batch/coastlines.hpp"
 #include "batch/colour_range.hpp"
@@ -37,11 +44,18 @@ namespace ionpred::batch {
 namespace {
 
 constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // points of all times of one day
-constexpr std::int64_t kBlockPoints = 1 << 20;          // computed and written at a time
-constexpr float kDipEquatorStep = 1.0f;                 // degrees of longitude
-constexpr double kTerminatorStep = 1.0;                 // degrees of longitude
-constexpr long kMostSeriesDays = 366L * 400;            // days of a series
-constexpr std::size_t kMostPoints = 10'000'000;         // rows of a table of points
+// Points computed and written at a time: 8 times of a 1-degree grid, as many as the grid
+// engine sums side by side.
+constexpr std::int64_t kBlockPoints = 1 << 19;
+// Points of values held at once, in the block being written and the one being computed:
+// for CSV two blocks of a quarter-degree grid (16 bytes a point); for NetCDF, whose library
+// keeps buffers of its own, two blocks of a 1-degree grid.
+constexpr std::int64_t kMostCsvPointsHeld = 1 << 21;
+constexpr std::int64_t kMostNetcdfPointsHeld = 1 << 20;
+constexpr float kDipEquatorStep = 1.0f;          // degrees of longitude
+constexpr double kTerminatorStep = 1.0;          // degrees of longitude
+constexpr long kMostSeriesDays = 366L * 400;     // days of a series
+constexpr std::size_t kMostPoints = 10'000'000;  // rows of a table of points
 
 // The coefficient files of a directory: the output never overwrites one of them.
 std::vector<std::string> coefficient_files(const std::string& directory) {
@@ -307,24 +321,90 @@ std::span<const ionpred::UniversalTime> times_of_day(const GridDays& r, int day)
   return midnight_twice && day < r.days.last ? times.first(times.size() - 1) : times;
 }
 
+// Allocations from this size up are mapped from the system and given back when freed.
+constexpr int kMappedAllocationBytes = 1 << 20;
+// Free memory at the top of the heap kept for reuse rather than given back: more than the
+// buffers that the libraries make and free at every chunk of a NetCDF file.
+constexpr int kKeptFreeHeapBytes = 8 << 20;
+
+// Makes every block of values go back to the system when it is freed. The blocks are made
+// on the computing thread and freed on this one; left to itself, the C library would keep
+// freed blocks for reuse in the arena of each thread that made one, and the memory of a large
+// grid would grow with the blocks instead of staying at two. Fixing the one threshold fixes
+// the other too, at a small size that would give the heap back and take it again at every
+// chunk of a NetCDF file: it is set as well.
+void return_large_blocks_when_freed() {
+#ifdef __GLIBC__
+  ::mallopt(M_MMAP_THRESHOLD, kMappedAllocationBytes);
+  ::mallopt(M_TRIM_THRESHOLD, kKeptFreeHeapBytes);
+#endif
+}
+
+// Thrown from the progress of a computation that is no longer wanted, to stop it.
+struct ComputationAbandoned {};
+
 // Computes the grid in blocks of times of about kBlockPoints points (at least one time
-// each) and hands each block to `write` as it is done, so that an output that fails stops
-// the run at once.
+// each) and hands each block to `write` as it is done, on this thread and in order. While
+// `write` runs, the next block is computed on another thread when the two blocks together
+// have at most `most_points_held` points and the run may take more than one thread; else
+// it is computed after. When `write` throws,
+// the block in computation is abandoned (its remaining rows are skipped) and waited for, and
+// the exception passed on: nothing is written after it.
 template <class Write>
 void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
-                  const ionpred::RunOptions& options, Write write) {
+                  const ionpred::RunOptions& options, std::int64_t most_points_held, Write write) {
   const std::int64_t per_time = static_cast<std::int64_t>(r.places.latitudes.size()) *
                                 static_cast<std::int64_t>(r.places.longitudes.size());
   const std::size_t block = static_cast<std::size_t>(
       std::max<std::int64_t>(1, kBlockPoints / std::max<std::int64_t>(1, per_time)));
+  struct Block {
+    int day;
+    std::span<const ionpred::UniversalTime> times;
+  };
+  std::vector<Block> blocks;
   for (int day = r.days.first; day <= r.days.last; ++day) {
     const std::span<const ionpred::UniversalTime> times = times_of_day(r, day);
     for (std::size_t start = 0; start < times.size(); start += block) {
-      const auto part = times.subspan(start, std::min(block, times.size() - start));
-      ionpred::GridRequest request = r.of_day(day);
-      request.times.assign(part.begin(), part.end());
-      write(day, part, predictor.grid(request, options));
+      blocks.push_back({day, times.subspan(start, std::min(block, times.size() - start))});
     }
+  }
+  if (blocks.empty()) return;
+
+  std::atomic<bool> abandoned{false};
+  ionpred::RunOptions run = options;
+  run.progress = [&abandoned, &progress = options.progress](std::int64_t points) {
+    if (abandoned.load(std::memory_order_relaxed)) throw ComputationAbandoned{};
+    if (progress) progress(points);
+  };
+  const auto compute = [&](const Block& b) {
+    ionpred::GridRequest request = r.of_day(b.day);
+    request.times.assign(b.times.begin(), b.times.end());
+    return predictor.grid(request, run);
+  };
+  // The next block on a thread of its own (or here, when no thread can be started).
+  const auto start = [&](const Block& b) {
+    try {
+      return std::async(std::launch::async, compute, b);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, compute, b);
+    }
+  };
+  const bool overlap =
+      options.threads != 1 && 2 * static_cast<std::int64_t>(block) * per_time <= most_points_held;
+  std::future<std::vector<ionpred::LayerFrequencies>> next =
+      std::async(std::launch::deferred, compute, blocks.front());
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const std::vector<ionpred::LayerFrequencies> values = next.get();
+    const bool more = k + 1 < blocks.size();
+    if (more && overlap) next = start(blocks[k + 1]);
+    try {
+      write(blocks[k].day, blocks[k].times, values);
+    } catch (...) {
+      abandoned.store(true, std::memory_order_relaxed);
+      if (next.valid()) next.wait();
+      throw;
+    }
+    if (more && !overlap) next = std::async(std::launch::deferred, compute, blocks[k + 1]);
   }
 }
 
@@ -388,25 +468,28 @@ void run_grid(const GridCommand& command) {
                              static_cast<std::int64_t>(r.places.longitudes.size());
   ProgressBar bar(total, progress_wanted(command.quiet, stderr), stderr);
   const ionpred::RunOptions options = grid_options(command, bar);
+  return_large_blocks_when_freed();
 
   if (netcdf) {
     OutputFile output(command.output, coefficient_files(command.coefficients));
     NetcdfGridFile file(output.write_path(), output.path(), r.places,
                         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
                          provenance, command.deflate, command.threads});
-    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
-      file.append_day(day, times, values);
-    });
+    compute_grid(
+        predictor, r, options, kMostNetcdfPointsHeld,
+        [&](int day, auto times, const auto& values) { file.append_day(day, times, values); });
     file.close();
     output.commit();
   } else {
     TextOutput output(command.output, coefficient_files(command.coefficients));
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
-    compute_grid(predictor, r, options, [&](int day, auto times, const auto& values) {
-      write_grid_csv_day(r.year, day, times, r.places, values, output.stream());
-      output.stream().flush();
-    });
+    GridCsvWriter writer(command.threads);
+    compute_grid(predictor, r, options, kMostCsvPointsHeld,
+                 [&](int day, auto times, const auto& values) {
+                   writer.write_day(r.year, day, times, r.places, values, output.stream());
+                   output.stream().flush();
+                 });
     output.commit();
   }
   bar.finish();

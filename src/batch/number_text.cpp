@@ -27,20 +27,22 @@ namespace {
 constexpr float kWholeThousandthsBelow = 4096.0f;
 
 // The three-decimal text of the exact value of a single, by the general conversion.
-void append_fixed_three(std::string& text, float value) {
-  char digits[64];
+char* put_fixed_three(char* out, float value) {
+  char digits[kMostThousandthsBytes];
   const double v = value == 0.0f ? 0.0 : static_cast<double>(value);
   const auto result = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 3);
   if (result.ptr - digits == 6 && std::memcmp(digits, "-0.000", 6) == 0) {
-    text += "0.000";
-    return;
+    std::memcpy(out, "0.000", 5);
+    return out + 5;
   }
-  text.append(digits, result.ptr);
+  const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
+  std::memcpy(out, digits, length);
+  return out + length;
 }
 
 }  // namespace
 
-void append_thousandths(std::string& text, float value) {
+char* put_thousandths(char* out, float value) {
   require_finite(value, "a result");
   // The predictor's values are whole thousandths narrowed to singles: written from the
   // integer, which gives the same text as the general conversion and takes a fraction of its
@@ -48,22 +50,25 @@ void append_thousandths(std::string& text, float value) {
   const double thousandths = std::round(static_cast<double>(value) * 1000.0);
   if (!(std::fabs(value) < kWholeThousandthsBelow) ||
       static_cast<float>(thousandths / 1000.0) != value) {
-    append_fixed_three(text, value);
-    return;
+    return put_fixed_three(out, value);
   }
   long long t = static_cast<long long>(thousandths);
   if (t < 0) {
-    text += '-';
+    *out++ = '-';
     t = -t;
   }
-  char digits[24];
-  const auto whole = std::to_chars(digits, digits + sizeof digits, t / 1000);
-  text.append(digits, whole.ptr);
+  out = std::to_chars(out, out + kMostThousandthsBytes, t / 1000).ptr;
   const int fraction = static_cast<int>(t % 1000);
-  const char decimals[4] = {'.', static_cast<char>('0' + fraction / 100),
-                            static_cast<char>('0' + fraction / 10 % 10),
-                            static_cast<char>('0' + fraction % 10)};
-  text.append(decimals, 4);
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + fraction / 100);
+  out[2] = static_cast<char>('0' + fraction / 10 % 10);
+  out[3] = static_cast<char>('0' + fraction % 10);
+  return out + 4;
+}
+
+void append_thousandths(std::string& text, float value) {
+  char digits[kMostThousandthsBytes];
+  text.append(digits, put_thousandths(digits, value));
 }
 
 std::string format_thousandths(float value) {

@@ -1,6 +1,7 @@
 // Numbers as the batch outputs write them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ double require_finite(double value, std::string_view what);
 // the predictor are already rounded to 0.001, so this is their exact three-decimal value.
 std::string format_thousandths(float value);
 void append_thousandths(std::string& text, float value);
+
+// The same text written at `out`, which has room for kMostThousandthsBytes; returns the end
+// of the text. Throws InternalError, as append_thousandths does, before writing anything.
+inline constexpr std::size_t kMostThousandthsBytes = 48;
+char* put_thousandths(char* out, float value);
 
 // A coordinate in the shortest decimal form that reads back as the same single ("-87.5",
 // "0.1"), so that the value typed at the console gives the same numbers; never "-0".

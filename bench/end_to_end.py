@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Times `ionpred-map grid` end to end on the 1 degree grid at 24 universal times (day 172 of
+1990, sunspot number 100, the demonstration set) against the computation alone of the same
+grid, and prints the ratios end to end / computation.
+
+    bench/end_to_end.py build/apps/ionpred-map build/bench/ionpred_bench [OTHER_MAP ...]
+                        [--runs N] [--threads N]
+
+End to end: CSV into a file, CSV to /dev/null and NetCDF into a file, each the median of N runs
+(5 by default) of the whole program, wall clock. A file of an earlier run is removed before
+each run, outside the timing, so that a run does not pay for freeing the last one's file.
+
+Computation alone: the median of N runs of BM_GlobalGridPath, one in each round of the
+program's runs, at the same number of threads (one per hardware thread by default; the
+benchmark has 1, 2 and that), which computes the same grid through Predictor::grid from a
+fresh predictor (the month's file read and the field of every place worked out, as the
+program does).
+
+The computation once in a fresh process: likewise, the median of N processes of the benchmark
+that each run BM_GlobalGridPath for a single iteration, with its threads started cold, as a
+run of the program starts them.
+
+With more than one ionpred-map (an older build, say), the programs take turns run by run, so
+that the load of the machine falls on them alike.
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+GRID = ["grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0-23", "--quiet"]
+DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "data", "demo")
+
+
+def grid_path_times(bench, threads, options):
+    """The real times of BM_GlobalGridPath at `threads` in one run of the benchmark, seconds."""
+    command = [bench, f"--benchmark_filter=^BM_GlobalGridPath/threads:{threads}/",
+               "--benchmark_format=json", *options]
+    report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
+    times = [b["real_time"] for b in report["benchmarks"] if b.get("run_type") == "iteration"]
+    if not times:
+        sys.exit(f"{bench}: no BM_GlobalGridPath/threads:{threads}")
+    unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[report["benchmarks"][0]["time_unit"]]
+    return [t * unit for t in times]
+
+
+def computation_seconds(bench, threads):
+    """BM_GlobalGridPath at `threads` as the benchmark times it (many iterations), seconds."""
+    return grid_path_times(bench, threads, [])[0]
+
+
+def first_computation_seconds(bench, threads):
+    """A fresh process of the benchmark that computes the grid once, seconds."""
+    return grid_path_times(bench, threads, ["--benchmark_min_time=1e-9"])[0]
+
+
+def run_once(program, arguments, output):
+    """Wall-clock seconds of one run of the program, with `output` removed first."""
+    if output != os.devnull and os.path.exists(output):
+        os.remove(output)
+    start = time.perf_counter()
+    subprocess.run([program, *arguments], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("map", help="ionpred-map")
+    parser.add_argument("bench", help="ionpred_bench, for the computation alone")
+    parser.add_argument("others", nargs="*", help="more ionpred-map builds, timed in turn")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--threads", type=int, default=os.cpu_count())
+    parser.add_argument("--coeffs", default=os.path.normpath(DEMO))
+    options = parser.parse_args()
+
+    programs = [options.map, *options.others]
+    with tempfile.TemporaryDirectory(prefix="ionpred-end-to-end-") as folder:
+        cases = {
+            "CSV to a file": (["-o", os.path.join(folder, "grid.csv")],
+                              os.path.join(folder, "grid.csv")),
+            "CSV to /dev/null": (["-o", os.devnull], os.devnull),
+            "NetCDF to a file": (["--format", "netcdf", "-o", os.path.join(folder, "grid.nc")],
+                                 os.path.join(folder, "grid.nc")),
+        }
+        base = [*GRID, "--coeffs", options.coeffs, "--threads", str(options.threads)]
+        times = {(p, c): [] for p in programs for c in cases}
+        computations, firsts = [], []
+        for _ in range(options.runs):
+            for case, (extra, output) in cases.items():
+                for program in programs:
+                    times[(program, case)].append(run_once(program, [*base, *extra], output))
+            computations.append(computation_seconds(options.bench, options.threads))
+            firsts.append(first_computation_seconds(options.bench, options.threads))
+    computation = statistics.median(computations)
+    first = statistics.median(firsts)
+
+    print(f"1 degree x 24 UT, {options.threads} threads, median of {options.runs}")
+    print(f"  computation alone (BM_GlobalGridPath)      {computation * 1e3:7.1f} ms")
+    print(f"  the same, once in a fresh process          {first * 1e3:7.1f} ms")
+    for program in programs:
+        print(program)
+        for case in cases:
+            median = statistics.median(times[(program, case)])
+            print(f"  {case:<18} {median * 1e3:7.1f} ms   end to end / computation "
+                  f"{median / computation:5.2f}   / once in a fresh process {median / first:5.2f}")
+
+
+if __name__ == "__main__":
+    main()
