@@ -10,18 +10,11 @@
 namespace ionpred::detail {
 
 MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics) {
-  // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
-  const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
-
-  // sin t and cos t, then the angle-sum recurrence.
-  MapHarmonics h{};
-  h.sines[0] = std::sin(wide(time_angle));
-  h.cosines[0] = std::cos(wide(time_angle));
-  for (std::int32_t k = 1; k < harmonics; ++k) {
-    h.cosines[k] = h.cosines[k - 1] * h.cosines[0] - h.sines[k - 1] * h.sines[0];
-    h.sines[k] = h.sines[k - 1] * h.cosines[0] + h.cosines[k - 1] * h.sines[0];
+  // The foF2 map's six harmonics unrolled, any other number by the loop.
+  if (harmonics == MAP_TIME_HARMONICS) {
+    return map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
   }
-  return h;
+  return map_harmonics_inline(universal_time, harmonics);
 }
 
 MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,

@@ -7,19 +7,23 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "common/constants.hpp"
 #include "common/cpu_features.hpp"
+#include "common/precision.hpp"
 #include "models/map_series.hpp"
 
 namespace ionpred::detail {
 
 // Time series D(i) of the geographic functions at one universal time, double precision;
-// element i - 1 holds function i.
+// element i - 1 holds function i. Aligned to a vector of four, so that the vector loops
+// store and load whole vectors without crossing a cache line.
 struct MapTimeSeries {
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> series;
+  alignas(32) std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> series;
 };
 
 // Cosine and sine of m times a longitude, as singles; element m - 1 holds order m.
@@ -50,7 +54,29 @@ struct MapHarmonics {
 
 // Given:    universal_time   decimal hours, 0 to 24
 //           harmonics        number H of harmonics, at most MAP_TIME_HARMONICS
+// Returns:  the harmonics 1 to H; those above H are 0
 MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics);
+
+// The body of map_harmonics, for the loops that take the harmonics straight into registers:
+// inlined where the number of harmonics is a constant, the recurrence is unrolled and its
+// values are never stored. Same arguments and result as map_harmonics.
+[[gnu::always_inline]] inline MapHarmonics map_harmonics_inline(const float& universal_time,
+                                                                const std::int32_t& harmonics) {
+  // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
+  const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
+
+  // sin t and cos t, then the angle-sum recurrence.
+  MapHarmonics h;
+  h.sines[0] = std::sin(wide(time_angle));
+  h.cosines[0] = std::cos(wide(time_angle));
+  std::int32_t k = 1;
+  for (; k < harmonics; ++k) {
+    h.cosines[k] = h.cosines[k - 1] * h.cosines[0] - h.sines[k - 1] * h.sines[0];
+    h.sines[k] = h.sines[k - 1] * h.cosines[0] + h.cosines[k - 1] * h.sines[0];
+  }
+  for (; k < MAP_TIME_HARMONICS; ++k) h.sines[k] = h.cosines[k] = 0.0;
+  return h;
+}
 
 // Time series of the geographic functions of a map at a universal time: the daily mean, then
 // harmonic by harmonic the sine and cosine terms, on t = (15 UT - 180) deg, the harmonics
