@@ -1,6 +1,7 @@
 #include "models/compute_fof2.hpp"
 
 #include <cstddef>
+#include <utility>
 
 #include "common/cpu_features.hpp"
 #include "common/precision.hpp"
@@ -75,6 +76,49 @@ Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
     series_baseline(coefficients, universal_time, time);
   }
   return time;
+}
+
+Fof2Geography fof2_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
+                                         const Fof2LongitudeTerms& longitude) {
+  return map_geography_inline(modified_dip, cos_latitude, longitude, FOF2_MAP);
+}
+
+namespace {
+
+// The terms of longitude order m of the foF2 map, added to the sum from function n on: for
+// q = 0 to Km, D(n) c^m cos(m lambda) s^q, then D(n + 1) c^m sin(m lambda) s^q.
+template <std::size_t m>
+[[gnu::always_inline]] inline void add_order(const Fof2TimeSeries& time, const Fof2Geography& place,
+                                             std::size_t& n, double& sum) {
+  const double c = place.latitude_power[m - 1];
+  const double cos_m = place.cos_order[m - 1];
+  const double sin_m = place.sin_order[m - 1];
+  for (std::size_t q = 0; q <= static_cast<std::size_t>(MODIP_POWER_LIMITS[m]); ++q, n += 2) {
+    sum = sum + time.series[n] * c * cos_m * place.sine_power[q];
+    sum = sum + time.series[n + 1] * c * sin_m * place.sine_power[q];
+  }
+}
+
+// The orders 1 to 8 one after the other (the comma fold runs left to right), each with its
+// power limit a constant.
+template <std::size_t... m>
+[[gnu::always_inline]] inline void add_orders(const Fof2TimeSeries& time,
+                                              const Fof2Geography& place, std::size_t& n,
+                                              double& sum, std::index_sequence<m...>) {
+  (add_order<m + 1>(time, place, n, sum), ...);
+}
+
+}  // namespace
+
+float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place) {
+  // Order 0, then the higher orders, each product formed left to right, as in map_sum.
+  double sum = time.series[0];
+  std::size_t n = 1;
+  for (; n <= static_cast<std::size_t>(MODIP_POWER_LIMITS[0]); ++n) {
+    sum = sum + time.series[n] * place.sine_power[n];
+  }
+  add_orders(time, place, n, sum, std::make_index_sequence<MAP_LONGITUDE_ORDERS>());
+  return narrow(sum);
 }
 
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,

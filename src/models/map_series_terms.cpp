@@ -24,9 +24,10 @@ MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape
   const std::array<double, MAP_TIME_HARMONICS>& cosines = h.cosines;
 
   // Time series of each geographic function: the daily mean, then harmonic by harmonic the
-  // sine and cosine terms.
-  MapTimeSeries time{};
-  for (std::int32_t i = 0; i < shape.function_count; ++i) {
+  // sine and cosine terms; the entries beyond the shape's functions 0.
+  MapTimeSeries time;
+  std::int32_t i = 0;
+  for (; i < shape.function_count; ++i) {
     const std::span<const float> u =
         coefficients.subspan(static_cast<std::size_t>(shape.stride) * static_cast<std::size_t>(i));
     double d = wide(u[0]);
@@ -35,6 +36,7 @@ MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape
     }
     time.series[i] = d;
   }
+  for (; i < MAP_GEOGRAPHIC_FUNCTIONS; ++i) time.series[i] = 0.0;
   return time;
 }
 
@@ -57,27 +59,7 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
 
 MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
                                        const MapLongitudeTerms& longitude, const MapShape& shape) {
-  MapGeography place{};
-  place.power_limits = shape.power_limits;
-
-  // The powers of s, each a running product held as a single.
-  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
-  float power = 1.0f;
-  place.sine_power[0] = wide(power);
-  for (std::int32_t q = 1; q <= shape.power_limits[0]; ++q) {
-    power = narrow(wide(power) * wide(sin_modip));
-    place.sine_power[q] = wide(power);
-  }
-
-  // The powers of c, and cos and sin of m lambda, for the orders 1 and up.
-  float latitude_power = cos_latitude;
-  for (std::size_t m = 1; m < shape.power_limits.size(); ++m) {
-    place.latitude_power[m - 1] = wide(latitude_power);
-    place.cos_order[m - 1] = wide(longitude.cos_order[m - 1]);
-    place.sin_order[m - 1] = wide(longitude.sin_order[m - 1]);
-    latitude_power = narrow(wide(latitude_power) * wide(cos_latitude));
-  }
-  return place;
+  return map_geography_inline(modified_dip, cos_latitude, longitude, shape);
 }
 
 float map_sum(const MapTimeSeries& time, const MapGeography& place) {

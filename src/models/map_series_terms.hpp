@@ -85,7 +85,7 @@ MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harm
 // Given:    universal_time   decimal hours, 0 to 24
 //           shape            the shape of the map
 //           coefficients     the map coefficients U, stride * function_count singles
-// Returns:  the time series of the function_count functions
+// Returns:  the time series of the function_count functions; the entries beyond them 0
 MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
                               std::span<const float> coefficients);
 
@@ -108,9 +108,45 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
                            const MapLongitudeTerms& longitude, const MapShape& shape);
 
 // The same factors with the cosine of the latitude given: cos_latitude is the single nearest
-// to cos(latitude * DEG_TO_RAD), the angle in double precision.
+// to cos(latitude * DEG_TO_RAD), the angle in double precision. The factors beyond the shape's
+// orders and powers are 0.
 MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
                                        const MapLongitudeTerms& longitude, const MapShape& shape);
+
+// The body of map_geography_with_cosine, for a shape known where it is inlined: the loops over
+// the orders and powers are then unrolled. Same arguments and result.
+[[gnu::always_inline]] inline MapGeography map_geography_inline(const float& modified_dip,
+                                                                const float& cos_latitude,
+                                                                const MapLongitudeTerms& longitude,
+                                                                const MapShape& shape) {
+  MapGeography place;
+  place.power_limits = shape.power_limits;
+
+  // The powers of s, each a running product held as a single.
+  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
+  float power = 1.0f;
+  place.sine_power[0] = wide(power);
+  std::size_t q = 1;
+  for (; q <= static_cast<std::size_t>(shape.power_limits[0]); ++q) {
+    power = narrow(wide(power) * wide(sin_modip));
+    place.sine_power[q] = wide(power);
+  }
+  for (; q < place.sine_power.size(); ++q) place.sine_power[q] = 0.0;
+
+  // The powers of c, and cos and sin of m lambda, for the orders 1 and up.
+  float latitude_power = cos_latitude;
+  std::size_t m = 1;
+  for (; m < shape.power_limits.size(); ++m) {
+    place.latitude_power[m - 1] = wide(latitude_power);
+    place.cos_order[m - 1] = wide(longitude.cos_order[m - 1]);
+    place.sin_order[m - 1] = wide(longitude.sin_order[m - 1]);
+    latitude_power = narrow(wide(latitude_power) * wide(cos_latitude));
+  }
+  for (; m <= place.latitude_power.size(); ++m) {
+    place.latitude_power[m - 1] = place.cos_order[m - 1] = place.sin_order[m - 1] = 0.0;
+  }
+  return place;
+}
 
 // Value of the map: the sum of the time series times the geographic factors, in the order of
 // the functions, in double precision, rounded once at the end.
