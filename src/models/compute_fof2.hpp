@@ -84,16 +84,22 @@ inline Fof2Geography fof2_geography(const float& modified_dip, const float& lati
   return map_geography(modified_dip, latitude, longitude, FOF2_MAP);
 }
 
-// The same factors with the cosine of the latitude given, as map_geography_with_cosine.
-inline Fof2Geography fof2_geography_with_cosine(const float& modified_dip,
-                                                const float& cos_latitude,
-                                                const Fof2LongitudeTerms& longitude) {
-  return map_geography_with_cosine(modified_dip, cos_latitude, longitude, FOF2_MAP);
-}
+// The same factors with the cosine of the latitude given, with the bits of
+// map_geography_with_cosine on the foF2 map's shape, which is built in.
+//
+// Given:    modified_dip   modified dip, degrees
+//           cos_latitude   the single nearest to cos(latitude * DEG_TO_RAD)
+//           longitude      fof2_longitude_terms of the place
+Fof2Geography fof2_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
+                                         const Fof2LongitudeTerms& longitude);
 
-// foF2, MHz, not rounded: the sum of the time series times the geographic factors.
-inline float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place) {
-  return map_sum(time, place);
-}
+// foF2, MHz, not rounded: the sum of the time series times the geographic factors, with the
+// bits of map_sum, the same products and additions in the same order. The shape of the foF2
+// map is built in, so that the sum runs straight through, without the loops over the power
+// limits of a shape given as data.
+//
+// Given:    time    fof2_time_series at the universal time
+//           place   fof2_geography of the place (a geography of the foF2 map's shape)
+float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place);
 
 }  // namespace ionpred::detail

@@ -10,18 +10,11 @@
 namespace ionpred::detail {
 
 MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics) {
-  // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
-  const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
-
-  // sin t and cos t, then the angle-sum recurrence.
-  MapHarmonics h{};
-  h.sines[0] = std::sin(wide(time_angle));
-  h.cosines[0] = std::cos(wide(time_angle));
-  for (std::int32_t k = 1; k < harmonics; ++k) {
-    h.cosines[k] = h.cosines[k - 1] * h.cosines[0] - h.sines[k - 1] * h.sines[0];
-    h.sines[k] = h.sines[k - 1] * h.cosines[0] + h.cosines[k - 1] * h.sines[0];
+  // The foF2 map's six harmonics unrolled, any other number by the loop.
+  if (harmonics == MAP_TIME_HARMONICS) {
+    return map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
   }
-  return h;
+  return map_harmonics_inline(universal_time, harmonics);
 }
 
 MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
@@ -31,9 +24,10 @@ MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape
   const std::array<double, MAP_TIME_HARMONICS>& cosines = h.cosines;
 
   // Time series of each geographic function: the daily mean, then harmonic by harmonic the
-  // sine and cosine terms.
-  MapTimeSeries time{};
-  for (std::int32_t i = 0; i < shape.function_count; ++i) {
+  // sine and cosine terms; the entries beyond the shape's functions 0.
+  MapTimeSeries time;
+  std::int32_t i = 0;
+  for (; i < shape.function_count; ++i) {
     const std::span<const float> u =
         coefficients.subspan(static_cast<std::size_t>(shape.stride) * static_cast<std::size_t>(i));
     double d = wide(u[0]);
@@ -42,6 +36,7 @@ MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape
     }
     time.series[i] = d;
   }
+  for (; i < MAP_GEOGRAPHIC_FUNCTIONS; ++i) time.series[i] = 0.0;
   return time;
 }
 
@@ -64,27 +59,7 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
 
 MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
                                        const MapLongitudeTerms& longitude, const MapShape& shape) {
-  MapGeography place{};
-  place.power_limits = shape.power_limits;
-
-  // The powers of s, each a running product held as a single.
-  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
-  float power = 1.0f;
-  place.sine_power[0] = wide(power);
-  for (std::int32_t q = 1; q <= shape.power_limits[0]; ++q) {
-    power = narrow(wide(power) * wide(sin_modip));
-    place.sine_power[q] = wide(power);
-  }
-
-  // The powers of c, and cos and sin of m lambda, for the orders 1 and up.
-  float latitude_power = cos_latitude;
-  for (std::size_t m = 1; m < shape.power_limits.size(); ++m) {
-    place.latitude_power[m - 1] = wide(latitude_power);
-    place.cos_order[m - 1] = wide(longitude.cos_order[m - 1]);
-    place.sin_order[m - 1] = wide(longitude.sin_order[m - 1]);
-    latitude_power = narrow(wide(latitude_power) * wide(cos_latitude));
-  }
-  return place;
+  return map_geography_inline(modified_dip, cos_latitude, longitude, shape);
 }
 
 float map_sum(const MapTimeSeries& time, const MapGeography& place) {

@@ -7,19 +7,23 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "common/constants.hpp"
 #include "common/cpu_features.hpp"
+#include "common/precision.hpp"
 #include "models/map_series.hpp"
 
 namespace ionpred::detail {
 
 // Time series D(i) of the geographic functions at one universal time, double precision;
-// element i - 1 holds function i.
+// element i - 1 holds function i. Aligned to a vector of four, so that the vector loops
+// store and load whole vectors without crossing a cache line.
 struct MapTimeSeries {
-  std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> series;
+  alignas(32) std::array<double, MAP_GEOGRAPHIC_FUNCTIONS> series;
 };
 
 // Cosine and sine of m times a longitude, as singles; element m - 1 holds order m.
@@ -50,7 +54,29 @@ struct MapHarmonics {
 
 // Given:    universal_time   decimal hours, 0 to 24
 //           harmonics        number H of harmonics, at most MAP_TIME_HARMONICS
+// Returns:  the harmonics 1 to H; those above H are 0
 MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics);
+
+// The body of map_harmonics, for the loops that take the harmonics straight into registers:
+// inlined where the number of harmonics is a constant, the recurrence is unrolled and its
+// values are never stored. Same arguments and result as map_harmonics.
+[[gnu::always_inline]] inline MapHarmonics map_harmonics_inline(const float& universal_time,
+                                                                const std::int32_t& harmonics) {
+  // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
+  const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
+
+  // sin t and cos t, then the angle-sum recurrence.
+  MapHarmonics h;
+  h.sines[0] = std::sin(wide(time_angle));
+  h.cosines[0] = std::cos(wide(time_angle));
+  std::int32_t k = 1;
+  for (; k < harmonics; ++k) {
+    h.cosines[k] = h.cosines[k - 1] * h.cosines[0] - h.sines[k - 1] * h.sines[0];
+    h.sines[k] = h.sines[k - 1] * h.cosines[0] + h.cosines[k - 1] * h.sines[0];
+  }
+  for (; k < MAP_TIME_HARMONICS; ++k) h.sines[k] = h.cosines[k] = 0.0;
+  return h;
+}
 
 // Time series of the geographic functions of a map at a universal time: the daily mean, then
 // harmonic by harmonic the sine and cosine terms, on t = (15 UT - 180) deg, the harmonics
@@ -59,7 +85,7 @@ MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harm
 // Given:    universal_time   decimal hours, 0 to 24
 //           shape            the shape of the map
 //           coefficients     the map coefficients U, stride * function_count singles
-// Returns:  the time series of the function_count functions
+// Returns:  the time series of the function_count functions; the entries beyond them 0
 MapTimeSeries map_time_series(const float& universal_time, const MapShape& shape,
                               std::span<const float> coefficients);
 
@@ -82,9 +108,45 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
                            const MapLongitudeTerms& longitude, const MapShape& shape);
 
 // The same factors with the cosine of the latitude given: cos_latitude is the single nearest
-// to cos(latitude * DEG_TO_RAD), the angle in double precision.
+// to cos(latitude * DEG_TO_RAD), the angle in double precision. The factors beyond the shape's
+// orders and powers are 0.
 MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
                                        const MapLongitudeTerms& longitude, const MapShape& shape);
+
+// The body of map_geography_with_cosine, for a shape known where it is inlined: the loops over
+// the orders and powers are then unrolled. Same arguments and result.
+[[gnu::always_inline]] inline MapGeography map_geography_inline(const float& modified_dip,
+                                                                const float& cos_latitude,
+                                                                const MapLongitudeTerms& longitude,
+                                                                const MapShape& shape) {
+  MapGeography place;
+  place.power_limits = shape.power_limits;
+
+  // The powers of s, each a running product held as a single.
+  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
+  float power = 1.0f;
+  place.sine_power[0] = wide(power);
+  std::size_t q = 1;
+  for (; q <= static_cast<std::size_t>(shape.power_limits[0]); ++q) {
+    power = narrow(wide(power) * wide(sin_modip));
+    place.sine_power[q] = wide(power);
+  }
+  for (; q < place.sine_power.size(); ++q) place.sine_power[q] = 0.0;
+
+  // The powers of c, and cos and sin of m lambda, for the orders 1 and up.
+  float latitude_power = cos_latitude;
+  std::size_t m = 1;
+  for (; m < shape.power_limits.size(); ++m) {
+    place.latitude_power[m - 1] = wide(latitude_power);
+    place.cos_order[m - 1] = wide(longitude.cos_order[m - 1]);
+    place.sin_order[m - 1] = wide(longitude.sin_order[m - 1]);
+    latitude_power = narrow(wide(latitude_power) * wide(cos_latitude));
+  }
+  for (; m <= place.latitude_power.size(); ++m) {
+    place.latitude_power[m - 1] = place.cos_order[m - 1] = place.sin_order[m - 1] = 0.0;
+  }
+  return place;
+}
 
 // Value of the map: the sum of the time series times the geographic factors, in the order of
 // the functions, in double precision, rounded once at the end.

@@ -21,50 +21,12 @@ std::vector<VectorBuild> builds() {
   return {VectorBuild::kBaseline};
 }
 
-// 25 maps of random coefficients, each with 16 times through the day, and 500 random places
-// per map; each place sums a block of eight of the times: 100 000 sums, in each build of the
-// loop.
-TEST(MapSums, SideBySideEqualsOneByOne) {
-  std::mt19937 generator(76u);
-  std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
-      modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
-  int differences = 0, sums = 0;
-  for (int map_number = 0; map_number < 25; ++map_number) {
-    MapCoefficientArray map{};
-    for (float& u : map) u = coefficient(generator);
-    std::array<Fof2TimeSeries, 16> series;
-    for (Fof2TimeSeries& s : series) s = fof2_time_series(map, hours(generator));
-    for (int k = 0; k < 500; ++k) {
-      const float lon = longitude(generator);
-      const Fof2Geography place =
-          fof2_geography(modip(generator), latitude(generator), fof2_longitude_terms(lon));
-      std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
-      for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) block[t] = &series[(k + 3 * t) % 16];
-      for (const VectorBuild build : builds()) {
-        std::array<float, MAP_SUM_TIMES> got;
-        map_sums(map_series_block(block), place, got, build);
-        for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t, ++sums) {
-          const float want = fof2_at(*block[t], place);
-          if (std::bit_cast<std::uint32_t>(got[t]) == std::bit_cast<std::uint32_t>(want)) {
-            continue;
-          }
-          if (++differences <= 5) {
-            ADD_FAILURE() << std::hexfloat << "map " << map_number << " place " << k << " time "
-                          << t << " build " << static_cast<int>(build) << ": " << got[t] << " / "
-                          << want;
-          }
-        }
-      }
-    }
-  }
-  EXPECT_EQ(differences, 0) << "of " << sums;
-}
-
 // The sum written out position by position, as the map defines it: D(1), then D(q + 1) s^q,
 // then for each order m the pairs D(n) c^m cos(m lambda) s^q and D(n + 1) c^m sin(m lambda)
-// s^q, every factor a single, every product formed left to right in double precision.
-float sum_by_positions(const Fof2TimeSeries& d, float modified_dip, float latitude,
-                       float longitude) {
+// s^q, every factor a single, every product formed left to right in double precision; the
+// sum before it is rounded to a single.
+double unrounded_sum_by_positions(const Fof2TimeSeries& d, float modified_dip, float latitude,
+                                  float longitude) {
   const auto wide = [](float x) { return static_cast<double>(x); };
   const float s = static_cast<float>(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
   const float c = static_cast<float>(std::cos(wide(latitude) * wide(DEG_TO_RAD)));
@@ -87,32 +49,117 @@ float sum_by_positions(const Fof2TimeSeries& d, float modified_dip, float latitu
     c_m = static_cast<float>(wide(c_m) * wide(c));
   }
   EXPECT_EQ(n, MAP_GEOGRAPHIC_FUNCTIONS);
-  return static_cast<float>(sum);
+  return sum;
+}
+
+float sum_by_positions(const Fof2TimeSeries& d, float modified_dip, float latitude,
+                       float longitude) {
+  return static_cast<float>(unrounded_sum_by_positions(d, modified_dip, latitude, longitude));
+}
+
+// How the time series of a case are made.
+enum class SeriesKind { kFromMaps, kCancelling };
+struct SeriesCase {
+  SeriesKind kind;
+  const char* what;
+};
+
+constexpr SeriesCase kSeriesCases[] = {
+    {SeriesKind::kFromMaps, "the series of random maps at random times"},
+    // A sum of map values rounded to a single hides most roundings of its double precision
+    // terms; here the value is what the roundings leave, so one taken out of order shows.
+    {SeriesKind::kCancelling, "random series up to 1e6 whose first term takes away the others"},
+};
+
+// 25 maps of random coefficients, each with 16 times through the day, and 500 random places
+// per map; each place sums a block of eight of the times: 100 000 sums of each kind of
+// series, in each build of the loop. Cancelling series are drawn for each place.
+TEST(MapSums, SideBySideEqualsOneByOne) {
+  for (const SeriesCase& c : kSeriesCases) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 generator(76u);
+    std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
+        modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
+    std::uniform_real_distribution<double> term(-1e6, 1e6);
+    int differences = 0, sums = 0;
+    for (int map_number = 0; map_number < 25; ++map_number) {
+      MapCoefficientArray map{};
+      for (float& u : map) u = coefficient(generator);
+      std::array<Fof2TimeSeries, 16> series;
+      for (Fof2TimeSeries& s : series) s = fof2_time_series(map, hours(generator));
+      for (int k = 0; k < 500; ++k) {
+        const float m = modip(generator), lat = latitude(generator), lon = longitude(generator);
+        const Fof2Geography place = fof2_geography(m, lat, fof2_longitude_terms(lon));
+        std::array<Fof2TimeSeries, MAP_SUM_TIMES> cancelling{};
+        std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
+        for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) {
+          block[t] = &series[(k + 3 * t) % 16];
+          if (c.kind == SeriesKind::kCancelling) {
+            Fof2TimeSeries& d = cancelling[t];
+            for (std::size_t i = 1; i < d.series.size(); ++i) d.series[i] = term(generator);
+            d.series[0] = -unrounded_sum_by_positions(d, m, lat, lon);
+            block[t] = &d;
+          }
+        }
+        for (const VectorBuild build : builds()) {
+          std::array<float, MAP_SUM_TIMES> got;
+          map_sums(map_series_block(block), place, got, build);
+          for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t, ++sums) {
+            const float want = fof2_at(*block[t], place);
+            if (std::bit_cast<std::uint32_t>(got[t]) == std::bit_cast<std::uint32_t>(want)) {
+              continue;
+            }
+            if (++differences <= 5) {
+              ADD_FAILURE() << std::hexfloat << "map " << map_number << " place " << k << " time "
+                            << t << " build " << static_cast<int>(build) << ": " << got[t] << " / "
+                            << want;
+            }
+          }
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0) << "of " << sums;
+  }
 }
 
 // The factors kept once each and the sum over them, against the sum by positions: 100 000
-// random places, times and maps.
+// random places with each kind of series; the foF2 map's own factors and sum, with its shape
+// built in, and the plain ones on the shape as data.
 TEST(MapSums, FactorsKeptOnceEqualTheSumByPositions) {
-  std::mt19937 generator(1976u);
-  std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
-      modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
-  int differences = 0;
-  MapCoefficientArray map{};
-  for (int k = 0; k < 100000; ++k) {
-    if (k % 1000 == 0) {
-      for (float& u : map) u = coefficient(generator);
+  for (const SeriesCase& c : kSeriesCases) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 generator(1976u);
+    std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
+        modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
+    std::uniform_real_distribution<double> term(-1e6, 1e6);
+    int differences = 0;
+    MapCoefficientArray map{};
+    for (int k = 0; k < 100000; ++k) {
+      if (k % 1000 == 0) {
+        for (float& u : map) u = coefficient(generator);
+      }
+      const float m = modip(generator), lat = latitude(generator), lon = longitude(generator);
+      Fof2TimeSeries series{};
+      if (c.kind == SeriesKind::kFromMaps) {
+        series = fof2_time_series(map, hours(generator));
+      } else {
+        for (std::size_t i = 1; i < series.series.size(); ++i) series.series[i] = term(generator);
+        series.series[0] = -unrounded_sum_by_positions(series, m, lat, lon);
+      }
+      const Fof2LongitudeTerms lon_terms = fof2_longitude_terms(lon);
+      const float cos_lat = static_cast<float>(std::cos(static_cast<double>(lat) * DEG_TO_RAD));
+      const float fof2 = fof2_at(series, fof2_geography_with_cosine(m, cos_lat, lon_terms));
+      const float plain = map_sum(series, map_geography(m, lat, lon_terms, FOF2_MAP));
+      const float want = sum_by_positions(series, m, lat, lon);
+      const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+      if (bits(fof2) == bits(want) && bits(plain) == bits(want)) continue;
+      if (++differences <= 5) {
+        ADD_FAILURE() << std::hexfloat << "at " << m << " " << lat << " " << lon << ": foF2 map "
+                      << fof2 << ", plain " << plain << " / " << want;
+      }
     }
-    const Fof2TimeSeries series = fof2_time_series(map, hours(generator));
-    const float m = modip(generator), lat = latitude(generator), lon = longitude(generator);
-    const float got = fof2_at(series, fof2_geography(m, lat, fof2_longitude_terms(lon)));
-    const float want = sum_by_positions(series, m, lat, lon);
-    if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want)) continue;
-    if (++differences <= 5) {
-      ADD_FAILURE() << std::hexfloat << "at " << m << " " << lat << " " << lon << ": " << got
-                    << " / " << want;
-    }
+    EXPECT_EQ(differences, 0);
   }
-  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
