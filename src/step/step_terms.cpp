@@ -11,8 +11,8 @@ namespace ionpred::detail {
 
 namespace {
 
-constexpr float kHoursPerDay = 24.0f;    // for the local-time wrap
-constexpr float kSunspotCap = 150.0f;    // cap of R for the foF2 coefficients
+constexpr float kHoursPerDay = 24.0f;  // for the local-time wrap
+constexpr float kSunspotCap = 150.0f;  // cap of R for the foF2 coefficients
 
 }  // namespace
 
@@ -44,17 +44,6 @@ float solar_flux_index(const float& sunspot_number) {
   // F = 63.75 + R (0.728 + 0.00089 R).
   const double r = wide(sunspot_number);
   return narrow(63.75 + r * (wide(0.728f) + wide(0.00089f) * r));
-}
-
-bool is_night(const float& local_time, const float& sunrise, const float& sunset) {
-  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) return sunrise < 0.0f;
-  if (sunrise > sunset) return sunset < local_time && local_time < sunrise;
-  return local_time > sunset || local_time < sunrise;
-}
-
-float reported_fof1(const float& model_fof1, const float& foe) {
-  const double rounded = round_to_thousandth(model_fof1);
-  return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
 }
 
 PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude) {

@@ -7,9 +7,12 @@
 // all the points that share it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/constants.hpp"
+#include "common/output_rounding.hpp"
+#include "common/precision.hpp"
 #include "geometry/field_dip.hpp"
 #include "geometry/solar_terms.hpp"
 #include "models/compute_fof2.hpp"
@@ -126,7 +129,11 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
 // Night flag of a local time against the day's sunrise and sunset: true at night. A sentinel
 // sunrise decides alone (SUN_NEVER_RISES: night); daylight may span local midnight; a local
 // time equal to sunrise or sunset counts as day.
-bool is_night(const float& local_time, const float& sunrise, const float& sunset);
+inline bool is_night(const float& local_time, const float& sunrise, const float& sunset) {
+  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) return sunrise < 0.0f;
+  if (sunrise > sunset) return sunset < local_time && local_time < sunrise;
+  return local_time > sunset || local_time < sunrise;
+}
 
 // Local mean time of a universal time at a longitude, brought into [0, 24) by one addition or
 // one subtraction of 24.
@@ -134,7 +141,10 @@ float local_time_of(const float& universal_time, const float& longitude);
 
 // foF1 as reported: the model value rounded to 0.001 MHz when that rounded value, before it
 // is narrowed to a single, lies above the stored foE; NO_F1_VALUE otherwise.
-float reported_fof1(const float& model_fof1, const float& foe);
+inline float reported_fof1(const float& model_fof1, const float& foe) {
+  const double rounded = round_to_thousandth(model_fof1);
+  return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
+}
 
 // Decimal universal time of hour, minute and second.
 float decimal_universal_time(const std::int16_t& hour, const std::int16_t& minute,
