@@ -1,5 +1,7 @@
 #include "step/step_terms.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/constants.hpp"
@@ -136,6 +138,92 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
   // The F2 layer.
   values.fof2 = round_output(map_fof2);
   return values;
+}
+
+namespace {
+
+// steps_with_fof2 on one run of at most STEP_RUN_TIMES times. Built twice, for the baseline
+// instruction set and for AVX2 (which rounds to a whole number in one instruction where the
+// baseline takes several), and chosen at run time: both run the same IEEE operations in the
+// same order and make the same libm calls, so they give the same bits.
+[[gnu::always_inline]] inline void run_of_steps(const PlaceTerms& place, const TimeTerms* times,
+                                                const float* map_fof2, std::size_t count,
+                                                StepValues* values) {
+  // The value of the current stage of each step, the zenith angles, and the steps at which
+  // the F1 layer is there.
+  std::array<double, STEP_RUN_TIMES> stage;
+  std::array<float, STEP_RUN_TIMES> zenith_angle;
+  std::array<std::uint8_t, STEP_RUN_TIMES> fof1_steps;
+  static_assert(STEP_RUN_TIMES <= 256, "a step of a run fits in a byte");
+
+  // The sun at each step.
+  for (std::size_t k = 0; k < count; ++k) {
+    stage[k] = solar_zenith_cosine(times[k].sun, place.latitude);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    zenith_angle[k] = solar_zenith_of_arccosine(std::acos(stage[k]));
+  }
+
+  // The E layer: the limiter's exponential and logarithm, the step factor, the root.
+  for (std::size_t k = 0; k < count; ++k) {
+    stage[k] = std::exp(foe_limiter_exponent(zenith_angle[k]));
+  }
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(foe_limiter_log_argument(stage[k]));
+  for (std::size_t k = 0; k < count; ++k) {
+    stage[k] = std::cos(foe_step_cosine_argument(zenith_angle[k], stage[k]));
+  }
+  const double step_exponent = wide(place.foe.step_exponent);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::pow(stage[k], step_exponent);
+  for (std::size_t k = 0; k < count; ++k) {
+    values[k].foe = round_output(foe_of_product(place.foe, foe_product(place.foe, stage[k])));
+  }
+
+  // The F1 layer by day: none at night, 0.0 where it is not there, fs cos(chi)^n where it is.
+  std::size_t present = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    values[k].fof1 = NO_F1_VALUE;
+    if (is_night(times[k].local_time, place.sunrise, place.sunset)) continue;
+    if (fof1_present(place.fof1, zenith_angle[k])) {
+      fof1_steps[present++] = static_cast<std::uint8_t>(k);
+    } else {
+      values[k].fof1 = reported_fof1(0.0f, values[k].foe);
+    }
+  }
+  for (std::size_t n = 0; n < present; ++n) {
+    stage[n] = std::cos(fof1_cosine_argument(zenith_angle[fof1_steps[n]]));
+  }
+  const double fof1_exponent = wide(place.fof1.exponent);
+  for (std::size_t n = 0; n < present; ++n) stage[n] = std::pow(stage[n], fof1_exponent);
+  for (std::size_t n = 0; n < present; ++n) {
+    StepValues& step = values[fof1_steps[n]];
+    step.fof1 = reported_fof1(fof1_of_power(place.fof1, stage[n]), step.foe);
+  }
+
+  // The F2 layer.
+  for (std::size_t k = 0; k < count; ++k) values[k].fof2 = round_output(map_fof2[k]);
+}
+
+void run_of_steps_baseline(const PlaceTerms& place, const TimeTerms* times, const float* map_fof2,
+                           std::size_t count, StepValues* values) {
+  run_of_steps(place, times, map_fof2, count, values);
+}
+
+IONPRED_TARGET_AVX2 void run_of_steps_avx2(const PlaceTerms& place, const TimeTerms* times,
+                                           const float* map_fof2, std::size_t count,
+                                           StepValues* values) {
+  run_of_steps(place, times, map_fof2, count, values);
+}
+
+}  // namespace
+
+void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
+                     std::span<const float> map_fof2, std::span<StepValues> values,
+                     VectorBuild build) {
+  const auto run = build == VectorBuild::kAvx2 ? run_of_steps_avx2 : run_of_steps_baseline;
+  for (std::size_t first = 0; first < times.size(); first += STEP_RUN_TIMES) {
+    const std::size_t count = std::min(STEP_RUN_TIMES, times.size() - first);
+    run(place, times.data() + first, map_fof2.data() + first, count, values.data() + first);
+  }
 }
 
 }  // namespace ionpred::detail

@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
 #include "geometry/field_dip.hpp"
@@ -125,6 +128,24 @@ StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2Tim
 // Given:    place, time   as for step_at
 //           map_fof2      fof2_at of the step's time series and the place's factors, MHz
 StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2);
+
+// The steps of one place at many times of a day, each with the value of the foF2 map already
+// worked out: step_with_fof2 at every time, with each libm function called over the times in
+// turn (in runs of up to STEP_RUN_TIMES), so that a call need not wait for the one before it.
+// The calls and their arguments are those of step_with_fof2 at each time, and so are the
+// results.
+//
+// Given:    place      place_terms of the place and day
+//           times      time_terms of the times at the place's longitude
+//           map_fof2   fof2_at at each of the times, MHz
+//           build      the build of the loops to run (both give the same bits)
+// Returns:  values     the steps, one for each time (the three spans of the same size)
+void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
+                     std::span<const float> map_fof2, std::span<StepValues> values,
+                     VectorBuild build = best_vector_build());
+
+// Number of times of a run of steps_with_fof2.
+inline constexpr std::size_t STEP_RUN_TIMES = 32;
 
 // Night flag of a local time against the day's sunrise and sunset: true at night. A sentinel
 // sunrise decides alone (SUN_NEVER_RISES: night); daylight may span local midnight; a local
