@@ -149,10 +149,11 @@ namespace {
 [[gnu::always_inline]] inline void run_of_steps(const PlaceTerms& place, const TimeTerms* times,
                                                 const float* map_fof2, std::size_t count,
                                                 StepValues* values) {
-  // The value of the current stage of each step, the zenith angles, and the steps at which
-  // the F1 layer is there.
+  // The value of the current stage of each step, the zenith angles, the frequencies, and the
+  // steps at which the F1 layer is there. The loops without a libm call run on whole arrays,
+  // so that they may run several steps in one instruction.
   std::array<double, STEP_RUN_TIMES> stage;
-  std::array<float, STEP_RUN_TIMES> zenith_angle;
+  std::array<float, STEP_RUN_TIMES> zenith_angle, foe, fof1, fof2;
   std::array<std::uint8_t, STEP_RUN_TIMES> fof1_steps;
   static_assert(STEP_RUN_TIMES <= 256, "a step of a run fits in a byte");
 
@@ -160,33 +161,33 @@ namespace {
   for (std::size_t k = 0; k < count; ++k) {
     stage[k] = solar_zenith_cosine(times[k].sun, place.latitude);
   }
-  for (std::size_t k = 0; k < count; ++k) {
-    zenith_angle[k] = solar_zenith_of_arccosine(std::acos(stage[k]));
-  }
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
 
   // The E layer: the limiter's exponential and logarithm, the step factor, the root.
+  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_exponent(zenith_angle[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::exp(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_log_argument(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(stage[k]);
   for (std::size_t k = 0; k < count; ++k) {
-    stage[k] = std::exp(foe_limiter_exponent(zenith_angle[k]));
+    stage[k] = foe_step_cosine_argument(zenith_angle[k], stage[k]);
   }
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(foe_limiter_log_argument(stage[k]));
-  for (std::size_t k = 0; k < count; ++k) {
-    stage[k] = std::cos(foe_step_cosine_argument(zenith_angle[k], stage[k]));
-  }
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::cos(stage[k]);
   const double step_exponent = wide(place.foe.step_exponent);
   for (std::size_t k = 0; k < count; ++k) stage[k] = std::pow(stage[k], step_exponent);
-  for (std::size_t k = 0; k < count; ++k) {
-    values[k].foe = round_output(foe_of_product(place.foe, foe_product(place.foe, stage[k])));
-  }
+  for (std::size_t k = 0; k < count; ++k) foe[k] = foe_product(place.foe, stage[k]);
+  for (std::size_t k = 0; k < count; ++k) foe[k] = foe_of_product(place.foe, foe[k]);
+  for (std::size_t k = 0; k < count; ++k) foe[k] = round_output(foe[k]);
 
   // The F1 layer by day: none at night, 0.0 where it is not there, fs cos(chi)^n where it is.
   std::size_t present = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    values[k].fof1 = NO_F1_VALUE;
+    fof1[k] = NO_F1_VALUE;
     if (is_night(times[k].local_time, place.sunrise, place.sunset)) continue;
     if (fof1_present(place.fof1, zenith_angle[k])) {
       fof1_steps[present++] = static_cast<std::uint8_t>(k);
     } else {
-      values[k].fof1 = reported_fof1(0.0f, values[k].foe);
+      fof1[k] = reported_fof1(0.0f, foe[k]);
     }
   }
   for (std::size_t n = 0; n < present; ++n) {
@@ -195,12 +196,13 @@ namespace {
   const double fof1_exponent = wide(place.fof1.exponent);
   for (std::size_t n = 0; n < present; ++n) stage[n] = std::pow(stage[n], fof1_exponent);
   for (std::size_t n = 0; n < present; ++n) {
-    StepValues& step = values[fof1_steps[n]];
-    step.fof1 = reported_fof1(fof1_of_power(place.fof1, stage[n]), step.foe);
+    const std::size_t k = fof1_steps[n];
+    fof1[k] = reported_fof1(fof1_of_power(place.fof1, stage[n]), foe[k]);
   }
 
-  // The F2 layer.
-  for (std::size_t k = 0; k < count; ++k) values[k].fof2 = round_output(map_fof2[k]);
+  // The F2 layer, and the three together.
+  for (std::size_t k = 0; k < count; ++k) fof2[k] = round_output(map_fof2[k]);
+  for (std::size_t k = 0; k < count; ++k) values[k] = {foe[k], fof1[k], fof2[k]};
 }
 
 void run_of_steps_baseline(const PlaceTerms& place, const TimeTerms* times, const float* map_fof2,
