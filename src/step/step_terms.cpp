@@ -143,9 +143,10 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
 namespace {
 
 // steps_with_fof2 on one run of at most STEP_RUN_TIMES times. Built twice, for the baseline
-// instruction set and for AVX2 (which rounds to a whole number in one instruction where the
-// baseline takes several), and chosen at run time: both run the same IEEE operations in the
-// same order and make the same libm calls, so they give the same bits.
+// instruction set and for AVX2 (which runs four steps of an array loop in one instruction where
+// the baseline runs two, and rounds to a whole number in one instruction where the baseline
+// takes several), and chosen at run time: both run the same IEEE operations step by step and
+// make the same libm calls, so they give the same bits.
 [[gnu::always_inline]] inline void run_of_steps(const PlaceTerms& place, const TimeTerms* times,
                                                 const float* map_fof2, std::size_t count,
                                                 StepValues* values) {

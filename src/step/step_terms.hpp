@@ -138,7 +138,8 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
 // Given:    place      place_terms of the place and day
 //           times      time_terms of the times at the place's longitude
 //           map_fof2   fof2_at at each of the times, MHz
-//           build      the build of the loops to run (both give the same bits)
+//           build      the build of the loops to run, one that the processor runs (both
+//                      give the same bits)
 // Returns:  values     the steps, one for each time (the three spans of the same size)
 void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
