@@ -277,6 +277,34 @@ void BM_GlobalGridPath(benchmark::State& state) {
   }
   state.SetItemsProcessed(points);
 }
+
+// The libm calls of one run of the grid path on one thread alone, with the same arguments:
+// recorded from one run (the same work as a repetition of BM_GlobalGridPath, the predictor
+// made anew), then replayed function by function. Items are the grid's points, so that the
+// time per item is the least that a point of the grid can take on one thread.
+void BM_GlobalGridLibmFloor(benchmark::State& state) {
+  struct Recorded {
+    ionpred::bench::LibmCalls calls;
+    std::size_t points = 0;
+  };
+  static const Recorded recorded = [] {
+    const ionpred::GridPlaces places = global_grid();
+    const std::vector<ionpred::UniversalTime> times = hourly();
+    ionpred::RunOptions options;
+    options.threads = 1;
+    Recorded r;
+    const ionpred::bench::LibmRecording recording(r.calls);
+    ionpred::Predictor predictor(kDemo);
+    r.points = predictor.grid({1990, 172, 100.0, times, places}, options).size();
+    return r;
+  }();
+  for (auto _ : state) benchmark::DoNotOptimize(ionpred::bench::replay(recorded.calls));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(recorded.points));
+  state.counters["calls_per_point"] =
+      static_cast<double>(recorded.calls.count()) / static_cast<double>(recorded.points);
+}
+BENCHMARK(BM_GlobalGridLibmFloor)->Unit(benchmark::kMillisecond);
+
 // Independent points through points() on one thread: 100 000 random places and times, in
 // one month (range 0 = 0) or with every point in the next month of the last (range 0 = 1), so
 // that the months and their interpolations alternate from point to point.

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs ionpred_bench and prints the ratios that matter, from the medians of the repetitions of
 one run: the random step against the least time of its libm calls, a day's row against the
-random step, the grid path against the per-point driver and two threads against one.
+random step, the grid path against the per-point driver and against the least time of its libm
+calls, the speed-up over the per-point driver that this least time allows, and two threads
+against one.
 
     bench/ratios.py build/bench/ionpred_bench [--repetitions N] [extra benchmark options]
 """
@@ -44,6 +46,10 @@ def main():
     ratio("day row (driver) vs random step (speed-up)", "BM_RandomStep", "BM_DayRow")
     ratio("grid 1 thread / per-point loop (speed-up)", "BM_GlobalGridPerPointDriver/real_time",
           "BM_GlobalGridPath/threads:1/real_time")
+    ratio("grid 1 thread / its libm floor (time)", "BM_GlobalGridPath/threads:1/real_time",
+          "BM_GlobalGridLibmFloor")
+    ratio("per-point loop / grid libm floor (best speed-up)",
+          "BM_GlobalGridPerPointDriver/real_time", "BM_GlobalGridLibmFloor")
     ratio("grid 2 threads / 1 thread (speed-up)", "BM_GlobalGridPath/threads:1/real_time",
           "BM_GlobalGridPath/threads:2/real_time")
 

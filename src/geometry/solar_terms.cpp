@@ -45,18 +45,6 @@ constexpr float kHorizonZenith = 90.83f;          // zenith angle of sunrise and
 constexpr float kSecantOfRightAngle = 999999.0f;  // secant taken when the cosine is exactly 0
 constexpr float kPoleLatitude = 90.0f;            // degrees
 
-// Products of the declination and latitude terms, as singles.
-struct DeclinationLatitudeProducts {
-  float a;  // sin(declination) sin(latitude)
-  float b;  // cos(declination) cos(latitude)
-};
-
-DeclinationLatitudeProducts products(const SolarTimeTerms& time,
-                                     const SolarLatitudeTerms& latitude) {
-  return {static_cast<float>(time.sin_declination * latitude.sin_latitude),
-          static_cast<float>(time.cos_declination * latitude.cos_latitude)};
-}
-
 }  // namespace
 
 SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
@@ -123,19 +111,10 @@ SolarLatitudeTerms solar_latitude_terms(const float& latitude) {
   return {std::sin(phi_r), std::cos(phi_r)};
 }
 
-float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
-  // Zenith angle, its cosine clamped against rounding past +-1.
-  const DeclinationLatitudeProducts p = products(time, latitude);
-  float c =
-      static_cast<float>(time.cos_hour_angle * static_cast<double>(p.b) + static_cast<double>(p.a));
-  c = static_cast<float>(unit_clamp(static_cast<double>(c)));
-  return static_cast<float>(std::acos(static_cast<double>(c)) / static_cast<double>(DEG_TO_RAD));
-}
-
 void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude, float& sunrise,
                      float& sunset) {
   // Cosine of the half-day hour angle and its secant.
-  const DeclinationLatitudeProducts p = products(time, latitude);
+  const DeclinationLatitudeProducts p = declination_latitude_products(time, latitude);
   const float q = static_cast<float>(
       (std::cos(static_cast<double>(kHorizonZenith) * static_cast<double>(DEG_TO_RAD)) -
        static_cast<double>(p.a)) /

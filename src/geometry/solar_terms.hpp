@@ -5,7 +5,12 @@
 // its latitudes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#include "common/constants.hpp"
+#include "common/precision.hpp"
+#include "common/unit_clamp.hpp"
 
 namespace ionpred::detail {
 
@@ -43,12 +48,48 @@ SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& loc
 // Given:    latitude   geographic latitude, degrees (north positive)
 SolarLatitudeTerms solar_latitude_terms(const float& latitude);
 
+// Products of the declination and latitude terms, as singles.
+struct DeclinationLatitudeProducts {
+  float a;  // sin(declination) sin(latitude)
+  float b;  // cos(declination) cos(latitude)
+};
+
+// Given:    time, latitude   the two sets of terms
+inline DeclinationLatitudeProducts declination_latitude_products(
+    const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
+  return {narrow(time.sin_declination * latitude.sin_latitude),
+          narrow(time.cos_declination * latitude.cos_latitude)};
+}
+
+// The cosine of the zenith angle of the sun at the time and place of the two sets of terms,
+// stored as a single and clamped against rounding past +-1: the argument of the arccosine of
+// solar_zenith_angle.
+//
+// Given:    time, latitude   the two sets of terms
+inline double solar_zenith_cosine(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
+  const DeclinationLatitudeProducts p = declination_latitude_products(time, latitude);
+  float c = narrow(time.cos_hour_angle * wide(p.b) + wide(p.a));
+  c = narrow(unit_clamp(wide(c)));
+  return wide(c);
+}
+
+// The zenith angle from the arccosine of solar_zenith_cosine.
+//
+// Given:    arccosine   radians
+// Returns:  zenith angle, degrees (0 to 180)
+inline float solar_zenith_of_arccosine(const double& arccosine) {
+  return narrow(arccosine / wide(DEG_TO_RAD));
+}
+
 // Zenith angle of the sun at the time and place of the two sets of terms, its cosine clamped
-// against rounding past +-1.
+// against rounding past +-1. A caller that makes the arccosines of many angles side by side
+// takes the two steps above; this is the two one after the other.
 //
 // Given:    time, latitude   the two sets of terms
 // Returns:  zenith angle, degrees (0 to 180)
-float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude);
+inline float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
+  return solar_zenith_of_arccosine(std::acos(solar_zenith_cosine(time, latitude)));
+}
 
 // Sunrise and sunset of the day of the time terms at the latitude, where the sun stands at a
 // zenith angle of 90.83 degrees.

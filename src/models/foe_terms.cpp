@@ -33,16 +33,10 @@ constexpr float kLatitudeSplitP = 12.0f;  // latitudes above this take the high-
 constexpr float kExponentHigh = 1.2f;     // p above the split
 constexpr float kExponentLow = 1.31f;     // p at the split or below
 
-// Zenith-angle limiter: chi - 3 ln(1 + exp((chi - 89.98) / 3)).
-constexpr float kLimiterCentre = 89.98f;  // angle that the limited angle tends to, deg
-constexpr float kLimiterWidth = 3.0f;     // width of the transition, deg
-
 // Night-time floor of the product: x * x with x = 0.121 + 0.0015 (F - 60).
 constexpr float kFloorBase = 0.121f;    // x at F = 60
 constexpr float kFloorSlope = 0.0015f;  // change of x per unit of flux
 constexpr float kFloorFlux = 60.0f;     // flux at which x is 0.121
-
-constexpr float kRootPower = 0.25f;  // foE is the fourth root of the product
 
 }  // namespace
 
@@ -103,34 +97,6 @@ FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith
   return {static_cast<double>(activity_factor) * static_cast<double>(noon_factor) *
               static_cast<double>(latitude_factor),
           step_exponent, product_floor};
-}
-
-float foe_at(const FoeTerms& terms, const float& zenith_angle) {
-  // Step factor, on a zenith angle limited smoothly below 89.98 deg so that its cosine stays
-  // positive at night.
-  const float limited_angle =
-      static_cast<float>(static_cast<double>(zenith_angle) -
-                         static_cast<double>(kLimiterWidth) *
-                             std::log(1.0 + std::exp((static_cast<double>(zenith_angle) -
-                                                      static_cast<double>(kLimiterCentre)) /
-                                                     static_cast<double>(kLimiterWidth))));
-  const float step_factor = static_cast<float>(
-      std::pow(std::cos(static_cast<double>(limited_angle) * static_cast<double>(DEG_TO_RAD)),
-               static_cast<double>(terms.step_exponent)));
-
-  // The product; foE is its fourth root, or that of the night-time floor.
-  const float product =
-      static_cast<float>(terms.leading_product * static_cast<double>(step_factor));
-  if (product < terms.product_floor) {
-    if (!terms.floor_foe_known) {
-      terms.floor_foe = static_cast<float>(
-          std::pow(static_cast<double>(terms.product_floor), static_cast<double>(kRootPower)));
-      terms.floor_foe_known = true;
-    }
-    return terms.floor_foe;
-  }
-  return static_cast<float>(
-      std::pow(static_cast<double>(product), static_cast<double>(kRootPower)));
 }
 
 }  // namespace ionpred::detail

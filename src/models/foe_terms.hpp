@@ -3,6 +3,11 @@
 // points shares the terms of one place across all its times.
 #pragma once
 
+#include <cmath>
+
+#include "common/constants.hpp"
+#include "common/precision.hpp"
+
 namespace ionpred::detail {
 
 // Terms of foE fixed by the solar activity, the noon zenith angle and the latitude.
@@ -42,12 +47,81 @@ FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
 FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
                                const float& latitude_magnitude, const float& cos_latitude);
 
+// Zenith-angle limiter of the step factor: chi - 3 ln(1 + exp((chi - 89.98) / 3)).
+inline constexpr float FOE_LIMITER_CENTRE = 89.98f;  // angle the limited angle tends to, deg
+inline constexpr float FOE_LIMITER_WIDTH = 3.0f;     // width of the transition, deg
+
+// foE is the fourth root of the product of the place terms and the step factor.
+inline constexpr float FOE_ROOT_POWER = 0.25f;
+
+// The steps of foe_at between its libm calls, for a caller that makes the calls of many zenith
+// angles side by side; foe_at is these steps one after the other, so the two give the same
+// bits. In order:
+//   e = exp(foe_limiter_exponent(chi))
+//   l = log(foe_limiter_log_argument(e))
+//   c = cos(foe_step_cosine_argument(chi, l))
+//   p = pow(c, wide(terms.step_exponent))
+//   foE = foe_of_product(terms, foe_product(terms, p))
+
+// Given:    zenith_angle   solar zenith angle of the step, degrees
+// Returns:  (chi - 89.98) / 3, the argument of the limiter's exponential
+inline double foe_limiter_exponent(const float& zenith_angle) {
+  return (wide(zenith_angle) - wide(FOE_LIMITER_CENTRE)) / wide(FOE_LIMITER_WIDTH);
+}
+
+// Given:    exponential   exp of foe_limiter_exponent
+// Returns:  1 + exponential, the argument of the limiter's logarithm
+inline double foe_limiter_log_argument(const double& exponential) {
+  return 1.0 + exponential;
+}
+
+// Given:    zenith_angle   solar zenith angle of the step, degrees
+//           limiter_log    log of foe_limiter_log_argument
+// Returns:  the limited angle chi - 3 limiter_log, stored as a single, in radians: the argument
+//           of the cosine of the step factor
+inline double foe_step_cosine_argument(const float& zenith_angle, const double& limiter_log) {
+  const float limited_angle = narrow(wide(zenith_angle) - wide(FOE_LIMITER_WIDTH) * limiter_log);
+  return wide(limited_angle) * wide(DEG_TO_RAD);
+}
+
+// Given:    terms        from foe_terms
+//           step_power   pow of the step cosine to the step exponent
+// Returns:  the product of the place terms and the step factor (step_power as a single)
+inline float foe_product(const FoeTerms& terms, const double& step_power) {
+  const float step_factor = narrow(step_power);
+  return narrow(terms.leading_product * wide(step_factor));
+}
+
+// foE of a product: its fourth root, or that of the night-time floor when the product lies
+// below it (the floor's root worked out once per set of terms).
+//
+// Given:    terms     from foe_terms
+//           product   from foe_product
+// Returns:  foE, MHz, not rounded
+inline float foe_of_product(const FoeTerms& terms, const float& product) {
+  if (product < terms.product_floor) {
+    if (!terms.floor_foe_known) {
+      terms.floor_foe = narrow(std::pow(wide(terms.product_floor), wide(FOE_ROOT_POWER)));
+      terms.floor_foe_known = true;
+    }
+    return terms.floor_foe;
+  }
+  return narrow(std::pow(wide(product), wide(FOE_ROOT_POWER)));
+}
+
 // foE at the zenith angle of a step: the step factor on a zenith angle limited smoothly below
-// 89.98 degrees, the product with the place terms held up by the floor, its fourth root.
+// 89.98 degrees, so that its cosine stays positive at night, the product with the place terms
+// held up by the floor, its fourth root.
 //
 // Given:    terms          from foe_terms
 //           zenith_angle   solar zenith angle of the step, degrees (0 to 180)
 // Returns:  foE, MHz, not rounded
-float foe_at(const FoeTerms& terms, const float& zenith_angle);
+inline float foe_at(const FoeTerms& terms, const float& zenith_angle) {
+  const double limiter_log =
+      std::log(foe_limiter_log_argument(std::exp(foe_limiter_exponent(zenith_angle))));
+  const double step_power = std::pow(std::cos(foe_step_cosine_argument(zenith_angle, limiter_log)),
+                                     wide(terms.step_exponent));
+  return foe_of_product(terms, foe_product(terms, step_power));
+}
 
 }  // namespace ionpred::detail

@@ -29,7 +29,6 @@ constexpr float kExpSunspot = 0.0003f;      // per unit of sunspot number
 constexpr float kExpOffset = 0.093f;        // at L = 0, R = 0
 
 constexpr float kSunspotSpan = 100.0f;  // sunspot number of the second set of values
-constexpr float kHorizon = 90.0f;       // zenith angle of the horizon, deg
 
 // Value at L of (linear - quadratic L) L + offset.
 float quadratic_in_latitude(const float& linear, const float& quadratic, const float& offset,
@@ -77,19 +76,6 @@ Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_n
                          static_cast<double>(kExpOffset));
 
   return {limit, freq, exponent};
-}
-
-float fof1_at(const Fof1Terms& terms, const float& zenith_angle) {
-  // No F1 layer beyond the limit, nor with the sun below the horizon, where a limit above
-  // 90 deg would otherwise let a negative cosine through.
-  if (terms.limit < zenith_angle) return 0.0f;
-  if (zenith_angle > kHorizon) return 0.0f;
-
-  // foF1 = fs * cos(chi)^n.
-  return static_cast<float>(
-      static_cast<double>(terms.frequency) *
-      std::pow(std::cos(static_cast<double>(zenith_angle) * static_cast<double>(DEG_TO_RAD)),
-               static_cast<double>(terms.exponent)));
 }
 
 }  // namespace ionpred::detail

@@ -3,6 +3,11 @@
 // shares the terms of one place across all its times.
 #pragma once
 
+#include <cmath>
+
+#include "common/constants.hpp"
+#include "common/precision.hpp"
+
 namespace ionpred::detail {
 
 // Terms of foF1 fixed by the dip latitude and the sunspot number.
@@ -22,12 +27,47 @@ struct Fof1Terms {
 // Returns:  the terms
 Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_number);
 
+// Zenith angle of the horizon, degrees: no F1 layer with the sun below it.
+inline constexpr float FOF1_HORIZON = 90.0f;
+
+// The steps of fof1_at around its libm calls, for a caller that makes the calls of many
+// zenith angles side by side; fof1_at is these steps one after the other, so the two give the
+// same bits. Where fof1_present holds:
+//   c = cos(fof1_cosine_argument(chi))
+//   foF1 = fof1_of_power(terms, pow(c, wide(terms.exponent)))
+// and foF1 is 0.0 elsewhere.
+
+// Given:    terms          from fof1_terms
+//           zenith_angle   solar zenith angle of the step, degrees
+// Returns:  whether the layer is there: the angle not beyond the limit (an angle equal to the
+//           limit is still inside) and the sun not below the horizon, where a limit above
+//           90 deg would otherwise let a negative cosine through
+inline bool fof1_present(const Fof1Terms& terms, const float& zenith_angle) {
+  return !(terms.limit < zenith_angle) && !(zenith_angle > FOF1_HORIZON);
+}
+
+// Given:    zenith_angle   solar zenith angle of the step, degrees
+// Returns:  the angle in radians, the argument of the cosine
+inline double fof1_cosine_argument(const float& zenith_angle) {
+  return wide(zenith_angle) * wide(DEG_TO_RAD);
+}
+
+// Given:    terms   from fof1_terms
+//           power   pow of the cosine to the exponent
+// Returns:  fs times power, MHz, not rounded
+inline float fof1_of_power(const Fof1Terms& terms, const double& power) {
+  return narrow(wide(terms.frequency) * power);
+}
+
 // foF1 at the zenith angle of a step, fs * cos(chi)^n.
 //
 // Given:    terms          from fof1_terms
 //           zenith_angle   solar zenith angle of the step, degrees (0 to 180)
-// Returns:  foF1, MHz, not rounded; 0.0 when the zenith angle lies beyond the limit (an
-//           angle equal to the limit is still inside) or the sun is below the horizon
-float fof1_at(const Fof1Terms& terms, const float& zenith_angle);
+// Returns:  foF1, MHz, not rounded; 0.0 where fof1_present does not hold
+inline float fof1_at(const Fof1Terms& terms, const float& zenith_angle) {
+  if (!fof1_present(terms, zenith_angle)) return 0.0f;
+  return fof1_of_power(
+      terms, std::pow(std::cos(fof1_cosine_argument(zenith_angle)), wide(terms.exponent)));
+}
 
 }  // namespace ionpred::detail

@@ -1,5 +1,6 @@
 #include "predictor/grid_engine.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -58,35 +59,39 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     }
     blocks[b] = map_series_block(block_series);
   }
+  // The terms of the times at a longitude side by side: element j * time_count + t.
   std::vector<LongitudeTerms> longitude_terms_of(columns);
-  std::vector<TimeTerms> time_terms_of(time_count * columns);
+  std::vector<TimeTerms> time_terms_of(columns * time_count);
   parallel_for(columns, threads, [&](std::size_t j) {
     longitude_terms_of[j] = longitude_terms(longitudes[j], day_number);
     for (std::size_t t = 0; t < time_count; ++t) {
-      time_terms_of[t * columns + j] = time_terms(universal_times[t], longitudes[j], day_number);
+      time_terms_of[j * time_count + t] = time_terms(universal_times[t], longitudes[j], day_number);
     }
   });
 
-  // One latitude row per task: the terms of each place, then its points.
+  // One latitude row per task: the terms of each place, the map's values at its times, then
+  // its steps at all the times together.
+  const std::size_t plane = rows * columns;  // points of one time
   parallel_for(rows, threads, [&](std::size_t i) {
     const LatitudeTerms latitude = latitude_terms(latitudes[i]);
+    std::vector<float> map_fof2(time_count);
+    std::vector<StepValues> steps(time_count);
     for (std::size_t j = 0; j < columns; ++j) {
       const PlaceTerms place =
           place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
-      // The map's sums of the blocks of times side by side, then the points one by one.
+      // The map's sums of the blocks of times side by side, then the times left one by one.
       std::size_t t = 0;
       for (std::size_t b = 0; b < block_count; ++b, t += MAP_SUM_TIMES) {
-        std::array<float, MAP_SUM_TIMES> map_fof2;
-        map_sums(blocks[b], place.geography, map_fof2);
-        for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
-          const StepValues step =
-              step_with_fof2(place, time_terms_of[(t + k) * columns + j], map_fof2[k]);
-          values[((t + k) * rows + i) * columns + j] = {step.foe, shown_fof1(step.fof1), step.fof2};
-        }
+        std::array<float, MAP_SUM_TIMES> block_fof2;
+        map_sums(blocks[b], place.geography, block_fof2);
+        std::copy(block_fof2.begin(), block_fof2.end(), map_fof2.begin() + t);
       }
-      for (; t < time_count; ++t) {
-        const StepValues step = step_at(place, time_terms_of[t * columns + j], series[t]);
-        values[(t * rows + i) * columns + j] = {step.foe, shown_fof1(step.fof1), step.fof2};
+      for (; t < time_count; ++t) map_fof2[t] = fof2_at(series[t], place.geography);
+
+      steps_with_fof2(place, {time_terms_of.data() + j * time_count, time_count}, map_fof2, steps);
+      ionpred::LayerFrequencies* point = values.data() + i * columns + j;
+      for (std::size_t k = 0; k < time_count; ++k, point += plane) {
+        *point = {steps[k].foe, shown_fof1(steps[k].fof1), steps[k].fof2};
       }
     }
     if (progress) progress(static_cast<std::int64_t>(columns * time_count));

@@ -2,8 +2,9 @@
 // terms of the step (step_terms.hpp) hoisted to what they depend on and the points spread
 // over threads. The terms of a latitude are worked out once per row, those of a longitude
 // once per column, the field and the other place terms once per place, the time series of the
-// foF2 map once per time and the sun at a local time once per longitude and time; each point
-// is then step_at on its terms, so the results equal those of evaluate_step for every point.
+// foF2 map once per time and the sun at a local time once per longitude and time; the points
+// of a place are then its steps at all the times side by side (steps_with_fof2), which equal
+// step_at on their terms, so the results equal those of evaluate_step for every point.
 #pragma once
 
 #include <cstdint>

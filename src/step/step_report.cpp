@@ -14,9 +14,4 @@ ionpred::SunTimes reported_sun_times(const float& sunrise, const float& sunset) 
   return {ionpred::SunState::rises_and_sets, sunrise, sunset};
 }
 
-std::optional<float> shown_fof1(const float& fof1) {
-  if (fof1 > FOF1_SHOWN_UP_TO) return std::nullopt;
-  return fof1;
-}
-
 }  // namespace ionpred::detail

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "common/constants.hpp"
 #include "ionpred/predictor.hpp"
 
 namespace ionpred::detail {
@@ -15,7 +16,10 @@ namespace ionpred::detail {
 ionpred::SunTimes reported_sun_times(const float& sunrise, const float& sunset);
 
 // The foF1 as shown: the value when it is at most FOF1_SHOWN_UP_TO, else none (NO_F1_VALUE
-// and any foF1 above 90 MHz show as blanks).
-std::optional<float> shown_fof1(const float& fof1);
+// and any foF1 above 90 MHz show as blanks). Inline, because every point of a grid takes it.
+inline std::optional<float> shown_fof1(const float& fof1) {
+  if (fof1 > FOF1_SHOWN_UP_TO) return std::nullopt;
+  return fof1;
+}
 
 }  // namespace ionpred::detail

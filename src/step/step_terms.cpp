@@ -1,5 +1,7 @@
 #include "step/step_terms.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/constants.hpp"
@@ -11,8 +13,8 @@ namespace ionpred::detail {
 
 namespace {
 
-constexpr float kHoursPerDay = 24.0f;    // for the local-time wrap
-constexpr float kSunspotCap = 150.0f;    // cap of R for the foF2 coefficients
+constexpr float kHoursPerDay = 24.0f;  // for the local-time wrap
+constexpr float kSunspotCap = 150.0f;  // cap of R for the foF2 coefficients
 
 }  // namespace
 
@@ -44,17 +46,6 @@ float solar_flux_index(const float& sunspot_number) {
   // F = 63.75 + R (0.728 + 0.00089 R).
   const double r = wide(sunspot_number);
   return narrow(63.75 + r * (wide(0.728f) + wide(0.00089f) * r));
-}
-
-bool is_night(const float& local_time, const float& sunrise, const float& sunset) {
-  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) return sunrise < 0.0f;
-  if (sunrise > sunset) return sunset < local_time && local_time < sunrise;
-  return local_time > sunset || local_time < sunrise;
-}
-
-float reported_fof1(const float& model_fof1, const float& foe) {
-  const double rounded = round_to_thousandth(model_fof1);
-  return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
 }
 
 PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude) {
@@ -147,6 +138,95 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
   // The F2 layer.
   values.fof2 = round_output(map_fof2);
   return values;
+}
+
+namespace {
+
+// steps_with_fof2 on one run of at most STEP_RUN_TIMES times. Built twice, for the baseline
+// instruction set and for AVX2 (which runs four steps of an array loop in one instruction where
+// the baseline runs two, and rounds to a whole number in one instruction where the baseline
+// takes several), and chosen at run time: both run the same IEEE operations step by step and
+// make the same libm calls, so they give the same bits.
+[[gnu::always_inline]] inline void run_of_steps(const PlaceTerms& place, const TimeTerms* times,
+                                                const float* map_fof2, std::size_t count,
+                                                StepValues* values) {
+  // The value of the current stage of each step, the zenith angles, the frequencies, and the
+  // steps at which the F1 layer is there. The loops without a libm call run on whole arrays,
+  // so that they may run several steps in one instruction.
+  std::array<double, STEP_RUN_TIMES> stage;
+  std::array<float, STEP_RUN_TIMES> zenith_angle, foe, fof1, fof2;
+  std::array<std::uint8_t, STEP_RUN_TIMES> fof1_steps;
+  static_assert(STEP_RUN_TIMES <= 256, "a step of a run fits in a byte");
+
+  // The sun at each step.
+  for (std::size_t k = 0; k < count; ++k) {
+    stage[k] = solar_zenith_cosine(times[k].sun, place.latitude);
+  }
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
+
+  // The E layer: the limiter's exponential and logarithm, the step factor, the root.
+  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_exponent(zenith_angle[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::exp(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_log_argument(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) {
+    stage[k] = foe_step_cosine_argument(zenith_angle[k], stage[k]);
+  }
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::cos(stage[k]);
+  const double step_exponent = wide(place.foe.step_exponent);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::pow(stage[k], step_exponent);
+  for (std::size_t k = 0; k < count; ++k) foe[k] = foe_product(place.foe, stage[k]);
+  for (std::size_t k = 0; k < count; ++k) foe[k] = foe_of_product(place.foe, foe[k]);
+  for (std::size_t k = 0; k < count; ++k) foe[k] = round_output(foe[k]);
+
+  // The F1 layer by day: none at night, 0.0 where it is not there, fs cos(chi)^n where it is.
+  std::size_t present = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    fof1[k] = NO_F1_VALUE;
+    if (is_night(times[k].local_time, place.sunrise, place.sunset)) continue;
+    if (fof1_present(place.fof1, zenith_angle[k])) {
+      fof1_steps[present++] = static_cast<std::uint8_t>(k);
+    } else {
+      fof1[k] = reported_fof1(0.0f, foe[k]);
+    }
+  }
+  for (std::size_t n = 0; n < present; ++n) {
+    stage[n] = std::cos(fof1_cosine_argument(zenith_angle[fof1_steps[n]]));
+  }
+  const double fof1_exponent = wide(place.fof1.exponent);
+  for (std::size_t n = 0; n < present; ++n) stage[n] = std::pow(stage[n], fof1_exponent);
+  for (std::size_t n = 0; n < present; ++n) {
+    const std::size_t k = fof1_steps[n];
+    fof1[k] = reported_fof1(fof1_of_power(place.fof1, stage[n]), foe[k]);
+  }
+
+  // The F2 layer, and the three together.
+  for (std::size_t k = 0; k < count; ++k) fof2[k] = round_output(map_fof2[k]);
+  for (std::size_t k = 0; k < count; ++k) values[k] = {foe[k], fof1[k], fof2[k]};
+}
+
+void run_of_steps_baseline(const PlaceTerms& place, const TimeTerms* times, const float* map_fof2,
+                           std::size_t count, StepValues* values) {
+  run_of_steps(place, times, map_fof2, count, values);
+}
+
+IONPRED_TARGET_AVX2 void run_of_steps_avx2(const PlaceTerms& place, const TimeTerms* times,
+                                           const float* map_fof2, std::size_t count,
+                                           StepValues* values) {
+  run_of_steps(place, times, map_fof2, count, values);
+}
+
+}  // namespace
+
+void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
+                     std::span<const float> map_fof2, std::span<StepValues> values,
+                     VectorBuild build) {
+  const auto run = build == VectorBuild::kAvx2 ? run_of_steps_avx2 : run_of_steps_baseline;
+  for (std::size_t first = 0; first < times.size(); first += STEP_RUN_TIMES) {
+    const std::size_t count = std::min(STEP_RUN_TIMES, times.size() - first);
+    run(place, times.data() + first, map_fof2.data() + first, count, values.data() + first);
+  }
 }
 
 }  // namespace ionpred::detail

@@ -7,9 +7,15 @@
 // all the points that share it.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
+#include "common/output_rounding.hpp"
+#include "common/precision.hpp"
 #include "geometry/field_dip.hpp"
 #include "geometry/solar_terms.hpp"
 #include "models/compute_fof2.hpp"
@@ -123,10 +129,33 @@ StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2Tim
 //           map_fof2      fof2_at of the step's time series and the place's factors, MHz
 StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2);
 
+// The steps of one place at many times of a day, each with the value of the foF2 map already
+// worked out: step_with_fof2 at every time, with each libm function called over the times in
+// turn (in runs of up to STEP_RUN_TIMES), so that a call need not wait for the one before it.
+// The calls and their arguments are those of step_with_fof2 at each time, and so are the
+// results.
+//
+// Given:    place      place_terms of the place and day
+//           times      time_terms of the times at the place's longitude
+//           map_fof2   fof2_at at each of the times, MHz
+//           build      the build of the loops to run, one that the processor runs (both
+//                      give the same bits)
+// Returns:  values     the steps, one for each time (the three spans of the same size)
+void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
+                     std::span<const float> map_fof2, std::span<StepValues> values,
+                     VectorBuild build = best_vector_build());
+
+// Number of times of a run of steps_with_fof2.
+inline constexpr std::size_t STEP_RUN_TIMES = 32;
+
 // Night flag of a local time against the day's sunrise and sunset: true at night. A sentinel
 // sunrise decides alone (SUN_NEVER_RISES: night); daylight may span local midnight; a local
 // time equal to sunrise or sunset counts as day.
-bool is_night(const float& local_time, const float& sunrise, const float& sunset);
+inline bool is_night(const float& local_time, const float& sunrise, const float& sunset) {
+  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) return sunrise < 0.0f;
+  if (sunrise > sunset) return sunset < local_time && local_time < sunrise;
+  return local_time > sunset || local_time < sunrise;
+}
 
 // Local mean time of a universal time at a longitude, brought into [0, 24) by one addition or
 // one subtraction of 24.
@@ -134,7 +163,10 @@ float local_time_of(const float& universal_time, const float& longitude);
 
 // foF1 as reported: the model value rounded to 0.001 MHz when that rounded value, before it
 // is narrowed to a single, lies above the stored foE; NO_F1_VALUE otherwise.
-float reported_fof1(const float& model_fof1, const float& foe);
+inline float reported_fof1(const float& model_fof1, const float& foe) {
+  const double rounded = round_to_thousandth(model_fof1);
+  return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
+}
 
 // Decimal universal time of hour, minute and second.
 float decimal_universal_time(const std::int16_t& hour, const std::int16_t& minute,

@@ -281,11 +281,12 @@ TEST(CommandLine, ADeviceThatFailsIsReportedAndLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
-// A grid that takes a few seconds on one thread, run on a pseudo-terminal by script(1) so
-// that standard error is a terminal.
+// A grid that takes a few seconds on one thread (12 days of a 1-degree grid at 24 times, some
+// 19 million points: well beyond the second before the bar's first drawing), run on a
+// pseudo-terminal by script(1) so that standard error is a terminal.
 std::string on_terminal(const std::vector<std::string>& extra) {
   std::string command = std::string("'") + IONPRED_MAP_EXE +
-                        "' grid --year 1990 --days 1:4 --ssn 100 --ut 0-23 --threads 1 "
+                        "' grid --year 1990 --days 1:12 --ssn 100 --ut 0-23 --threads 1 "
                         "--coeffs '" +
                         kDemo + "' -o /dev/null";
   for (const std::string& e : extra) command += " " + e;

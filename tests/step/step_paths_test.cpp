@@ -4,13 +4,16 @@
 // forms of the models; every output must keep its bits.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
 #include "common/output_rounding.hpp"
 #include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
@@ -21,6 +24,7 @@
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/step_terms.hpp"
 
 using namespace ionpred::detail;
 
@@ -191,6 +195,73 @@ TEST(StepPaths, SharedTrigonometryEqualsEachModelsOwn) {
     if (!same && ++differences <= 5) ADD_FAILURE() << std::hexfloat << "at " << lat << " " << lon;
   }
   EXPECT_EQ(differences, 0);
+}
+
+// The builds of the loops that this processor runs: the baseline, and AVX2 where it has it.
+std::vector<VectorBuild> builds() {
+  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
+  return {VectorBuild::kBaseline};
+}
+
+bool same_bits(const StepValues& a, const StepValues& b) {
+  return std::bit_cast<std::array<std::uint32_t, 3>>(a) ==
+         std::bit_cast<std::array<std::uint32_t, 3>>(b);
+}
+
+// The steps of a place at many times side by side against step_with_fof2 at each time alone:
+// 4000 random places on random days, each with 1 to 70 random times (runs of 32 and what is
+// left), a few of them exactly at the day's sunrise or sunset, and values of the foF2 map over
+// its range, below 0, at 0 and -0, and on halves of the last digit: some 140 000 steps in each
+// build of the loops. Each side starts from its own copy of the place terms, so that the
+// foE of the night-time floor is worked out anew on both.
+TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
+  std::mt19937 generator(20261224u);
+  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f),
+      sunspot(-30.0f, 260.0f), hours(0.0f, 24.0f), fof2(-1.0f, 25.0f), unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> day(1, 366), count(1, 70), whole(0, 20000);
+  constexpr float kSpecialFof2[] = {0.0f, -0.0f, 0.0005f, -0.0005f, 12.3455f};
+  int differences = 0, steps = 0;
+  for (int place_number = 0; place_number < 4000; ++place_number) {
+    float lat = latitude(generator);
+    if (place_number < 4) lat = std::array{90.0f, -90.0f, 0.0f, -0.0f}[place_number];
+    const float lon = longitude(generator);
+    const auto d = static_cast<std::int16_t>(day(generator));
+    const PlaceTerms place = place_terms(lat, lon, d, sunspot(generator));
+    const bool sentinel = std::fabs(place.sunrise) > SUN_SENTINEL_BOUND;
+
+    std::vector<TimeTerms> times(static_cast<std::size_t>(count(generator)));
+    std::vector<float> map_fof2(times.size());
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      const float pick = unit(generator);
+      if (!sentinel && pick < 0.05f) {
+        const float local_time = pick < 0.025f ? place.sunrise : place.sunset;
+        times[k] = {local_time, solar_time_terms(d, local_time, lon)};
+      } else {
+        times[k] = time_terms(hours(generator), lon, d);
+      }
+      map_fof2[k] = pick < 0.9f    ? fof2(generator)
+                    : pick < 0.95f ? static_cast<float>(whole(generator)) / 1000.0f + 0.0005f
+                                   : kSpecialFof2[k % std::size(kSpecialFof2)];
+    }
+
+    for (const VectorBuild build : builds()) {
+      const PlaceTerms side_by_side_place = place, alone_place = place;
+      std::vector<StepValues> got(times.size());
+      steps_with_fof2(side_by_side_place, times, map_fof2, got, build);
+      for (std::size_t k = 0; k < times.size(); ++k, ++steps) {
+        const StepValues want = step_with_fof2(alone_place, times[k], map_fof2[k]);
+        if (same_bits(got[k], want)) continue;
+        if (++differences <= 5) {
+          ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build) << " at " << lat
+                        << " " << lon << " day " << d << " time " << k << " of " << times.size()
+                        << " (local " << times[k].local_time << "): side by side " << got[k].foe
+                        << " " << got[k].fof1 << " " << got[k].fof2 << ", alone " << want.foe << " "
+                        << want.fof1 << " " << want.fof2;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0) << "of " << steps;
 }
 
 }  // namespace
