@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+
+#include "common/output_rounding.hpp"
+#include "models/fof1_terms.hpp"
 
 using namespace ionpred::detail;
 
@@ -127,6 +132,40 @@ TEST(ComputeFof1, SunBelowHorizonInsideLimitGivesZero) {
   const float on_horizon = compute_fof1(90.0f, 300.0f, 90.0f);
   EXPECT_TRUE(std::isfinite(on_horizon));
   EXPECT_GT(on_horizon, 0.0f);
+}
+
+struct PlaceTermsCase {
+  float dip_latitude;
+  float sunspots;
+  Fof1Terms want;
+  float printed;  // foF1 at zenith angle 0, rounded to 0.001 MHz as the programs print it
+};
+
+// Places where the limit and the frequency interpolate between values at R = 0 and R = 100
+// that were rounded to singles; interpolating the unrounded doubles moves their last bits and
+// the printed foF1 at the subsolar point, which equals the frequency, by 0.001 (8.193, 4.916,
+// 5.576, 4.495, 4.855). The terms were worked out with each stored value rounded to a single,
+// in Python and in C++ (GCC at -O0, clang); GCC 12's straight-line vectorizer loses the
+// roundings in this routine (src/models/CMakeLists.txt).
+constexpr PlaceTermsCase kRoundedPlaceTerms[] = {
+    {1.0f, 382.5f, {0x1.2576e6p+3f, 0x1.0628f4p+3f, 0x1.b2c84p-3f}, 8.192f},
+    {10.0f, 50.0f, {0x1.859c7cp+5f, 0x1.3a978cp+2f, 0x1.305532p-3f}, 4.915f},
+    {30.0f, 110.0f, {0x1.ad36c8p+5f, 0x1.64e562p+2f, 0x1.b923a4p-3f}, 5.577f},
+    {60.0f, 25.0f, {0x1.1a027ep+6f, 0x1.1fa5e2p+2f, 0x1.74f0dap-3f}, 4.494f},
+    {90.0f, 166.0f, {0x1.5ccc52p+6f, 0x1.36b02p+2f, 0x1.e90ffcp-4f}, 4.854f},
+};
+
+// Tolerance: none, the terms bit for bit.
+TEST(Fof1Terms, InterpolateValuesRoundedToSingles) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  for (const auto& c : kRoundedPlaceTerms) {
+    SCOPED_TRACE(::testing::Message() << "L " << c.dip_latitude << ", R " << c.sunspots);
+    const Fof1Terms terms = fof1_terms(c.dip_latitude, c.sunspots);
+    EXPECT_EQ(bits(terms.limit), bits(c.want.limit)) << std::hexfloat << terms.limit;
+    EXPECT_EQ(bits(terms.frequency), bits(c.want.frequency)) << std::hexfloat << terms.frequency;
+    EXPECT_EQ(bits(terms.exponent), bits(c.want.exponent)) << std::hexfloat << terms.exponent;
+    EXPECT_EQ(round_output(compute_fof1(c.dip_latitude, c.sunspots, 0.0f)), c.printed);
+  }
 }
 
 }  // namespace
