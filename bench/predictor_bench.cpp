@@ -1,4 +1,4 @@
-// Speed of the predictor: random steps against the least time of their libm calls, the
+// Speed of the predictor: random steps (whose libm calls alone ionpred_libm_floor times), the
 // models of one step, a day's rows through the step driver and through the console, and a
 // global grid through ionpred-map's grid path against the per-point driver. Every result is
 // reported per step, row or point (items_per_second); bench/ratios.py prints their ratios.
@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench_inputs.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
-#include "libm_calls.hpp"
 #include "models/compute_fof2.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
@@ -26,57 +26,9 @@
 
 using namespace ionpred::console;
 using namespace ionpred::detail;
+using namespace ionpred::bench;
 
 namespace {
-
-const std::string kDemo = IONPRED_DEMO_DIR;
-
-// The benchmark's grid: 1 degree by 1 degree, 24 universal times on the hour.
-ionpred::GridPlaces global_grid() {
-  ionpred::GridPlaces places;
-  for (int lat = -90; lat <= 90; ++lat) places.latitudes.push_back(static_cast<float>(lat));
-  for (int lon = 0; lon < 360; ++lon) places.longitudes.push_back(static_cast<float>(lon));
-  return places;
-}
-
-std::vector<ionpred::UniversalTime> hourly() {
-  std::vector<ionpred::UniversalTime> times;
-  for (int h = 0; h < 24; ++h) times.push_back({h, 0});
-  return times;
-}
-
-// Random steps of one month and sunspot number: places over the globe, days of June 1990,
-// times through the day.
-struct StepInputs {
-  float latitude, longitude;
-  std::int16_t day_number, hour, minute;
-};
-constexpr std::int16_t kRandomStepYear = 1990;
-constexpr float kRandomStepSunspot = 100.0f;
-constexpr std::size_t kRandomSteps = 4096;
-
-const std::vector<StepInputs>& random_steps() {
-  static const std::vector<StepInputs> steps = [] {
-    std::mt19937 generator(4096u);
-    std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(0.0f, 360.0f);
-    std::uniform_int_distribution<int> day(152, 181), hour(0, 23), minute(0, 59);
-    std::vector<StepInputs> inputs(kRandomSteps);
-    for (StepInputs& in : inputs) {
-      in = {latitude(generator), longitude(generator), static_cast<std::int16_t>(day(generator)),
-            static_cast<std::int16_t>(hour(generator)),
-            static_cast<std::int16_t>(minute(generator))};
-    }
-    return inputs;
-  }();
-  return steps;
-}
-
-void run_step(CoefficientCache& cache, const StepInputs& in, float& fof2) {
-  const std::int16_t second = 0;
-  float sunrise, sunset, foe, fof1;
-  evaluate_step_with(cache, in.latitude, in.longitude, kRandomStepYear, in.day_number, in.hour,
-                     in.minute, second, kRandomStepSunspot, sunrise, sunset, foe, fof1, fof2);
-}
 
 void BM_RandomStep(benchmark::State& state) {
   CoefficientCache cache(kDemo);
@@ -91,26 +43,6 @@ void BM_RandomStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RandomStep);
-
-// The libm calls of the same random steps alone, with the same arguments: recorded from one
-// run of the steps (the month's file read and interpolated before), then replayed. Items are
-// steps.
-void BM_RandomStepLibmFloor(benchmark::State& state) {
-  static const ionpred::bench::LibmCalls calls = [] {
-    CoefficientCache cache(kDemo);
-    float fof2;
-    run_step(cache, random_steps()[0], fof2);
-    ionpred::bench::LibmCalls recorded;
-    const ionpred::bench::LibmRecording recording(recorded);
-    for (const StepInputs& in : random_steps()) run_step(cache, in, fof2);
-    return recorded;
-  }();
-  for (auto _ : state) benchmark::DoNotOptimize(ionpred::bench::replay(calls));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRandomSteps));
-  state.counters["calls_per_step"] =
-      static_cast<double>(calls.count()) / static_cast<double>(kRandomSteps);
-}
-BENCHMARK(BM_RandomStepLibmFloor);
 
 // The rows of a one-minute day at one place through the step driver: 1441 steps.
 void BM_DayRow(benchmark::State& state) {
@@ -277,33 +209,6 @@ void BM_GlobalGridPath(benchmark::State& state) {
   }
   state.SetItemsProcessed(points);
 }
-
-// The libm calls of one run of the grid path on one thread alone, with the same arguments:
-// recorded from one run (the same work as a repetition of BM_GlobalGridPath, the predictor
-// made anew), then replayed function by function. Items are the grid's points, so that the
-// time per item is the least that a point of the grid can take on one thread.
-void BM_GlobalGridLibmFloor(benchmark::State& state) {
-  struct Recorded {
-    ionpred::bench::LibmCalls calls;
-    std::size_t points = 0;
-  };
-  static const Recorded recorded = [] {
-    const ionpred::GridPlaces places = global_grid();
-    const std::vector<ionpred::UniversalTime> times = hourly();
-    ionpred::RunOptions options;
-    options.threads = 1;
-    Recorded r;
-    const ionpred::bench::LibmRecording recording(r.calls);
-    ionpred::Predictor predictor(kDemo);
-    r.points = predictor.grid({1990, 172, 100.0, times, places}, options).size();
-    return r;
-  }();
-  for (auto _ : state) benchmark::DoNotOptimize(ionpred::bench::replay(recorded.calls));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(recorded.points));
-  state.counters["calls_per_point"] =
-      static_cast<double>(recorded.calls.count()) / static_cast<double>(recorded.points);
-}
-BENCHMARK(BM_GlobalGridLibmFloor)->Unit(benchmark::kMillisecond);
 
 // Independent points through points() on one thread: 100 000 random places and times, in
 // one month (range 0 = 0) or with every point in the next month of the last (range 0 = 1), so

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs ionpred_bench and prints the ratios that matter, from the medians of the repetitions of
-one run: the random step against the least time of its libm calls, a day's row against the
+"""Runs ionpred_bench and ionpred_libm_floor (the libm calls of its step and grid benchmarks
+alone, from the same directory) and prints the ratios that matter, from the medians of the
+repetitions of each: the random step against the least time of its libm calls, a day's row against the
 random step, the grid path against the per-point driver and against the least time of its libm
 calls, the speed-up over the per-point driver that this least time allows, and two threads
 against one.
@@ -8,8 +9,20 @@ against one.
     bench/ratios.py build/bench/ionpred_bench [--repetitions N] [extra benchmark options]
 """
 import json
+import os
 import subprocess
 import sys
+
+
+def medians_of(command):
+    """The median rate (items per second) of each benchmark of one run, and the run's context."""
+    report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
+    medians = {}
+    for b in report["benchmarks"]:
+        if b.get("aggregate_name", "median" if b.get("run_type") != "aggregate" else "") != "median":
+            continue
+        medians[b.get("run_name", b["name"])] = b["items_per_second"]
+    return medians, report["context"]
 
 
 def main():
@@ -22,15 +35,14 @@ def main():
         at = options.index("--repetitions")
         repetitions = options[at + 1]
         del options[at:at + 2]
-    command = [program, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
-               *options]
-    report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
-    single = report["context"].get("num_cpus"), report["context"].get("mhz_per_cpu")
+    floor_program = os.path.join(os.path.dirname(program), "ionpred_libm_floor")
     medians = {}
-    for b in report["benchmarks"]:
-        if b.get("aggregate_name", "median" if b.get("run_type") != "aggregate" else "") != "median":
-            continue
-        medians[b.get("run_name", b["name"])] = b["items_per_second"]
+    for name in (program, floor_program):
+        command = [name, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+                   *options]
+        rates, context = medians_of(command)
+        medians.update(rates)
+    single = context.get("num_cpus"), context.get("mhz_per_cpu")
 
     print(f"{'benchmark (median of ' + repetitions + ')':48} {'items/s':>14} {'ns/item':>10}")
     for name, rate in medians.items():
