@@ -110,36 +110,54 @@ StoredStep stored_step(const StepRequest& r) {
           checked_sunspot_number(r.sunspot_number)};
 }
 
-// The order in which points() evaluates its points: by place, day and sunspot number when
-// places repeat (a station list, many times at a few places), so that repeated places follow
-// one another and the step driver keeps their place terms; else the points' own order, which
-// reads and writes memory in sequence and so costs less than a grouping that saves nothing.
-// Every result is the same whatever the order.
-//
-// The key of a point is a hash of what its place terms depend on: equal inputs have equal keys
-// and so follow one another (a collision only puts two other points side by side).
-std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps) {
-  std::vector<std::pair<std::uint64_t, std::size_t>> keyed(steps.size());
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    const StoredStep& s = steps[k];
-    std::uint64_t key = 1469598103934665603ull;  // FNV-1a over the four inputs
-    for (const std::uint32_t word :
-         {std::bit_cast<std::uint32_t>(s.latitude), std::bit_cast<std::uint32_t>(s.longitude),
-          std::bit_cast<std::uint32_t>(s.sunspot_number),
-          static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.day)) << 16 |
-              static_cast<std::uint16_t>(s.year)}) {
-      key = (key ^ word) * 1099511628211ull;
+// The key of a point: a hash of what its place terms depend on. Equal inputs have equal keys
+// (a collision only puts two other points side by side).
+std::uint64_t place_key(const StoredStep& s) {
+  std::uint64_t key = 1469598103934665603ull;  // FNV-1a over the four inputs
+  for (const std::uint32_t word :
+       {std::bit_cast<std::uint32_t>(s.latitude), std::bit_cast<std::uint32_t>(s.longitude),
+        std::bit_cast<std::uint32_t>(s.sunspot_number),
+        static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.day)) << 16 |
+            static_cast<std::uint16_t>(s.year)}) {
+    key = (key ^ word) * 1099511628211ull;
+  }
+  return key;
+}
+
+// Whether the keys hold at most `most` different values: counted in an open-addressing table
+// of twice the keys' number, stopping at the first key over the count. Points of random places
+// stop after about `most` of them, far sooner than a sort of all of them.
+bool at_most_distinct(const std::vector<std::uint64_t>& keys, std::size_t most) {
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * keys.size(), 2));
+  const int shift = 64 - std::countr_zero(slots);
+  std::vector<std::uint64_t> table(slots, 0);  // 0 marks a free slot; key 0 is stored as 1
+  std::size_t distinct = 0;
+  for (const std::uint64_t key : keys) {
+    const std::uint64_t stored = key == 0 ? 1 : key;
+    std::size_t slot = shift == 64 ? 0 : (stored * 0x9e3779b97f4a7c15ull) >> shift;
+    while (table[slot] != 0 && table[slot] != stored) slot = (slot + 1) & (slots - 1);
+    if (table[slot] == 0) {
+      table[slot] = stored;
+      if (++distinct > most) return false;
     }
-    keyed[k] = {key, k};
   }
-  std::sort(keyed.begin(), keyed.end());
-  std::size_t places = 0;
-  for (std::size_t k = 0; k < keyed.size(); ++k) {
-    if (k == 0 || keyed[k].first != keyed[k - 1].first) ++places;
-  }
-  const bool grouped = places * 2 <= steps.size();
+  return true;
+}
+
+// The order in which points() evaluates its points: by place, day and sunspot number when
+// places repeat (at most half as many places as points: a station list, many times at a few
+// places), so that repeated places follow one another and the step driver keeps their place
+// terms; else the points' own order, which reads and writes memory in sequence and so costs
+// less than a grouping that saves nothing. Every result is the same whatever the order.
+std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps) {
+  std::vector<std::uint64_t> keys(steps.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) keys[k] = place_key(steps[k]);
   std::vector<std::size_t> order(steps.size());
-  for (std::size_t k = 0; k < steps.size(); ++k) order[k] = grouped ? keyed[k].second : k;
+  for (std::size_t k = 0; k < steps.size(); ++k) order[k] = k;
+  if (!at_most_distinct(keys, steps.size() / 2)) return order;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return keys[a] != keys[b] ? keys[a] < keys[b] : a < b;
+  });
   return order;
 }
 
