@@ -38,7 +38,9 @@ namespace number_text_detail {
 // rounded to three decimals.
 inline constexpr float kWholeThousandthsBelow = 4096.0f;
 inline constexpr double kThousandthsPerUnit = 1000.0;
-inline constexpr int kWordBytes = 8;  // the whole digits and the fraction, written as one word
+// 1.5 * 2^52: added to a double of magnitude below 2^51, it leaves the nearest whole number
+// (ties to even) in the low bits of the sum; taken off again, that whole number as a double.
+inline constexpr double kRoundingShift = 0x1.8p52;
 
 // "00" to "99", the two digits of each number below 100.
 inline constexpr std::array<char, 200> kDigitPairs = [] {
@@ -50,43 +52,45 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// ".000" to ".999", the point and the three digits of each number of thousandths.
+inline constexpr std::array<char, 4000> kFractions = [] {
+  std::array<char, 4000> fractions{};
+  for (int n = 0; n < 1000; ++n) {
+    fractions[4 * n] = '.';
+    fractions[4 * n + 1] = static_cast<char>('0' + n / 100);
+    fractions[4 * n + 2] = static_cast<char>('0' + n / 10 % 10);
+    fractions[4 * n + 3] = static_cast<char>('0' + n % 10);
+  }
+  return fractions;
+}();
+
 // The text of t/1000 for a whole number t of thousandths, |t| below 4096000: the sign, the
 // whole part without leading zeros, the point and three digits.
 //
 // Given:    out   room for kMostThousandthsBytes
 //           t     the number of thousandths
-// Returns:  the end of the text; the bytes up to out + 9 may be overwritten
+// Returns:  the end of the text; the byte after it may be overwritten
 inline char* put_whole_thousandths(char* out, std::int32_t t) {
   *out = '-';
   out += t < 0;
   const auto magnitude = static_cast<std::uint32_t>(t < 0 ? -t : t);
-  const std::uint32_t whole = magnitude / 1000, fraction = magnitude % 1000;
-  const std::uint32_t fraction_first = fraction / 100, whole_high = whole / 100;
-  // Four whole digits, leading zeros and all, the point and the fraction, two digits at a
-  // time; written from the first digit that is not a leading zero (the last whole digit is
-  // always written).
-  const int skipped = int(whole < 1000) + int(whole < 100) + int(whole < 10);
-  const char* high = kDigitPairs.data() + 2 * whole_high;
-  const char* low = kDigitPairs.data() + 2 * (whole - 100 * whole_high);
-  const char* last = kDigitPairs.data() + 2 * (fraction - 100 * fraction_first);
-  if constexpr (std::endian::native == std::endian::little) {
-    // The first character in the lowest byte.
-    const auto pair = [](const char* digits) {
-      std::uint16_t two = 0;
-      std::memcpy(&two, digits, sizeof two);
-      return std::uint64_t{two};
-    };
-    const std::uint64_t word = pair(high) | pair(low) << 16 | std::uint64_t{'.'} << 32 |
-                               std::uint64_t{'0' + fraction_first} << 40 | pair(last) << 48;
-    const std::uint64_t shown = word >> (8 * skipped);
-    std::memcpy(out, &shown, sizeof shown);
+  const std::uint32_t whole = magnitude / 1000, fraction = magnitude - 1000 * whole;
+  // The whole part by pairs of digits, the first pair from its second digit when the first
+  // is a leading zero (the byte after it is overwritten next); below 100 (every frequency)
+  // a single pair.
+  const auto put_pair = [&out](std::uint32_t pair, bool from_second) {
+    std::memcpy(out, kDigitPairs.data() + 2 * pair + int(from_second), 2);
+    out += 2 - int(from_second);
+  };
+  if (whole < 100) {
+    put_pair(whole, whole < 10);
   } else {
-    const char text[kWordBytes] = {high[0], high[1], low[0],
-                                   low[1],  '.',     static_cast<char>('0' + fraction_first),
-                                   last[0], last[1]};
-    for (int k = skipped; k < kWordBytes; ++k) out[k - skipped] = text[k];
+    const std::uint32_t high = whole / 100;
+    put_pair(high, high < 10);
+    put_pair(whole - 100 * high, false);
   }
-  return out + (kWordBytes - skipped);
+  std::memcpy(out, kFractions.data() + 4 * fraction, 4);
+  return out + 4;
 }
 
 }  // namespace number_text_detail
@@ -98,15 +102,20 @@ inline char* put_thousandths(char* out, float value) {
   using namespace number_text_detail;
   // The predictor's values are whole thousandths narrowed to singles: written from the
   // integer, which gives the same text as the general conversion and takes a fraction of its
-  // time. Below the bound, value * 1000 is exact in double, and std::rint (inline, unlike
-  // std::round) takes the nearest whole number. The two differ only at a tie, half-way
-  // between two whole numbers, which is half a thousandth from either: too far for the check
-  // to pass. Any other single, and one that is not finite (the bound fails for NaN), takes
-  // the general conversion.
+  // time. Below the bound, value * 1000 is exact in double, and the rounding shift takes the
+  // nearest whole number inline (in the default rounding, which nothing here changes, and
+  // with the sum not fused into the product, as the build compiles it), ties to even where
+  // std::round goes away from zero. The two differ only at a tie, half-way between two whole
+  // numbers, which is half a thousandth from either: too far for the check to pass. Any other
+  // single, and one that is not finite (the bound fails for NaN), takes the general
+  // conversion.
   if (std::fabs(value) < kWholeThousandthsBelow) {
-    const double thousandths = std::rint(static_cast<double>(value) * kThousandthsPerUnit);
+    const double shifted = static_cast<double>(value) * kThousandthsPerUnit + kRoundingShift;
+    const double thousandths = shifted - kRoundingShift;
     if (static_cast<float>(thousandths / kThousandthsPerUnit) == value) {
-      return put_whole_thousandths(out, static_cast<std::int32_t>(thousandths));
+      return put_whole_thousandths(
+          out, static_cast<std::int32_t>(std::bit_cast<std::int64_t>(shifted) -
+                                         std::bit_cast<std::int64_t>(kRoundingShift)));
     }
   }
   return put_thousandths_general(out, value);
