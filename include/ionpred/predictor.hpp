@@ -173,8 +173,8 @@ class IONPRED_API Predictor {
   // computing grid after grid into one vector allocates (and the system maps and clears)
   // memory only for the first.
   //
-  // Throws as step() does; `values` then holds no result (its size and elements are
-  // unspecified).
+  // Throws as step() does; `values` then holds no result: its size may have changed, and
+  // some of its elements may have been overwritten and others not.
   void grid(const GridRequest& request, std::vector<LayerFrequencies>& values,
             const RunOptions& options = {});
 
