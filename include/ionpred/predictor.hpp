@@ -168,6 +168,16 @@ class IONPRED_API Predictor {
   // Throws as step() does.
   std::vector<LayerFrequencies> grid(const GridRequest& request, const RunOptions& options = {});
 
+  // The same values into `values`, resized to times x latitudes x longitudes, with every
+  // element overwritten. Its storage is reused when it is large enough, so that a caller
+  // computing grid after grid into one vector allocates (and the system maps and clears)
+  // memory only for the first.
+  //
+  // Throws as step() does; `values` then holds no result: its size may have changed, and
+  // some of its elements may have been overwritten and others not.
+  void grid(const GridRequest& request, std::vector<LayerFrequencies>& values,
+            const RunOptions& options = {});
+
   // Reads the coefficient file of the month of a day unless it has been read, so that a
   // missing file is reported before any work.
   //

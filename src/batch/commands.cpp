@@ -1,6 +1,7 @@
 #include "batch/commands.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <set>
 #include <span>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -327,12 +329,12 @@ constexpr int kMappedAllocationBytes = 1 << 20;
 // buffers that the libraries make and free at every chunk of a NetCDF file.
 constexpr int kKeptFreeHeapBytes = 8 << 20;
 
-// Makes every block of values go back to the system when it is freed. The blocks are made
-// on the computing thread and freed on this one; left to itself, the C library would keep
-// freed blocks for reuse in the arena of each thread that made one, and the memory of a large
-// grid would grow with the blocks instead of staying at two. Fixing the one threshold fixes
-// the other too, at a small size that would give the heap back and take it again at every
-// chunk of a NetCDF file: it is set as well.
+// Makes every large allocation go back to the system when it is freed. Memory made on one
+// thread and freed on another (the buffers of values, made on the computing threads, freed
+// on this one at the end of the run) would otherwise be kept for reuse in the arena of each
+// thread that made some, and the memory of a run could grow past what it holds at once.
+// Fixing the one threshold fixes the other too, at a small size that would give the heap
+// back and take it again at every chunk of a NetCDF file: it is set as well.
 void return_large_blocks_when_freed() {
 #ifdef __GLIBC__
   ::mallopt(M_MMAP_THRESHOLD, kMappedAllocationBytes);
@@ -347,7 +349,9 @@ struct ComputationAbandoned {};
 // each) and hands each block to `write` as it is done, on this thread and in order. While
 // `write` runs, the next block is computed on another thread when the two blocks together
 // have at most `most_points_held` points and the run may take more than one thread; else
-// it is computed after. When `write` throws,
+// it is computed after. The values go into two buffers taken in turn (one, when the blocks
+// are computed after each other), kept for the whole run, so that the memory of a block is
+// allocated, mapped and cleared once rather than for every block. When `write` throws,
 // the block in computation is abandoned (its remaining rows are skipped) and waited for, and
 // the exception passed on: nothing is written after it.
 template <class Write>
@@ -376,35 +380,38 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
     if (abandoned.load(std::memory_order_relaxed)) throw ComputationAbandoned{};
     if (progress) progress(points);
   };
-  const auto compute = [&](const Block& b) {
-    ionpred::GridRequest request = r.of_day(b.day);
-    request.times.assign(b.times.begin(), b.times.end());
-    return predictor.grid(request, run);
-  };
-  // The next block on a thread of its own (or here, when no thread can be started).
-  const auto start = [&](const Block& b) {
-    try {
-      return std::async(std::launch::async, compute, b);
-    } catch (const std::system_error&) {
-      return std::async(std::launch::deferred, compute, b);
-    }
-  };
   const bool overlap =
       options.threads != 1 && 2 * static_cast<std::int64_t>(block) * per_time <= most_points_held;
-  std::future<std::vector<ionpred::LayerFrequencies>> next =
-      std::async(std::launch::deferred, compute, blocks.front());
-  for (std::size_t k = 0; k < blocks.size(); ++k) {
-    const std::vector<ionpred::LayerFrequencies> values = next.get();
-    const bool more = k + 1 < blocks.size();
-    if (more && overlap) next = start(blocks[k + 1]);
+  std::array<std::vector<ionpred::LayerFrequencies>, 2> buffers;
+  const auto buffer_of = [&](std::size_t k) -> std::vector<ionpred::LayerFrequencies>& {
+    return buffers[overlap ? k % 2 : 0];
+  };
+  const auto compute = [&](std::size_t k) {
+    ionpred::GridRequest request = r.of_day(blocks[k].day);
+    request.times.assign(blocks[k].times.begin(), blocks[k].times.end());
+    predictor.grid(request, buffer_of(k), run);
+  };
+  // The next block on a thread of its own (or here, when no thread can be started).
+  const auto start = [&](std::size_t k) {
     try {
-      write(blocks[k].day, blocks[k].times, values);
+      return std::async(std::launch::async, compute, k);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, compute, k);
+    }
+  };
+  std::future<void> next = std::async(std::launch::deferred, compute, 0);
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    next.get();
+    const bool more = k + 1 < blocks.size();
+    if (more && overlap) next = start(k + 1);
+    try {
+      write(blocks[k].day, blocks[k].times, std::as_const(buffer_of(k)));
     } catch (...) {
       abandoned.store(true, std::memory_order_relaxed);
       if (next.valid()) next.wait();
       throw;
     }
-    if (more && !overlap) next = std::async(std::launch::deferred, compute, blocks[k + 1]);
+    if (more && !overlap) next = std::async(std::launch::deferred, compute, k + 1);
   }
 }
 

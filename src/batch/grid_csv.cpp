@@ -56,6 +56,22 @@ struct BlockText {
   std::size_t most_line_bytes = 0;
 };
 
+// The leading columns of a row of lines (one time, one latitude) up to the longitude, as
+// one text: day,hour,minute,latitude, at most two short columns and a comma.
+struct RowText {
+  std::array<char, 2 * kShortBytes + 1> bytes{};
+  std::size_t size = 0;
+};
+
+RowText row_text(const ShortText& lead, const ShortText& latitude) {
+  RowText row;
+  std::memcpy(row.bytes.data(), lead.bytes.data(), lead.size);
+  std::memcpy(row.bytes.data() + lead.size, latitude.bytes.data(), latitude.size);
+  row.bytes[lead.size + latitude.size] = ',';
+  row.size = lead.size + latitude.size + 1;
+  return row;
+}
+
 BlockText block_text(int year, int day_number, std::span<const ionpred::UniversalTime> times,
                      const ionpred::GridPlaces& places) {
   BlockText text;
@@ -71,7 +87,7 @@ BlockText block_text(int year, int day_number, std::span<const ionpred::Universa
     text.trails.push_back(short_text(',' + iso_time(year, day_number, time) + '\n'));
   }
   // The longest of each short column, the three frequencies and their commas, and the room
-  // of the last copy.
+  // of the last copy, whole rows of leading columns being the longest.
   const auto longest = [](const std::vector<ShortText>& column) {
     std::size_t most = 0;
     for (const ShortText& t : column) most = std::max(most, t.size);
@@ -79,12 +95,12 @@ BlockText block_text(int year, int day_number, std::span<const ionpred::Universa
   };
   text.most_line_bytes = longest(text.leads) + longest(text.latitudes) + 1 +
                          longest(text.longitudes) + 1 + 3 * kMostThousandthsBytes + 2 +
-                         longest(text.trails) + kShortBytes;
+                         longest(text.trails) + sizeof(RowText::bytes);
   return text;
 }
 
 // Writes lines first to first + count - 1 of the block (counted time by time, latitude by
-// latitude, longitude by longitude) into `out`.
+// latitude, longitude by longitude) into `out`, a row of longitudes at a time.
 void format_lines(const BlockText& text, const std::vector<ionpred::LayerFrequencies>& values,
                   std::size_t first, std::size_t count, GridCsvPiece& out) {
   const std::size_t room = count * text.most_line_bytes;
@@ -94,30 +110,29 @@ void format_lines(const BlockText& text, const std::vector<ionpred::LayerFrequen
   }
   const std::size_t columns = text.longitudes.size();
   const std::size_t rows = text.latitudes.size();
-  std::size_t j = first % columns;
-  std::size_t i = first / columns % rows;
-  std::size_t t = first / columns / rows;
   char* p = out.bytes.get();
-  for (std::size_t k = first; k < first + count; ++k) {
-    const ionpred::LayerFrequencies& v = values[k];
-    p = put_short(p, text.leads[t]);
-    p = put_short(p, text.latitudes[i]);
-    *p++ = ',';
-    p = put_short(p, text.longitudes[j]);
-    *p++ = ',';
-    p = put_thousandths(p, v.foe);
-    *p++ = ',';
-    if (v.fof1) p = put_thousandths(p, *v.fof1);
-    *p++ = ',';
-    p = put_thousandths(p, v.fof2);
-    p = put_short(p, text.trails[t]);
-    if (++j == columns) {
-      j = 0;
-      if (++i == rows) {
-        i = 0;
-        ++t;
-      }
+  for (std::size_t k = first; k < first + count;) {
+    // The row of line k: its leading and trailing text, and its lines in the piece.
+    const std::size_t j_first = k % columns;
+    const std::size_t i = k / columns % rows;
+    const std::size_t t = k / columns / rows;
+    const std::size_t j_end = std::min(columns, j_first + (first + count - k));
+    const RowText row = row_text(text.leads[t], text.latitudes[i]);
+    const ShortText& trail = text.trails[t];
+    const ionpred::LayerFrequencies* v = values.data() + k;
+    for (std::size_t j = j_first; j < j_end; ++j, ++v) {
+      std::memcpy(p, row.bytes.data(), sizeof row.bytes);
+      p += row.size;
+      p = put_short(p, text.longitudes[j]);
+      *p++ = ',';
+      p = put_thousandths(p, v->foe);
+      *p++ = ',';
+      if (v->fof1) p = put_thousandths(p, *v->fof1);
+      *p++ = ',';
+      p = put_thousandths(p, v->fof2);
+      p = put_short(p, trail);
     }
+    k += j_end - j_first;
   }
   out.size = static_cast<std::size_t>(p - out.bytes.get());
 }

@@ -284,6 +284,13 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
 
 std::vector<LayerFrequencies> Predictor::grid(const GridRequest& request,
                                               const RunOptions& options) {
+  std::vector<LayerFrequencies> values;
+  grid(request, values, options);
+  return values;
+}
+
+void Predictor::grid(const GridRequest& request, std::vector<LayerFrequencies>& values,
+                     const RunOptions& options) {
   const StoredGrid stored = stored_grid(request);
   const std::vector<float>& latitudes = stored.latitudes;
   const std::vector<float>& longitudes = stored.longitudes;
@@ -305,10 +312,8 @@ std::vector<LayerFrequencies> Predictor::grid(const GridRequest& request,
     s.field_longitudes = longitudes;
   }
 
-  std::vector<LayerFrequencies> values;
   evaluate_grid_day(coefficients, static_cast<std::int16_t>(request.day), sunspot_number, times,
                     latitudes, longitudes, s.fields, threads, options.progress, values);
-  return values;
 }
 
 }  // namespace ionpred

@@ -206,7 +206,8 @@ std::string fixed_three(float value) {
 
 // The fast path from whole thousandths gives the general conversion's text for every whole
 // thousandth of the predictor's range and beyond the fast path's bound, and for singles that
-// are no whole thousandth (near half a thousandth above all).
+// are no whole thousandth (near half a thousandth above all, and exactly half-way: the odd
+// sixteenths, whose thousandths are whole and a half, where roundings to the nearest differ).
 TEST(NumberText, ThousandthsEqualTheGeneralConversion) {
   int differences = 0;
   const auto check = [&](float value) {
@@ -215,6 +216,7 @@ TEST(NumberText, ThousandthsEqualTheGeneralConversion) {
     }
   };
   for (long k = -4'200'000; k <= 4'200'000; ++k) check(static_cast<float>(k / 1000.0));
+  for (long k = -4200 * 16 - 1; k <= 4200 * 16 + 1; k += 2) check(static_cast<float>(k / 16.0));
   std::mt19937 random(7);
   std::uniform_real_distribution<double> anywhere(-5000.0, 5000.0);
   for (int k = 0; k < 1'000'000; ++k) {

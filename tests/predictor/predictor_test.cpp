@@ -136,6 +136,57 @@ TEST(PredictorGrid, ResultsDoNotDependOnTheNumberOfThreads) {
   }
 }
 
+// Grids one after another into one vector, as ionpred-map reuses its buffers: each time the
+// vector holds the last grid's values (or stale ones of its own), and its size is wrong in
+// either direction or right, with foF1 present where the next grid has none and absent where
+// it has one.
+struct IntoCase {
+  int year, day;
+  float sunspot;
+  std::vector<ionpred::UniversalTime> times;
+  int lat_step, lon_step;  // degrees
+  const char* why;
+};
+
+const IntoCase kIntoCases[] = {
+    {1990, 172, 100.0f, {{0, 0}, {5, 20}, {12, 0}}, 10, 15, "into an empty vector"},
+    {1991, 355, 0.0f, {{6, 0}}, 10, 15, "fewer points: the vector shrinks"},
+    {1996, 60, 37.5f, {{18, 0}}, 10, 15, "as many points, other values: every one overwritten"},
+    {2000, 80, 200.0f, {{0, 0}, {9, 59}, {17, 45}, {24, 0}}, 5, 10, "more points than it held"},
+    {2000, 80, 200.0f, {{0, 0}, {9, 59}}, 20, 30, "fewer again, within its storage"},
+};
+
+TEST(PredictorGrid, IntoAVectorEqualsTheReturnedGrid) {
+  ionpred::Predictor into_predictor(IONPRED_DEMO_DIR);
+  ionpred::Predictor predictor(IONPRED_DEMO_DIR);
+  // Stale values that no grid gives, foF1 present everywhere.
+  std::vector<ionpred::LayerFrequencies> values(7, {99.0f, 99.0f, 99.0f});
+  for (const IntoCase& c : kIntoCases) {
+    SCOPED_TRACE(c.why);
+    ionpred::GridPlaces places;
+    for (int lat = -90; lat <= 90; lat += c.lat_step) {
+      places.latitudes.push_back(static_cast<float>(lat));
+    }
+    for (int lon = 0; lon < 360; lon += c.lon_step) {
+      places.longitudes.push_back(static_cast<float>(lon));
+    }
+    const ionpred::GridRequest request{c.year, c.day, c.sunspot, c.times, places};
+    into_predictor.grid(request, values, on_threads(3));
+    const std::vector<ionpred::LayerFrequencies> want = predictor.grid(request, on_threads(2));
+    ASSERT_EQ(values.size(), want.size());
+    int differences = 0;
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      if (!same_bits(bits_of(values[k]), bits_of(want[k])) && ++differences <= 5) {
+        ADD_FAILURE() << "point " << k << ": into " << values[k].foe << " "
+                      << values[k].fof1.value_or(NO_F1_VALUE) << " " << values[k].fof2
+                      << ", returned " << want[k].foe << " " << want[k].fof1.value_or(NO_F1_VALUE)
+                      << " " << want[k].fof2;
+      }
+    }
+    EXPECT_EQ(differences, 0);
+  }
+}
+
 TEST(PredictorGrid, ReportsProgressForEveryPoint) {
   ionpred::Predictor predictor(IONPRED_DEMO_DIR);
   const ionpred::GridPlaces places = coarse_grid();
