@@ -1,36 +1,11 @@
 #include "common/calendar.hpp"
 
-#include <array>
 #include <stdexcept>
 #include <string>
 
 #include "ionpred/calendar.hpp"
 
 namespace ionpred {
-
-namespace detail {
-
-namespace {
-
-// Last day of each month in a common year.
-constexpr std::array<std::int32_t, 12> kMonthEnds = {31,  59,  90,  120, 151, 181,
-                                                     212, 243, 273, 304, 334, 365};
-
-}  // namespace
-
-std::int32_t leap_day_count(std::int32_t year) {
-  std::int32_t leap = 0;
-  if (year % 4 == 0) leap = 1;
-  if (year % 100 == 0) leap = 0;
-  if (year % 400 == 0) leap = 1;
-  return leap;
-}
-
-std::int32_t month_end_day(std::int32_t month, std::int32_t leap) {
-  return kMonthEnds[month - 1] + (month >= 2 ? leap : 0);
-}
-
-}  // namespace detail
 
 namespace {
 

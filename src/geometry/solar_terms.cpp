@@ -47,17 +47,25 @@ constexpr float kPoleLatitude = 90.0f;            // degrees
 
 }  // namespace
 
-SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
-                                const float& longitude) {
-  // West longitude and the day time, counted on from the day number without reduction.
+SolarLongitudeTerms solar_longitude_terms(const float& longitude) {
+  // West longitude, in hours.
   const float west =
       static_cast<float>(static_cast<double>(kFullCircle) - static_cast<double>(longitude));
-  const float t =
-      static_cast<float>(static_cast<double>(day_number) +
-                         (static_cast<double>(local_time) +
-                          static_cast<double>(west) / static_cast<double>(kDegreesPerHour)) /
-                             static_cast<double>(kHoursPerDay) +
-                         static_cast<double>(kEpochOffset));
+  return {static_cast<double>(west) / static_cast<double>(kDegreesPerHour)};
+}
+
+SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
+                                const float& longitude) {
+  return solar_time_terms(day_number, local_time, solar_longitude_terms(longitude));
+}
+
+SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
+                                const SolarLongitudeTerms& longitude) {
+  // The day time, counted on from the day number without reduction.
+  const float t = static_cast<float>(static_cast<double>(day_number) +
+                                     (static_cast<double>(local_time) + longitude.west_hours) /
+                                         static_cast<double>(kHoursPerDay) +
+                                     static_cast<double>(kEpochOffset));
   const double td = static_cast<double>(t);
 
   // Declination, degrees and radians.
@@ -113,8 +121,12 @@ SolarLatitudeTerms solar_latitude_terms(const float& latitude) {
 
 void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude, float& sunrise,
                      float& sunset) {
+  solar_sun_times(time, declination_latitude_products(time, latitude), sunrise, sunset);
+}
+
+void solar_sun_times(const SolarTimeTerms& time, const DeclinationLatitudeProducts& p,
+                     float& sunrise, float& sunset) {
   // Cosine of the half-day hour angle and its secant.
-  const DeclinationLatitudeProducts p = declination_latitude_products(time, latitude);
   const float q = static_cast<float>(
       (std::cos(static_cast<double>(kHorizonZenith) * static_cast<double>(DEG_TO_RAD)) -
        static_cast<double>(p.a)) /

@@ -30,6 +30,14 @@ struct SolarLatitudeTerms {
   double cos_latitude;  // cosine of the same
 };
 
+// Terms of the solar position that depend on the longitude only.
+struct SolarLongitudeTerms {
+  double west_hours;  // the west longitude 360 - longitude, as a single, over 15 degrees per hour
+};
+
+// Given:    longitude   geographic longitude, degrees east
+SolarLongitudeTerms solar_longitude_terms(const float& longitude);
+
 // Declination, equation of time and hour angle of a day and a local time at a longitude, from
 // the harmonic series in the day time for the declination and the equation of time.
 //
@@ -41,6 +49,13 @@ struct SolarLatitudeTerms {
 // The day time runs on from the start of the day without reduction.
 SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
                                 const float& longitude);
+
+// The same terms with the longitude's terms given, for the calls of one longitude at several
+// local times (the noon sun and the sun of a step), which share them.
+//
+// Given:    longitude   solar_longitude_terms of the longitude
+SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
+                                const SolarLongitudeTerms& longitude);
 
 // Sine and cosine of a latitude. The latitude in radians is held in double precision at
 // exactly +-90 degrees, as a single elsewhere (see solar_position for why).
@@ -65,12 +80,18 @@ inline DeclinationLatitudeProducts declination_latitude_products(
 // stored as a single and clamped against rounding past +-1: the argument of the arccosine of
 // solar_zenith_angle.
 //
-// Given:    time, latitude   the two sets of terms
-inline double solar_zenith_cosine(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
-  const DeclinationLatitudeProducts p = declination_latitude_products(time, latitude);
-  float c = narrow(time.cos_hour_angle * wide(p.b) + wide(p.a));
+// Given:    time       the time terms
+//           products   declination_latitude_products of the time and the latitude terms
+inline double solar_zenith_cosine(const SolarTimeTerms& time,
+                                  const DeclinationLatitudeProducts& products) {
+  float c = narrow(time.cos_hour_angle * wide(products.b) + wide(products.a));
   c = narrow(unit_clamp(wide(c)));
   return wide(c);
+}
+
+// Given:    time, latitude   the two sets of terms
+inline double solar_zenith_cosine(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
+  return solar_zenith_cosine(time, declination_latitude_products(time, latitude));
 }
 
 // The zenith angle from the arccosine of solar_zenith_cosine.
@@ -91,6 +112,12 @@ inline float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeT
   return solar_zenith_of_arccosine(std::acos(solar_zenith_cosine(time, latitude)));
 }
 
+// The same with the products of the time and latitude terms given.
+inline float solar_zenith_angle(const SolarTimeTerms& time,
+                                const DeclinationLatitudeProducts& products) {
+  return solar_zenith_of_arccosine(std::acos(solar_zenith_cosine(time, products)));
+}
+
 // Sunrise and sunset of the day of the time terms at the latitude, where the sun stands at a
 // zenith angle of 90.83 degrees.
 //
@@ -99,5 +126,13 @@ inline float solar_zenith_angle(const SolarTimeTerms& time, const SolarLatitudeT
 //                              or both SUN_NEVER_RISES. Both are written on every call.
 void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latitude, float& sunrise,
                      float& sunset);
+
+// The same with the products of the time and latitude terms given, for a caller that also
+// takes the zenith angle of the same two sets of terms.
+//
+// Given:    time       the time terms
+//           products   declination_latitude_products of the time and the latitude terms
+void solar_sun_times(const SolarTimeTerms& time, const DeclinationLatitudeProducts& products,
+                     float& sunrise, float& sunset);
 
 }  // namespace ionpred::detail

@@ -1,5 +1,6 @@
 #include "models/compute_fof2.hpp"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -119,6 +120,124 @@ float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place) {
   }
   add_orders(time, place, n, sum, std::make_index_sequence<MAP_LONGITUDE_ORDERS>());
   return narrow(sum);
+}
+
+namespace {
+
+// Where each geographic function of the foF2 map takes its factors from: its longitude order
+// m, its power q of s, and for an order above 0 whether it is the cosine or the sine function.
+struct FunctionFactors {
+  std::size_t order;
+  std::size_t power;
+  bool sine;
+};
+
+constexpr std::array<FunctionFactors, MAP_GEOGRAPHIC_FUNCTIONS> kFunctionFactors = [] {
+  std::array<FunctionFactors, MAP_GEOGRAPHIC_FUNCTIONS> factors{};
+  std::size_t n = 0;
+  for (std::size_t q = 0; q <= static_cast<std::size_t>(MODIP_POWER_LIMITS[0]); ++q, ++n) {
+    factors[n] = {0, q, false};
+  }
+  for (std::size_t m = 1; m <= static_cast<std::size_t>(MAP_LONGITUDE_ORDERS); ++m) {
+    for (std::size_t q = 0; q <= static_cast<std::size_t>(MODIP_POWER_LIMITS[m]); ++q, n += 2) {
+      factors[n] = {m, q, false};
+      factors[n + 1] = {m, q, true};
+    }
+  }
+  return factors;
+}();
+
+// A factor of the term of function n: part 0 is c^m, part 1 cos or sin of m lambda (both 1 in
+// order 0), part 2 s^q.
+template <std::size_t n, int part>
+[[gnu::always_inline]] inline double function_factor(const Fof2Geography& place) {
+  constexpr FunctionFactors f = kFunctionFactors[n];
+  if constexpr (part == 2) {
+    return place.sine_power[f.power];
+  } else if constexpr (f.order == 0) {
+    return 1.0;
+  } else if constexpr (part == 0) {
+    return place.latitude_power[f.order - 1];
+  } else if constexpr (f.sine) {
+    return place.sin_order[f.order - 1];
+  } else {
+    return place.cos_order[f.order - 1];
+  }
+}
+
+// The series of the functions first to first + lanes - 1, as series_in_lanes works them out,
+// their terms formed side by side, then added to the sum in their order. A term of order 0 is
+// D(n) s^q, one of a higher order ((D(n) c^m) cos or sin (m lambda)) s^q, as fof2_at forms
+// them; a vector of order 0 alone takes the one product, and were a vector to hold functions
+// of order 0 beside higher ones, their two middle factors of 1 would leave the product exact.
+// Function 0 starts the sum with D(0) itself.
+template <typename Lanes, std::size_t first, std::size_t... lane>
+[[gnu::always_inline]] inline void series_and_terms(const Fof2SeriesCoefficients& coefficients,
+                                                    const MapHarmonics& h,
+                                                    const Fof2Geography& place, double& sum,
+                                                    std::index_sequence<lane...>) {
+  Lanes d;
+  __builtin_memcpy(&d, &coefficients.by_term[0][first], sizeof d);
+  for (std::size_t j = 1; j <= MAP_TIME_HARMONICS; ++j) {
+    Lanes u_sine, u_cosine;
+    __builtin_memcpy(&u_sine, &coefficients.by_term[2 * j - 1][first], sizeof u_sine);
+    __builtin_memcpy(&u_cosine, &coefficients.by_term[2 * j][first], sizeof u_cosine);
+    d = d + (u_sine * h.sines[j - 1] + u_cosine * h.cosines[j - 1]);
+  }
+  constexpr bool kOrderZero = ((kFunctionFactors[first + lane].order == 0) && ...);
+  const Lanes powers = {function_factor<first + lane, 2>(place)...};
+  Lanes terms;
+  if constexpr (kOrderZero) {
+    terms = d * powers;
+  } else {
+    const Lanes latitude_powers = {function_factor<first + lane, 0>(place)...};
+    const Lanes trigonometry = {function_factor<first + lane, 1>(place)...};
+    terms = d * latitude_powers * trigonometry * powers;
+  }
+  if constexpr (first == 0) {
+    sum = d[0];
+    ((sum = lane == 0 ? sum : sum + terms[lane]), ...);
+  } else {
+    ((sum = sum + terms[lane]), ...);
+  }
+}
+
+template <typename Lanes, std::size_t... block>
+[[gnu::always_inline]] inline float series_and_sum(const Fof2SeriesCoefficients& coefficients,
+                                                   const float& universal_time,
+                                                   const Fof2Geography& place,
+                                                   std::index_sequence<block...>) {
+  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
+  const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
+  double sum = 0.0;
+  (series_and_terms<Lanes, block * kLanes>(coefficients, h, place, sum,
+                                           std::make_index_sequence<kLanes>()),
+   ...);
+  return narrow(sum);
+}
+
+float series_and_sum_baseline(const Fof2SeriesCoefficients& coefficients,
+                              const float& universal_time, const Fof2Geography& place) {
+  return series_and_sum<Pair>(coefficients, universal_time, place,
+                              std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 2>());
+}
+
+IONPRED_TARGET_AVX2 float series_and_sum_avx2(const Fof2SeriesCoefficients& coefficients,
+                                              const float& universal_time,
+                                              const Fof2Geography& place) {
+  return series_and_sum<Quad>(coefficients, universal_time, place,
+                              std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 4>());
+}
+
+}  // namespace
+
+float fof2_at_universal_time(const Fof2SeriesCoefficients& coefficients,
+                             const float& universal_time, const Fof2Geography& place,
+                             VectorBuild build) {
+  if (build == VectorBuild::kAvx2) {
+    return series_and_sum_avx2(coefficients, universal_time, place);
+  }
+  return series_and_sum_baseline(coefficients, universal_time, place);
 }
 
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,

@@ -102,4 +102,18 @@ Fof2Geography fof2_geography_with_cosine(const float& modified_dip, const float&
 //           place   fof2_geography of the place (a geography of the foF2 map's shape)
 float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place);
 
+// foF2, MHz, not rounded, at a universal time and a place in one pass: fof2_at of the time
+// series of fof2_time_series and the place's factors, with their bits. The series of each
+// vector of functions is added to the sum as soon as it stands, so that the sum's chain of
+// additions runs while the series of the functions after it are still being worked out.
+//
+// Given:    coefficients     fof2_series_coefficients of the map
+//           universal_time   decimal hours, 0 to 24
+//           place            fof2_geography of the place
+//           build            the build of the loop (see cpu_features.hpp), as for
+//                            fof2_time_series
+float fof2_at_universal_time(const Fof2SeriesCoefficients& coefficients,
+                             const float& universal_time, const Fof2Geography& place,
+                             VectorBuild build = best_vector_build());
+
 }  // namespace ionpred::detail

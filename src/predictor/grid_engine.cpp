@@ -65,7 +65,8 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
   parallel_for(columns, threads, [&](std::size_t j) {
     longitude_terms_of[j] = longitude_terms(longitudes[j], day_number);
     for (std::size_t t = 0; t < time_count; ++t) {
-      time_terms_of[j * time_count + t] = time_terms(universal_times[t], longitudes[j], day_number);
+      time_terms_of[j * time_count + t] =
+          time_terms(universal_times[t], longitudes[j], longitude_terms_of[j].solar, day_number);
     }
   });
 

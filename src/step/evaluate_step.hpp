@@ -23,7 +23,8 @@ class MapCoefficientSource;
 // All five outputs are written on every call; the inputs are never written. The foF2
 // coefficients come from the program's coefficient cache (files in the working directory);
 // a missing or malformed file throws RunTimeError after sunrise and sunset are written and
-// before any frequency is. The step is step_at on the terms of its place and its time.
+// before any frequency is. The step is step_at on the terms of its place and its time, the
+// map's time series and sum worked out in one pass by fof2_at_universal_time.
 void evaluate_step(const float& latitude, const float& longitude, const std::int16_t& year,
                    const std::int16_t& day_number, const std::int16_t& hour,
                    const std::int16_t& minute, const std::int16_t& second,

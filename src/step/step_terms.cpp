@@ -79,8 +79,9 @@ LatitudeTerms latitude_terms(const float& latitude) {
 }
 
 LongitudeTerms longitude_terms(const float& longitude, const std::int16_t& day_number) {
-  return {solar_time_terms(day_number, STEP_NOON_LOCAL_TIME, longitude),
-          fof2_longitude_terms(longitude)};
+  const SolarLongitudeTerms solar = solar_longitude_terms(longitude);
+  return {solar_time_terms(day_number, STEP_NOON_LOCAL_TIME, solar),
+          fof2_longitude_terms(longitude), solar};
 }
 
 ActivityTerms activity_terms(const float& sunspot_number) {
@@ -92,9 +93,12 @@ PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& long
   PlaceTerms place;
   place.latitude = latitude.solar;
 
-  // The noon sun: the E layer's noon zenith angle, the day's sunrise and sunset.
-  const float noon_zenith_angle = solar_zenith_angle(longitude.noon, latitude.solar);
-  solar_sun_times(longitude.noon, latitude.solar, place.sunrise, place.sunset);
+  // The noon sun: the E layer's noon zenith angle, the day's sunrise and sunset, both from the
+  // same products of the declination and the latitude.
+  const DeclinationLatitudeProducts noon =
+      declination_latitude_products(longitude.noon, latitude.solar);
+  const float noon_zenith_angle = solar_zenith_angle(longitude.noon, noon);
+  solar_sun_times(longitude.noon, noon, place.sunrise, place.sunset);
 
   // The layers' place terms and the geographic factors of the foF2 map.
   place.foe = foe_terms_with_cosine(activity.flux_index, noon_zenith_angle, latitude.magnitude,
@@ -115,8 +119,13 @@ PlaceTerms place_terms(const float& latitude, const float& longitude,
 
 TimeTerms time_terms(const float& universal_time, const float& longitude,
                      const std::int16_t& day_number) {
+  return time_terms(universal_time, longitude, solar_longitude_terms(longitude), day_number);
+}
+
+TimeTerms time_terms(const float& universal_time, const float& longitude,
+                     const SolarLongitudeTerms& solar, const std::int16_t& day_number) {
   const float local_time = local_time_of(universal_time, longitude);
-  return {local_time, solar_time_terms(day_number, local_time, longitude)};
+  return {local_time, solar_time_terms(day_number, local_time, solar)};
 }
 
 StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2TimeSeries& series) {

@@ -45,8 +45,10 @@ struct LatitudeTerms {
 
 // Terms of a longitude on a day.
 struct LongitudeTerms {
-  SolarTimeTerms noon;      // the sun at local noon
-  Fof2LongitudeTerms fof2;  // cos and sin of m lambda for the foF2 map
+  SolarTimeTerms noon;        // the sun at local noon
+  Fof2LongitudeTerms fof2;    // cos and sin of m lambda for the foF2 map
+  SolarLongitudeTerms solar;  // the longitude as the solar position takes it, for the noon
+                              // sun and the sun at the times of the day
 };
 
 // Terms of the solar activity of a day.
@@ -113,6 +115,13 @@ PlaceTerms place_terms(const float& latitude, const float& longitude,
 //           day_number       day of the year
 TimeTerms time_terms(const float& universal_time, const float& longitude,
                      const std::int16_t& day_number);
+
+// The same terms with the longitude's solar terms given (those of longitude_terms), which the
+// noon sun of the day shares.
+//
+// Given:    solar   solar_longitude_terms of the longitude
+TimeTerms time_terms(const float& universal_time, const float& longitude,
+                     const SolarLongitudeTerms& solar, const std::int16_t& day_number);
 
 // The frequencies of one step: the zenith angle of the time at the place, foE, foF1 by day
 // when its rounded value lies above foE, and foF2 from the map's time series and the place's

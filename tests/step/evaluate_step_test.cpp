@@ -9,6 +9,7 @@
 
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
+#include "ionpred/calendar.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 
@@ -70,6 +71,49 @@ TEST(EvaluateStep, CalendarMonthOfDayNumber) {
   for (const auto& c : kMonths) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(calendar_month(c.year, c.day), c.want);
+  }
+}
+
+// Every day of common, leap and century years against the month of the public calendar, which
+// walks the months up from January.
+TEST(EvaluateStep, CalendarMonthOfEveryDayIsTheCalendarsMonth) {
+  for (const std::int16_t year : {1900, 1990, 1996, 2000, 2023, 2024, 2100}) {
+    SCOPED_TRACE(year);
+    int differences = 0;
+    for (int day = 1; day <= ionpred::days_in_year(year); ++day) {
+      const auto day_number = static_cast<std::int16_t>(day);
+      differences += calendar_month(year, day_number) == ionpred::month_of_day(year, day) ? 0 : 1;
+    }
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+// The driver keeps the month of the last step's year and day: a step on the same day number
+// of another year is in another month where a leap day comes between, and must take that
+// month's coefficients. Each case is run after the step of the other year on the same day.
+struct LeapMonthCase {
+  std::int16_t day;
+  std::int32_t leap_month, common_month;
+};
+
+constexpr LeapMonthCase kLeapMonths[] = {
+    {60, 2, 3},     // 29 February against 1 March
+    {91, 3, 4},     // 31 March against 1 April
+    {182, 6, 7},    // 30 June against 1 July
+    {335, 11, 12},  // 30 November against 1 December
+};
+
+TEST(EvaluateStep, MonthFollowsTheYearOnTheSameDayNumber) {
+  CoefficientCache cache(IONPRED_DEMO_DIR);
+  for (const LeapMonthCase& c : kLeapMonths) {
+    SCOPED_TRACE(c.day);
+    for (const std::int16_t year : {1996, 1997, 1996}) {
+      float sunrise, sunset, foe, fof1, fof2;
+      const std::int16_t hour = 12, minute = 0, second = 0;
+      evaluate_step_with(cache, 40.0f, 255.0f, year, c.day, hour, minute, second, 100.0f, sunrise,
+                         sunset, foe, fof1, fof2);
+      EXPECT_EQ(cache.loaded_month(), year == 1996 ? c.leap_month : c.common_month) << year;
+    }
   }
 }
 
