@@ -32,6 +32,21 @@ Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coeff
 
 namespace {
 
+// The time series of the functions first to first + lanes - 1, side by side: D(0) and the
+// sine and cosine terms of each harmonic added in the scalar order, in each lane.
+template <typename Lanes>
+[[gnu::always_inline]] inline void lanes_of_series(const Fof2SeriesCoefficients& coefficients,
+                                                   const MapHarmonics& h, std::size_t first,
+                                                   Lanes& d) {
+  __builtin_memcpy(&d, &coefficients.by_term[0][first], sizeof d);
+  for (std::size_t j = 1; j <= MAP_TIME_HARMONICS; ++j) {
+    Lanes u_sine, u_cosine;
+    __builtin_memcpy(&u_sine, &coefficients.by_term[2 * j - 1][first], sizeof u_sine);
+    __builtin_memcpy(&u_cosine, &coefficients.by_term[2 * j][first], sizeof u_cosine);
+    d = d + (u_sine * h.sines[j - 1] + u_cosine * h.cosines[j - 1]);
+  }
+}
+
 // D(i) = U(1, i), then for j = 1 to 6: D(i) = D(i) + (U(2j, i) sin(j t) + U(2j+1, i) cos(j t)),
 // a vector of functions at a time. Inlined into a baseline and an AVX2 build. The harmonics
 // are worked out here, so that they stay in registers across the functions: taken through a
@@ -45,13 +60,7 @@ template <typename Lanes>
   const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
   for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; i += kLanes) {
     Lanes d;
-    __builtin_memcpy(&d, &coefficients.by_term[0][i], sizeof d);
-    for (std::size_t j = 1; j <= MAP_TIME_HARMONICS; ++j) {
-      Lanes u_sine, u_cosine;
-      __builtin_memcpy(&u_sine, &coefficients.by_term[2 * j - 1][i], sizeof u_sine);
-      __builtin_memcpy(&u_cosine, &coefficients.by_term[2 * j][i], sizeof u_cosine);
-      d = d + (u_sine * h.sines[j - 1] + u_cosine * h.cosines[j - 1]);
-    }
+    lanes_of_series(coefficients, h, i, d);
     __builtin_memcpy(&time.series[i], &d, sizeof d);
   }
 }
@@ -177,13 +186,7 @@ template <typename Lanes, std::size_t first, std::size_t... lane>
                                                     const Fof2Geography& place, double& sum,
                                                     std::index_sequence<lane...>) {
   Lanes d;
-  __builtin_memcpy(&d, &coefficients.by_term[0][first], sizeof d);
-  for (std::size_t j = 1; j <= MAP_TIME_HARMONICS; ++j) {
-    Lanes u_sine, u_cosine;
-    __builtin_memcpy(&u_sine, &coefficients.by_term[2 * j - 1][first], sizeof u_sine);
-    __builtin_memcpy(&u_cosine, &coefficients.by_term[2 * j][first], sizeof u_cosine);
-    d = d + (u_sine * h.sines[j - 1] + u_cosine * h.cosines[j - 1]);
-  }
+  lanes_of_series(coefficients, h, first, d);
   constexpr bool kOrderZero = ((kFunctionFactors[first + lane].order == 0) && ...);
   const Lanes powers = {function_factor<first + lane, 2>(place)...};
   Lanes terms;
