@@ -94,27 +94,23 @@ void BM_MagneticField(benchmark::State& state) {
 }
 BENCHMARK(BM_MagneticField);
 
-// The dip and modified dip by the step's route.
-void BM_FieldDip(benchmark::State& state) {
+// The dip and modified dip by the step's route, with the build of the field recursion that
+// the processor runs best, and with the baseline build, as a processor without AVX2 runs it.
+void field_dip_with(benchmark::State& state, const VectorBuild build) {
   float lat = -60.0f;
   const float lon = 283.0f, height = 300.0f;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(field_dip(field_position(lat, lon), height));
+    benchmark::DoNotOptimize(field_dip(field_position(lat, lon), height, build));
     lat = lat < 60.0f ? lat + 0.5f : -60.0f;
   }
   state.SetItemsProcessed(state.iterations());
 }
+void BM_FieldDip(benchmark::State& state) {
+  field_dip_with(state, best_vector_build());
+}
 BENCHMARK(BM_FieldDip);
-
-// The same with the baseline build of the field recursion, as a processor without AVX2 runs it.
 void BM_FieldDipBaseline(benchmark::State& state) {
-  float lat = -60.0f;
-  const float lon = 283.0f, height = 300.0f;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(field_dip(field_position(lat, lon), height, VectorBuild::kBaseline));
-    lat = lat < 60.0f ? lat + 0.5f : -60.0f;
-  }
-  state.SetItemsProcessed(state.iterations());
+  field_dip_with(state, VectorBuild::kBaseline);
 }
 BENCHMARK(BM_FieldDipBaseline);
 
