@@ -68,10 +68,13 @@ set(_ionpred_programs "the interactive console program ionpred and the batch,\n\
 grid and plotting tool ionpred-map (CSV, JSON lines, NetCDF, SVG, PNG, PDF)")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ionpred)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
-# The coastlines of ionpred-map's world maps; without them the map says so. librsvg and cairo,
-# which ionpred-map opens to write PNG and PDF, are not seen by dpkg-shlibdeps.
+# The coastlines of ionpred-map's world maps; without them the map says so. The libraries that
+# ionpred-map opens when it first needs them are not seen by dpkg-shlibdeps: librsvg and cairo
+# to write PNG and PDF, NetCDF and HDF5 to write and read NetCDF files (the versions that
+# dpkg-shlibdeps gives for the functions it calls).
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS gmt-gshhg-low)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "librsvg2-2 (>= 2.52), libcairo2")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
+    "librsvg2-2 (>= 2.52), libcairo2, libnetcdf19 (>= 4.0.1), libhdf5-103-1")
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION}\n\
 ${_ionpred_about}\n\
 \n\

@@ -1,11 +1,10 @@
 #include "batch/coastlines.hpp"
 
-#include <netcdf.h>
-
 #include <cstdint>
 #include <filesystem>
 
 #include "batch/command_errors.hpp"
+#include "batch/netcdf_library.hpp"
 
 namespace ionpred::batch {
 
@@ -22,14 +21,15 @@ constexpr int kLevelMask = 7;
 
 class NetcdfReader {
  public:
-  explicit NetcdfReader(const std::string& path) : path_(path) {
-    if (nc_open(path.c_str(), NC_NOWRITE, &ncid_) != NC_NOERR) {
+  // The libraries are opened here, at the first NetCDF file.
+  explicit NetcdfReader(const std::string& path) : lib_(netcdf_library()), path_(path) {
+    if (lib_.nc_open(path.c_str(), NC_NOWRITE, &ncid_) != NC_NOERR) {
       ncid_ = -1;
       throw InputError("cannot read coastline file " + path + ": not a netCDF file");
     }
   }
   ~NetcdfReader() {
-    if (ncid_ >= 0) nc_close(ncid_);
+    if (ncid_ >= 0) lib_.nc_close(ncid_);
   }
   NetcdfReader(const NetcdfReader&) = delete;
   NetcdfReader& operator=(const NetcdfReader&) = delete;
@@ -44,14 +44,14 @@ class NetcdfReader {
     int var = -1, dims = 0;
     int dim_ids[NC_MAX_VAR_DIMS];
     std::size_t length = 0;
-    if (nc_inq_varid(ncid_, name, &var) != NC_NOERR ||
-        nc_inq_var(ncid_, var, nullptr, nullptr, &dims, dim_ids, nullptr) != NC_NOERR ||
-        dims != 1 || nc_inq_dimlen(ncid_, dim_ids[0], &length) != NC_NOERR || length < count) {
+    if (lib_.nc_inq_varid(ncid_, name, &var) != NC_NOERR ||
+        lib_.nc_inq_var(ncid_, var, nullptr, nullptr, &dims, dim_ids, nullptr) != NC_NOERR ||
+        dims != 1 || lib_.nc_inq_dimlen(ncid_, dim_ids[0], &length) != NC_NOERR || length < count) {
       refuse(std::string("no variable ") + name + " of " + std::to_string(count) + " values");
     }
     std::vector<int> values(count);
     const std::size_t start = 0;
-    if (count > 0 && nc_get_vara_int(ncid_, var, &start, &count, values.data()) != NC_NOERR) {
+    if (count > 0 && lib_.nc_get_vara_int(ncid_, var, &start, &count, values.data()) != NC_NOERR) {
       refuse(std::string("cannot read ") + name);
     }
     return values;
@@ -62,6 +62,7 @@ class NetcdfReader {
   }
 
  private:
+  const NetcdfLibrary& lib_;
   std::string path_;
   int ncid_ = -1;
 };

@@ -1,7 +1,5 @@
 #include "batch/netcdf_grid_file.hpp"
 
-#include <hdf5.h>
-#include <netcdf.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include <type_traits>
 
 #include "batch/command_errors.hpp"
+#include "batch/netcdf_library.hpp"
 #include "batch/netcdf_provenance.hpp"
 #include "batch/number_text.hpp"
 
@@ -44,15 +43,18 @@ static_assert(std::is_same_v<hid_t, std::int64_t>);
 static_assert(std::endian::native == std::endian::little && sizeof(float) == 4);
 
 void put_text(int ncid, int varid, const char* name, std::string_view value, int& status) {
-  if (status == NC_NOERR) status = nc_put_att_text(ncid, varid, name, value.size(), value.data());
+  if (status == NC_NOERR)
+    status = netcdf_library().nc_put_att_text(ncid, varid, name, value.size(), value.data());
 }
 
 void put_int(int ncid, int varid, const char* name, int value, int& status) {
-  if (status == NC_NOERR) status = nc_put_att_int(ncid, varid, name, NC_INT, 1, &value);
+  if (status == NC_NOERR)
+    status = netcdf_library().nc_put_att_int(ncid, varid, name, NC_INT, 1, &value);
 }
 
 void put_float(int ncid, int varid, const char* name, float value, int& status) {
-  if (status == NC_NOERR) status = nc_put_att_float(ncid, varid, name, NC_FLOAT, 1, &value);
+  if (status == NC_NOERR)
+    status = netcdf_library().nc_put_att_float(ncid, varid, name, NC_FLOAT, 1, &value);
 }
 
 // An HDF5 handle closed at the end of its scope.
@@ -366,7 +368,7 @@ void NetcdfGridFile::check(int status, const char* doing) {
   // for a write that fails is no more than "HDF error".
   const int error = errno;
   abort();
-  std::string reason = nc_strerror(status);
+  std::string reason = netcdf_library().nc_strerror(status);
   if (error != 0) reason = std::string(std::strerror(error)) + " (" + reason + ")";
   throw OutputError("cannot " + std::string(doing) + " NetCDF file " + shown_path_ + ": " + reason);
 }
@@ -376,24 +378,25 @@ std::int64_t NetcdfGridFile::check_hdf5(std::int64_t result, const char* doing) 
   // Reported as NetCDF reports a failure of HDF5 under it.
   const int error = errno;
   abort();
-  std::string reason = nc_strerror(NC_EHDFERR);
+  std::string reason = netcdf_library().nc_strerror(NC_EHDFERR);
   if (error != 0) reason = std::string(std::strerror(error)) + " (" + reason + ")";
   throw OutputError("cannot " + std::string(doing) + " NetCDF file " + shown_path_ + ": " + reason);
 }
 
 void NetcdfGridFile::abort() {
   // The library keeps a file whose close failed open; aborting releases it, so that
-  // nothing of it is left for the library's own clean-up at exit.
+  // nothing of it is left for the library's own clean-up at exit. (A handle is held only
+  // once the libraries are open.)
   const int id = ncid_;
   ncid_ = -1;
-  if (id >= 0) nc_abort(id);
+  if (id >= 0) netcdf_library().nc_abort(id);
   // HDF5 keeps a file whose flush fails open too (see the constructor); its handles are
   // given up all the same.
   for (std::int64_t* set : {&time_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
-    if (*set >= 0) H5Dclose(*set);
+    if (*set >= 0) netcdf_library().H5Dclose(*set);
     *set = -1;
   }
-  if (file_ >= 0) H5Fclose(file_);
+  if (file_ >= 0) netcdf_library().H5Fclose(file_);
   file_ = -1;
 }
 
@@ -404,17 +407,18 @@ NetcdfGridFile::NetcdfGridFile(const std::string& path, const std::string& shown
   // however it is released, and its clean-up at exit, which would close it
   // again, crashes. That clean-up is not installed; a file that was closed is complete
   // without it, and the system releases the rest at exit. It must be asked for before the
-  // library's first use.
-  static const bool no_cleanup_at_exit = H5dont_atexit() >= 0;
+  // library's first use. The libraries are opened here, at the first NetCDF file.
+  const NetcdfLibrary& lib = netcdf_library();
+  static const bool no_cleanup_at_exit = lib.H5dont_atexit() >= 0;
   (void)no_cleanup_at_exit;
 
   threads_ =
       inputs.threads > 0 ? inputs.threads : std::max(1u, std::thread::hardware_concurrency());
   errno = 0;
-  check(nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &ncid_), "create");
+  check(lib.nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &ncid_), "create");
   define(places, inputs);
   errno = 0;
-  const int status = nc_close(ncid_);
+  const int status = lib.nc_close(ncid_);
   if (status == NC_NOERR) ncid_ = -1;
   check(status, "define");
   reopen(path);
@@ -432,36 +436,41 @@ NetcdfGridFile::NetcdfGridFile(const std::string& path, const std::string& shown
 }
 
 void NetcdfGridFile::reopen(const std::string& path) {
+  const NetcdfLibrary& lib = netcdf_library();
   // A failure of HDF5 goes into the message, not onto standard error.
-  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  lib.H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
   errno = 0;
   {
     // The format versions of the file as NetCDF made it.
-    const Handle access(check_hdf5(H5Pcreate(H5P_FILE_ACCESS), "open"), H5Pclose);
-    check_hdf5(H5Pset_libver_bounds(access.get(), H5F_LIBVER_V18, H5F_LIBVER_LATEST), "open");
-    file_ = check_hdf5(H5Fopen(path.c_str(), H5F_ACC_RDWR, access.get()), "open");
+    const Handle access(
+        check_hdf5(lib.H5Pcreate(lib.started(lib.H5P_CLS_FILE_ACCESS_ID_g)), "open"), lib.H5Pclose);
+    check_hdf5(lib.H5Pset_libver_bounds(access.get(), H5F_LIBVER_V18, H5F_LIBVER_LATEST), "open");
+    file_ = check_hdf5(lib.H5Fopen(path.c_str(), lib.read_write(), access.get()), "open");
   }
-  time_set_ = check_hdf5(H5Dopen2(file_, "time", H5P_DEFAULT), "open");
+  time_set_ = check_hdf5(lib.H5Dopen2(file_, "time", H5P_DEFAULT), "open");
 
   // The chunks of the frequencies go straight to the file: no cache for them.
-  const Handle direct(check_hdf5(H5Pcreate(H5P_DATASET_ACCESS), "open"), H5Pclose);
-  check_hdf5(H5Pset_chunk_cache(direct.get(), H5D_CHUNK_CACHE_NSLOTS_DEFAULT, 0, 1.0), "open");
+  const Handle direct(
+      check_hdf5(lib.H5Pcreate(lib.started(lib.H5P_CLS_DATASET_ACCESS_ID_g)), "open"),
+      lib.H5Pclose);
+  check_hdf5(lib.H5Pset_chunk_cache(direct.get(), H5D_CHUNK_CACHE_NSLOTS_DEFAULT, 0, 1.0), "open");
   for (int layer = 0; layer < kLayers; ++layer) {
-    layer_sets_[layer] = check_hdf5(H5Dopen2(file_, kLayerNames[layer], direct.get()), "open");
+    layer_sets_[layer] = check_hdf5(lib.H5Dopen2(file_, kLayerNames[layer], direct.get()), "open");
 
     // The chunks are made here as the filters NetCDF has set would make them: shuffle
     // and deflate at the level, in that order, or none at level 0.
-    const Handle creation(check_hdf5(H5Dget_create_plist(layer_sets_[layer]), "open"), H5Pclose);
+    const Handle creation(check_hdf5(lib.H5Dget_create_plist(layer_sets_[layer]), "open"),
+                          lib.H5Pclose);
     hsize_t chunk[3] = {0, 0, 0};
-    bool as_made_here = H5Pget_chunk(creation.get(), 3, chunk) == 3 && chunk[0] == 1 &&
+    bool as_made_here = lib.H5Pget_chunk(creation.get(), 3, chunk) == 3 && chunk[0] == 1 &&
                         chunk[1] == band_rows_ && chunk[2] == std::max<std::size_t>(1, columns_);
-    const int filters = H5Pget_nfilters(creation.get());
+    const int filters = lib.H5Pget_nfilters(creation.get());
     as_made_here = as_made_here && filters == (deflate_level_ > 0 ? 2 : 0);
     for (int k = 0; as_made_here && k < filters; ++k) {
       unsigned flags = 0, level = 0;
       std::size_t values = 1;
-      const H5Z_filter_t filter = H5Pget_filter2(creation.get(), static_cast<unsigned>(k), &flags,
-                                                 &values, &level, 0, nullptr, nullptr);
+      const H5Z_filter_t filter = lib.H5Pget_filter2(creation.get(), static_cast<unsigned>(k),
+                                                     &flags, &values, &level, 0, nullptr, nullptr);
       as_made_here = k == 0 ? filter == H5Z_FILTER_SHUFFLE
                             : filter == H5Z_FILTER_DEFLATE && values >= 1 &&
                                   level == static_cast<unsigned>(deflate_level_);
@@ -475,15 +484,18 @@ void NetcdfGridFile::reopen(const std::string& path) {
 }
 
 void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInputs& inputs) {
+  const NetcdfLibrary& lib = netcdf_library();
+
   // Dimensions and coordinate variables.
   errno = 0;
   int time_dim = -1, lat_dim = -1, lon_dim = -1, lat_var = -1, lon_var = -1;
-  int status = nc_def_dim(ncid_, "time", NC_UNLIMITED, &time_dim);
-  if (status == NC_NOERR) status = nc_def_dim(ncid_, "lat", rows_, &lat_dim);
-  if (status == NC_NOERR) status = nc_def_dim(ncid_, "lon", columns_, &lon_dim);
-  if (status == NC_NOERR) status = nc_def_var(ncid_, "time", NC_DOUBLE, 1, &time_dim, &time_var_);
-  if (status == NC_NOERR) status = nc_def_var(ncid_, "lat", NC_FLOAT, 1, &lat_dim, &lat_var);
-  if (status == NC_NOERR) status = nc_def_var(ncid_, "lon", NC_FLOAT, 1, &lon_dim, &lon_var);
+  int status = lib.nc_def_dim(ncid_, "time", NC_UNLIMITED, &time_dim);
+  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "lat", rows_, &lat_dim);
+  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "lon", columns_, &lon_dim);
+  if (status == NC_NOERR)
+    status = lib.nc_def_var(ncid_, "time", NC_DOUBLE, 1, &time_dim, &time_var_);
+  if (status == NC_NOERR) status = lib.nc_def_var(ncid_, "lat", NC_FLOAT, 1, &lat_dim, &lat_var);
+  if (status == NC_NOERR) status = lib.nc_def_var(ncid_, "lon", NC_FLOAT, 1, &lon_dim, &lon_var);
   char time_units[64];
   std::snprintf(time_units, sizeof time_units, "hours since %04d-01-01 00:00:00", inputs.year);
   put_text(ncid_, time_var_, "standard_name", "time", status);
@@ -521,12 +533,13 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
       {"foF2", "critical frequency of the F2 layer", &fof2_var_},
   };
   for (const Layer& layer : layers) {
-    if (status == NC_NOERR) status = nc_def_var(ncid_, layer.name, NC_FLOAT, 3, dims, layer.var);
-    if (status == NC_NOERR) status = nc_def_var_chunking(ncid_, *layer.var, NC_CHUNKED, chunk);
+    if (status == NC_NOERR)
+      status = lib.nc_def_var(ncid_, layer.name, NC_FLOAT, 3, dims, layer.var);
+    if (status == NC_NOERR) status = lib.nc_def_var_chunking(ncid_, *layer.var, NC_CHUNKED, chunk);
     if (status == NC_NOERR && inputs.deflate_level > 0) {
-      status = nc_def_var_deflate(ncid_, *layer.var, 1, 1, inputs.deflate_level);
+      status = lib.nc_def_var_deflate(ncid_, *layer.var, 1, 1, inputs.deflate_level);
     }
-    if (status == NC_NOERR) status = nc_def_var_fill(ncid_, *layer.var, 0, &kFill);
+    if (status == NC_NOERR) status = lib.nc_def_var_fill(ncid_, *layer.var, 0, &kFill);
     put_text(ncid_, *layer.var, "long_name", layer.long_name, status);
     put_text(ncid_, *layer.var, "units", "MHz", status);
   }
@@ -551,10 +564,10 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
   put_float(ncid_, NC_GLOBAL, "sunspot_number", inputs.sunspot_number, status);
   put_text(ncid_, NC_GLOBAL, "coefficient_directory", inputs.coefficient_directory, status);
   check(status, "write the attributes of");
-  check(nc_enddef(ncid_), "define");
+  check(lib.nc_enddef(ncid_), "define");
 
-  check(nc_put_var_float(ncid_, lat_var, places.latitudes.data()), "write the latitudes of");
-  check(nc_put_var_float(ncid_, lon_var, places.longitudes.data()), "write the longitudes of");
+  check(lib.nc_put_var_float(ncid_, lat_var, places.latitudes.data()), "write the latitudes of");
+  check(lib.nc_put_var_float(ncid_, lon_var, places.longitudes.data()), "write the longitudes of");
 }
 
 NetcdfGridFile::~NetcdfGridFile() {
@@ -572,11 +585,12 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   }
 
   // The time dimension, and with it every variable along it, grows by the times.
+  const NetcdfLibrary& lib = netcdf_library();
   errno = 0;
   const hsize_t first = times_written_, count = times.size();
   const hsize_t extent[3] = {first + count, rows_, columns_};
-  check_hdf5(H5Dset_extent(time_set_, extent), "write the times of");
-  for (const std::int64_t set : layer_sets_) check_hdf5(H5Dset_extent(set, extent), "write");
+  check_hdf5(lib.H5Dset_extent(time_set_, extent), "write the times of");
+  for (const std::int64_t set : layer_sets_) check_hdf5(lib.H5Dset_extent(set, extent), "write");
 
   // Time coordinates: hours since the start of the year.
   std::vector<double> hours;
@@ -584,13 +598,15 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
     hours.push_back(24.0 * (day_number - 1) + t.hour + t.minute / 60.0);
   }
   {
-    const Handle in_file(check_hdf5(H5Dget_space(time_set_), "write the times of"), H5Sclose);
-    check_hdf5(H5Sselect_hyperslab(in_file.get(), H5S_SELECT_SET, &first, nullptr, &count, nullptr),
-               "write the times of");
-    const Handle in_memory(check_hdf5(H5Screate_simple(1, &count, nullptr), "write the times of"),
-                           H5Sclose);
-    check_hdf5(H5Dwrite(time_set_, H5T_NATIVE_DOUBLE, in_memory.get(), in_file.get(), H5P_DEFAULT,
-                        hours.data()),
+    const Handle in_file(check_hdf5(lib.H5Dget_space(time_set_), "write the times of"),
+                         lib.H5Sclose);
+    check_hdf5(
+        lib.H5Sselect_hyperslab(in_file.get(), H5S_SELECT_SET, &first, nullptr, &count, nullptr),
+        "write the times of");
+    const Handle in_memory(
+        check_hdf5(lib.H5Screate_simple(1, &count, nullptr), "write the times of"), lib.H5Sclose);
+    check_hdf5(lib.H5Dwrite(time_set_, lib.started(lib.H5T_NATIVE_DOUBLE_g), in_memory.get(),
+                            in_file.get(), H5P_DEFAULT, hours.data()),
                "write the times of");
   }
 
@@ -598,7 +614,7 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   times_written_ += times.size();
 
   // Onto the disk now, so that a full disk is noticed at this block and not at the end.
-  check_hdf5(H5Fflush(file_, H5F_SCOPE_GLOBAL), "write");
+  check_hdf5(lib.H5Fflush(file_, H5F_SCOPE_GLOBAL), "write");
 }
 
 void NetcdfGridFile::write_chunks(const std::vector<ionpred::LayerFrequencies>& values,
@@ -621,21 +637,22 @@ void NetcdfGridFile::write_chunks(const std::vector<ionpred::LayerFrequencies>& 
   workers_->run(total, make, [&](std::size_t k, const Chunk& chunk) {
     const hsize_t offset[3] = {times_written_ + (k / bands) % times, (k % bands) * band_rows_, 0};
     errno = 0;
-    check_hdf5(
-        H5Dwrite_chunk(layer_sets_[k / per_layer], H5P_DEFAULT, 0, offset, chunk.size, chunk.bytes),
-        "write");
+    check_hdf5(netcdf_library().H5Dwrite_chunk(layer_sets_[k / per_layer], H5P_DEFAULT, 0, offset,
+                                               chunk.size, chunk.bytes),
+               "write");
   });
 }
 
 void NetcdfGridFile::close() {
   if (file_ < 0) return;
+  const NetcdfLibrary& lib = netcdf_library();
   errno = 0;
   for (std::int64_t* set : {&time_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
-    const herr_t status = H5Dclose(*set);
+    const herr_t status = lib.H5Dclose(*set);
     if (status >= 0) *set = -1;
     check_hdf5(status, "close");
   }
-  const herr_t status = H5Fclose(file_);
+  const herr_t status = lib.H5Fclose(file_);
   if (status >= 0) file_ = -1;
   check_hdf5(status, "close");
 }

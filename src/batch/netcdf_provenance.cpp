@@ -1,12 +1,13 @@
 #include "batch/netcdf_provenance.hpp"
 
-#include <netcdf.h>
-
 #include <string>
+
+#include "batch/netcdf_library.hpp"
 
 namespace ionpred::batch {
 
 int put_provenance_attributes(int ncid, const Provenance& provenance) {
+  const NetcdfLibrary& lib = netcdf_library();
   struct Attribute {
     const char* name;
     std::string value;
@@ -20,7 +21,7 @@ int put_provenance_attributes(int ncid, const Provenance& provenance) {
       {"coefficients_sha256", provenance.digests_text()},
   };
   for (const Attribute& a : attributes) {
-    const int status = nc_put_att_text(ncid, NC_GLOBAL, a.name, a.value.size(), a.value.data());
+    const int status = lib.nc_put_att_text(ncid, NC_GLOBAL, a.name, a.value.size(), a.value.data());
     if (status != NC_NOERR) return status;
   }
   return NC_NOERR;

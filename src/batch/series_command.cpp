@@ -1,12 +1,11 @@
 #include "batch/series_command.hpp"
 
-#include <netcdf.h>
-
 #include <cmath>
 #include <ionpred/version.hpp>
 
 #include "batch/command_errors.hpp"
 #include "batch/day_table.hpp"
+#include "batch/netcdf_library.hpp"
 #include "batch/netcdf_provenance.hpp"
 #include "batch/number_text.hpp"
 
@@ -23,7 +22,8 @@ std::string row_time(const Series& s, const SeriesRow& row) {
 }
 
 void put_text(int ncid, int varid, const char* name, std::string_view value, int& status) {
-  if (status == NC_NOERR) status = nc_put_att_text(ncid, varid, name, value.size(), value.data());
+  if (status == NC_NOERR)
+    status = netcdf_library().nc_put_att_text(ncid, varid, name, value.size(), value.data());
 }
 
 }  // namespace
@@ -79,29 +79,30 @@ void write_series_json_lines(const Series& s, const Provenance& provenance, std:
 
 void write_series_netcdf(const std::string& path, const std::string& shown, const Series& s,
                          const Provenance& provenance) {
+  const NetcdfLibrary& lib = netcdf_library();  // opened here, at the first NetCDF file
   const auto check = [&](int status, const char* doing) {
     if (status != NC_NOERR) {
       throw OutputError("cannot " + std::string(doing) + " NetCDF file " + shown + ": " +
-                        nc_strerror(status));
+                        lib.nc_strerror(status));
     }
   };
   int ncid = -1;
-  check(nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &ncid), "create");
+  check(lib.nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &ncid), "create");
   struct Closer {
     int& id;
     ~Closer() {
-      if (id >= 0) nc_close(id);
+      if (id >= 0) netcdf_library().nc_close(id);
     }
   } closer{ncid};
 
   // The time dimension and the coordinates.
   int time_dim = -1, time_var = -1, lat_var = -1, lon_var = -1, place_var = -1;
-  int status = nc_def_dim(ncid, "time", s.rows.size(), &time_dim);
-  if (status == NC_NOERR) status = nc_def_var(ncid, "time", NC_DOUBLE, 1, &time_dim, &time_var);
-  if (status == NC_NOERR) status = nc_def_var(ncid, "lat", NC_FLOAT, 0, nullptr, &lat_var);
-  if (status == NC_NOERR) status = nc_def_var(ncid, "lon", NC_FLOAT, 0, nullptr, &lon_var);
+  int status = lib.nc_def_dim(ncid, "time", s.rows.size(), &time_dim);
+  if (status == NC_NOERR) status = lib.nc_def_var(ncid, "time", NC_DOUBLE, 1, &time_dim, &time_var);
+  if (status == NC_NOERR) status = lib.nc_def_var(ncid, "lat", NC_FLOAT, 0, nullptr, &lat_var);
+  if (status == NC_NOERR) status = lib.nc_def_var(ncid, "lon", NC_FLOAT, 0, nullptr, &lon_var);
   // The one series of the file, named by its place ("40N 255E").
-  if (status == NC_NOERR) status = nc_def_var(ncid, "place", NC_STRING, 0, nullptr, &place_var);
+  if (status == NC_NOERR) status = lib.nc_def_var(ncid, "place", NC_STRING, 0, nullptr, &place_var);
   put_text(ncid, place_var, "cf_role", "timeseries_id", status);
   put_text(ncid, place_var, "long_name", "place of the series", status);
   const std::string units = "hours since " +
@@ -142,10 +143,10 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
        [](const Series&, const SeriesRow& r) { return r.result.sun.sunset.value_or(kFill); }, -1},
   };
   for (Variable& v : variables) {
-    if (status == NC_NOERR) status = nc_def_var(ncid, v.name, NC_FLOAT, 1, &time_dim, &v.var);
+    if (status == NC_NOERR) status = lib.nc_def_var(ncid, v.name, NC_FLOAT, 1, &time_dim, &v.var);
     if (status == NC_NOERR && !s.rows.empty())
-      status = nc_def_var_deflate(ncid, v.var, 1, 1, kDeflateLevel);
-    if (status == NC_NOERR) status = nc_def_var_fill(ncid, v.var, 0, &kFill);
+      status = lib.nc_def_var_deflate(ncid, v.var, 1, 1, kDeflateLevel);
+    if (status == NC_NOERR) status = lib.nc_def_var_fill(ncid, v.var, 0, &kFill);
     put_text(ncid, v.var, "long_name", v.long_name, status);
     put_text(ncid, v.var, "units", v.units, status);
     put_text(ncid, v.var, "coordinates", "lat lon place", status);
@@ -164,16 +165,16 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
            status);
   if (status == NC_NOERR) status = put_provenance_attributes(ncid, provenance);
   check(status, "write the attributes of");
-  check(nc_enddef(ncid), "define");
+  check(lib.nc_enddef(ncid), "define");
 
   // Coordinates and values.
   const float lat = s.request.latitude, lon = s.request.longitude;
-  check(nc_put_var_float(ncid, lat_var, &lat), "write the latitude of");
-  check(nc_put_var_float(ncid, lon_var, &lon), "write the longitude of");
+  check(lib.nc_put_var_float(ncid, lat_var, &lat), "write the latitude of");
+  check(lib.nc_put_var_float(ncid, lon_var, &lon), "write the longitude of");
   const std::string place =
       format_coordinate(std::fabs(lat)) + (lat < 0.0f ? "S " : "N ") + format_coordinate(lon) + "E";
   const char* place_text = place.c_str();
-  check(nc_put_var_string(ncid, place_var, &place_text), "write the place of");
+  check(lib.nc_put_var_string(ncid, place_var, &place_text), "write the place of");
   if (!s.rows.empty()) {
     const long first = day_count(s.request.days.front().date);
     std::vector<double> hours;
@@ -181,16 +182,16 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
       hours.push_back(24.0 * static_cast<double>(day_count(s.request.days[row.day].date) - first) +
                       row.time.hour + row.time.minute / 60.0 + row.time.second / 3600.0);
     }
-    check(nc_put_var_double(ncid, time_var, hours.data()), "write the times of");
+    check(lib.nc_put_var_double(ncid, time_var, hours.data()), "write the times of");
     std::vector<float> buffer(s.rows.size());
     for (const Variable& v : variables) {
       for (std::size_t k = 0; k < s.rows.size(); ++k) buffer[k] = v.value(s, s.rows[k]);
-      check(nc_put_var_float(ncid, v.var, buffer.data()), "write");
+      check(lib.nc_put_var_float(ncid, v.var, buffer.data()), "write");
     }
   }
   const int id = ncid;
   ncid = -1;
-  check(nc_close(id), "close");
+  check(lib.nc_close(id), "close");
 }
 
 }  // namespace ionpred::batch

@@ -281,6 +281,63 @@ TEST(CommandLine, ADeviceThatFailsIsReportedAndLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
+// NetCDF is opened when the first NetCDF file is written or read. With a library in its place
+// that cannot serve (found first through LD_LIBRARY_PATH), a command that writes NetCDF fails
+// with a message that names it and leaves no file; one that does not runs as it always does.
+TEST(CommandLine, ABrokenNetcdfLibraryFailsOnlyTheNetcdfOutputs) {
+  const std::string libraries = scratch_folder("broken-netcdf");
+  struct Library {
+    const char* folder;
+    const char* message;  // part of the message on standard error
+  };
+  const Library broken[] = {
+      {"not-a-library", "cannot use NetCDF: libnetcdf.so.19 cannot be loaded: "},
+      {"another-library", "cannot use NetCDF: no nc_create in libnetcdf.so.19"},
+  };
+  std::filesystem::create_directory(libraries + "/not-a-library");
+  std::ofstream(libraries + "/not-a-library/libnetcdf.so.19") << "not a shared library\n";
+  std::filesystem::create_directory(libraries + "/another-library");
+  std::filesystem::copy_file(IONPRED_SHARED_LIBRARY,
+                             libraries + "/another-library/libnetcdf.so.19");
+
+  const std::string output = scratch_folder("broken-netcdf-output");
+  struct Case {
+    std::vector<std::string> arguments;
+    bool writes_netcdf;
+    const char* why;
+  };
+  const Case cases[] = {
+      {with(kGrid, {"--format", "netcdf", "-o", output + "/grid.nc"}), true, "grid NetCDF"},
+      {{"series", "--lat", "40", "--lon", "255", "--from", "1990-06-20", "--to", "1990-06-21",
+        "--ssn", "100", "--coeffs", kDemo, "--format", "netcdf", "-o", output + "/series.nc"},
+       true,
+       "series NetCDF"},
+      {kDay, false, "day CSV"},
+      {kGrid, false, "grid CSV"},
+      {{"--version"}, false, "version"},
+  };
+  for (const Library& library : broken) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(library.folder) + ", " + c.why);
+      CommandSetup setup;
+      setup.arguments = c.arguments;
+      setup.environment = {"LD_LIBRARY_PATH=" + libraries + "/" + library.folder};
+      const CommandRun run = run_command(IONPRED_MAP_EXE, setup);
+      ASSERT_TRUE(run.exited) << "signal " << run.signal;
+      if (c.writes_netcdf) {
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err.rfind("ionpred-map: " + std::string(library.message), 0), 0u) << run.err;
+      } else {
+        const CommandRun plain = run_command(IONPRED_MAP_EXE, c.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.err, plain.err);
+      }
+      EXPECT_EQ(names_in(output), std::vector<std::string>{});
+    }
+  }
+}
+
 // A grid that takes a few seconds on one thread (12 days of a 1-degree grid at 24 times, some
 // 19 million points: well beyond the second before the bar's first drawing), run on a
 // pseudo-terminal by script(1) so that standard error is a terminal.
