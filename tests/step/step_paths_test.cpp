@@ -135,6 +135,112 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesOverRandomSteps) {
   EXPECT_EQ(differences, 0) << "of " << steps;
 }
 
+// The step as the driver's terms compose it: the place's terms, the time's, the month's time
+// series of the map, step_at.
+StepOutputs composed_step(CoefficientCache& cache, const StepInputs& in) {
+  const float universal_time = decimal_universal_time(in.hour, in.minute, in.second);
+  const PlaceTerms place = place_terms(in.latitude, in.longitude, in.day_number, in.sunspot_number);
+  const TimeTerms time = time_terms(universal_time, in.longitude, in.day_number);
+  const MapCoefficientArray& coefficients = cache.update(calendar_month(in.year, in.day_number),
+                                                         capped_sunspot_number(in.sunspot_number));
+  const StepValues values = step_at(place, time, fof2_time_series(coefficients, universal_time));
+  return {place.sunrise, place.sunset, values.foe, values.fof1, values.fof2};
+}
+
+// Steps that each come to a place other than the last step's, so that the driver works the
+// place's terms afresh every time: a place, then the same place with one of its inputs
+// changed (the day, the sunspot number, or the latitude or the longitude by one unit in the
+// last place, 0 to -0 among them), then the first place again, at random times of the day to
+// the second, 00:00:00 and 24:00:00 among them. Places include the poles, longitudes next to 0
+// and 360, latitudes of polar day and night, every month, and sunspot numbers from 0 to 400:
+// 120 000 steps, each against the terms composed on their own.
+TEST(StepPaths, DriverEqualsTheComposedTermsAtEveryNewPlace) {
+  constexpr int kPlacesPerMonth = 3334;
+  const std::string demo = IONPRED_DEMO_DIR;
+  CoefficientCache composed_cache(demo), driver_cache(demo);
+  std::mt19937 generator(20261225u);
+  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), polar(66.0f, 90.0f),
+      longitude(0.0f, 360.0f), edge(0.0f, 0.01f), sunspot(0.0f, 400.0f), unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> year(1950, 2100), day(1, 366), hour(0, 24), minute(0, 59),
+      second(0, 59), change(0, 3);
+  int differences = 0, steps = 0;
+  const auto compare = [&](const StepInputs& in) {
+    ++steps;
+    const StepOutputs want = composed_step(composed_cache, in);
+    const StepOutputs got = driver_step(driver_cache, in);
+    if (same_bits(got, want) || ++differences > 5) return;
+    ADD_FAILURE() << std::hexfloat << "at " << in.latitude << " " << in.longitude << " " << in.year
+                  << " day " << in.day_number << " " << in.hour << ":" << in.minute << ":"
+                  << in.second << " R " << in.sunspot_number << ": driver " << got.sunrise << " "
+                  << got.sunset << " " << got.foe << " " << got.fof1 << " " << got.fof2
+                  << ", composed " << want.sunrise << " " << want.sunset << " " << want.foe << " "
+                  << want.fof1 << " " << want.fof2;
+  };
+  const auto new_time = [&](StepInputs& in) {
+    const float pick = unit(generator);
+    in.hour = static_cast<std::int16_t>(pick < 0.02f ? 0 : pick < 0.04f ? 24 : hour(generator));
+    const bool whole_hour = pick < 0.04f || in.hour == 24;
+    in.minute = static_cast<std::int16_t>(whole_hour ? 0 : minute(generator));
+    in.second = static_cast<std::int16_t>(whole_hour ? 0 : second(generator));
+  };
+  for (int month = 1; month <= 12; ++month) {
+    for (int k = 0; k < kPlacesPerMonth; ++k) {
+      // A day of the month whose neighbours lie in the same month.
+      StepInputs first{0.0f, 0.0f, static_cast<std::int16_t>(year(generator)), 0, 0, 0, 0, 0.0f};
+      do {
+        first.day_number = static_cast<std::int16_t>(day(generator));
+      } while (
+          calendar_month(first.year, first.day_number) != month ||
+          calendar_month(first.year, static_cast<std::int16_t>(first.day_number - 1)) != month ||
+          calendar_month(first.year, static_cast<std::int16_t>(first.day_number + 1)) != month);
+
+      const float pick = unit(generator);
+      first.latitude = pick < 0.02f   ? 90.0f
+                       : pick < 0.04f ? -90.0f
+                       : pick < 0.06f ? 0.0f
+                       : pick < 0.3f  ? std::copysign(polar(generator), pick - 0.17f)
+                                      : latitude(generator);
+      const float side = unit(generator);
+      first.longitude = side < 0.05f   ? edge(generator)
+                        : side < 0.1f  ? 360.0f - edge(generator)
+                        : side < 0.12f ? 0.0f
+                        : side < 0.14f ? 360.0f
+                                       : longitude(generator);
+      first.sunspot_number =
+          unit(generator) < 0.5f ? std::round(sunspot(generator)) : sunspot(generator);
+      new_time(first);
+      compare(first);
+
+      // The same place with one input changed, then the place again.
+      StepInputs second_place = first;
+      switch (change(generator)) {
+        case 0:
+          second_place.day_number =
+              static_cast<std::int16_t>(first.day_number + (unit(generator) < 0.5f ? -1 : 1));
+          break;
+        case 1:
+          second_place.sunspot_number = std::round(sunspot(generator));
+          if (unit(generator) < 0.5f || second_place.sunspot_number == first.sunspot_number) {
+            second_place.sunspot_number = std::nextafter(first.sunspot_number, 500.0f);
+          }
+          break;
+        case 2:
+          second_place.latitude =
+              first.latitude == 0.0f ? -first.latitude : std::nextafter(first.latitude, 0.0f);
+          break;
+        default:
+          second_place.longitude = std::nextafter(first.longitude, 180.0f);
+          break;
+      }
+      new_time(second_place);
+      compare(second_place);
+      new_time(first);
+      compare(first);
+    }
+  }
+  EXPECT_EQ(differences, 0) << "of " << steps;
+}
+
 // A one-minute day at each of a few places, as the console walks it: the driver keeps the
 // terms of the place from one step to the next, and must work them out afresh whenever an
 // input differs in any bit.
