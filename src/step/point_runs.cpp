@@ -36,7 +36,6 @@ struct RunTerms {
   std::array<FoeTerms, kRun> foe;
   std::array<Fof1Terms, kRun> fof1;
   std::array<Fof2Geography, kRun> geography;
-  std::array<float, kRun> time_angle;
   std::array<double, kRun> time_sine, time_cosine;
   std::array<float, kRun> map_fof2;
 };
@@ -61,12 +60,33 @@ struct RunTerms {
         time_terms(t.universal_time[k], in[k].longitude, t.longitude[k].solar, in[k].day_number);
   }
 
-  // The field of each point, as place_field takes it.
+  // The noon sun: the cosine of its zenith angle and that of the half-day hour angle, with the
+  // sentinels where the sun does not rise or set.
+  std::array<bool, kRun> rises;
+  std::array<double, kRun> half_day_arccosine;
+  for (std::size_t k = 0; k < count; ++k) {
+    t.noon[k] = declination_latitude_products(t.longitude[k].noon, t.latitude[k].solar);
+    stage[k] = solar_zenith_cosine(t.longitude[k].noon, t.noon[k]);
+    rises[k] = solar_half_day_cosine(t.noon[k], t.half_day_cosine[k], t.sunrise[k], t.sunset[k]);
+  }
+
+  // The field of each point, as place_field takes it, with the arccosines of its noon sun:
+  // the arccosine leaves the floating-point control register alone, so it need not wait for
+  // the recursion before it.
   for (std::size_t k = 0; k < count; ++k) {
     const FieldPosition position = {t.latitude[k].field_sin, t.latitude[k].field_cos,
                                     t.longitude[k].fof2.sin_order[0],
                                     t.longitude[k].fof2.cos_order[0]};
     t.field[k] = field_dip(position, STEP_FIELD_HEIGHT, build);
+    stage[k] = std::acos(stage[k]);
+    if (rises[k]) half_day_arccosine[k] = std::acos(wide(t.half_day_cosine[k]));
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    t.noon_zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
+    if (rises[k]) {
+      solar_sun_times_of_arccosine(t.longitude[k].noon, half_day_arccosine[k], t.sunrise[k],
+                                   t.sunset[k]);
+    }
   }
 
   // The dip latitude: the tangent, the arctangent.
@@ -75,27 +95,6 @@ struct RunTerms {
   }
   for (std::size_t k = 0; k < count; ++k) stage[k] = std::atan(dip_arctangent_argument(stage[k]));
   for (std::size_t k = 0; k < count; ++k) t.dip_latitude[k] = dip_latitude_of_arctangent(stage[k]);
-
-  // The noon sun: its zenith angle, then sunrise and sunset where the sun rises and sets.
-  for (std::size_t k = 0; k < count; ++k) {
-    t.noon[k] = declination_latitude_products(t.longitude[k].noon, t.latitude[k].solar);
-    stage[k] = solar_zenith_cosine(t.longitude[k].noon, t.noon[k]);
-  }
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) {
-    t.noon_zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
-  }
-  std::size_t rising = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (solar_half_day_cosine(t.noon[k], t.half_day_cosine[k], t.sunrise[k], t.sunset[k])) {
-      chosen[rising++] = static_cast<std::uint8_t>(k);
-    }
-  }
-  for (std::size_t n = 0; n < rising; ++n) stage[n] = std::acos(wide(t.half_day_cosine[chosen[n]]));
-  for (std::size_t n = 0; n < rising; ++n) {
-    const std::size_t k = chosen[n];
-    solar_sun_times_of_arccosine(t.longitude[k].noon, stage[n], t.sunrise[k], t.sunset[k]);
-  }
 
   // The E layer's place terms: the noon cosine, its power, the terms.
   for (std::size_t k = 0; k < count; ++k) {
@@ -125,30 +124,31 @@ struct RunTerms {
         fof2_geography_with_sine(narrow(stage[k]), t.latitude[k].cos_latitude, t.longitude[k].fof2);
   }
 
-  // The foF2 map at each point's time: the sine and cosine of the time angle, then each
-  // point's series and sum.
-  for (std::size_t k = 0; k < count; ++k) t.time_angle[k] = map_time_angle(t.universal_time[k]);
-  for (std::size_t k = 0; k < count; ++k) t.time_sine[k] = std::sin(wide(t.time_angle[k]));
-  for (std::size_t k = 0; k < count; ++k) t.time_cosine[k] = std::cos(wide(t.time_angle[k]));
+  // The foF2 map at each point's time: the sine and cosine of the time angle (one call of
+  // the two together, as where they stand side by side in map_harmonics_inline).
+  for (std::size_t k = 0; k < count; ++k) {
+    const float time_angle = map_time_angle(t.universal_time[k]);
+    t.time_sine[k] = std::sin(wide(time_angle));
+    t.time_cosine[k] = std::cos(wide(time_angle));
+  }
+
+  // Each point's series and sum, with the sun at its time and the E layer's limiter: the
+  // arccosine, exponential and logarithm leave the floating-point control register alone, so
+  // they need not wait for the sum before them.
+  std::array<float, kRun> zenith_angle, foe, fof1;
+  std::array<double, kRun> zenith_cosine;
+  for (std::size_t k = 0; k < count; ++k) {
+    zenith_cosine[k] = solar_zenith_cosine(t.time[k].sun, t.latitude[k].solar);
+  }
   for (std::size_t k = 0; k < count; ++k) {
     const MapHarmonics harmonics =
         map_harmonics_of_first(t.time_sine[k], t.time_cosine[k], MAP_TIME_HARMONICS);
     t.map_fof2[k] = fof2_at_harmonics(*in[k].coefficients, harmonics, t.geography[k], build);
+    zenith_angle[k] = solar_zenith_of_arccosine(std::acos(zenith_cosine[k]));
+    stage[k] = std::log(foe_limiter_log_argument(std::exp(foe_limiter_exponent(zenith_angle[k]))));
   }
 
-  // The sun at each point's time.
-  std::array<float, kRun> zenith_angle, foe, fof1;
-  for (std::size_t k = 0; k < count; ++k) {
-    stage[k] = solar_zenith_cosine(t.time[k].sun, t.latitude[k].solar);
-  }
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
-
-  // The E layer: the limiter's exponential and logarithm, the step factor, the root.
-  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_exponent(zenith_angle[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::exp(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_log_argument(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(stage[k]);
+  // The E layer: the step factor, the root.
   for (std::size_t k = 0; k < count; ++k) {
     stage[k] = foe_step_cosine_argument(zenith_angle[k], stage[k]);
   }
