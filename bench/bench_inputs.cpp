@@ -2,7 +2,9 @@
 
 #include <random>
 
+#include "step/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/step_terms.hpp"
 
 namespace ionpred::bench {
 
@@ -48,6 +50,19 @@ void run_step(ionpred::detail::CoefficientCache& cache, const StepInputs& in, fl
   ionpred::detail::evaluate_step_with(cache, in.latitude, in.longitude, kRandomStepYear,
                                       in.day_number, in.hour, in.minute, second, kRandomStepSunspot,
                                       sunrise, sunset, foe, fof1, fof2);
+}
+
+std::vector<ionpred::detail::PointInputs> random_step_points(
+    ionpred::detail::CoefficientCache& cache) {
+  const std::vector<StepInputs>& steps = random_steps();
+  cache.update(ionpred::detail::calendar_month(kRandomStepYear, steps.front().day_number),
+               ionpred::detail::capped_sunspot_number(kRandomStepSunspot));
+  std::vector<ionpred::detail::PointInputs> points;
+  for (const StepInputs& in : steps) {
+    points.push_back({in.latitude, in.longitude, in.day_number, in.hour, in.minute, 0,
+                      kRandomStepSunspot, &cache.series_coefficients()});
+  }
+  return points;
 }
 
 }  // namespace ionpred::bench

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "step/coefficient_cache.hpp"
+#include "step/point_runs.hpp"
 
 namespace ionpred::bench {
 
@@ -40,5 +41,13 @@ const std::vector<StepInputs>& random_steps();
 //           in      the step
 // Returned: fof2    its foF2, MHz
 void run_step(ionpred::detail::CoefficientCache& cache, const StepInputs& in, float& fof2);
+
+// The random steps as evaluate_points takes them, each with the coefficients that run_step
+// takes from the cache (all the steps share their month and sunspot number).
+//
+// Given:    cache   the coefficient cache of the run; the points hold its coefficients, valid
+//                   until its next update
+std::vector<ionpred::detail::PointInputs> random_step_points(
+    ionpred::detail::CoefficientCache& cache);
 
 }  // namespace ionpred::bench

@@ -23,6 +23,7 @@
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/point_runs.hpp"
 
 using namespace ionpred::console;
 using namespace ionpred::detail;
@@ -43,6 +44,20 @@ void BM_RandomStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RandomStep);
+
+// The same random steps in runs of evaluate_points, the path of Predictor::points: the same
+// libm calls with the same arguments.
+void BM_RandomStepRuns(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  const std::vector<PointInputs> points = random_step_points(cache);
+  std::vector<PointValues> values(points.size());
+  for (auto _ : state) {
+    evaluate_points(points, values);
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
+}
+BENCHMARK(BM_RandomStepRuns);
 
 // The rows of a one-minute day at one place through the step driver: 1441 steps.
 void BM_DayRow(benchmark::State& state) {

@@ -55,6 +55,10 @@ def main():
 
     print()
     ratio("random step / libm floor (time)", "BM_RandomStep", "BM_RandomStepLibmFloor")
+    ratio("random steps in runs / libm floor (time)", "BM_RandomStepRuns",
+          "BM_RandomStepLibmFloor")
+    ratio("points / random step libm floor (time)", "BM_Points/alternating_months:0",
+          "BM_RandomStepLibmFloor")
     ratio("day row (driver) vs random step (speed-up)", "BM_RandomStep", "BM_DayRow")
     ratio("grid 1 thread / per-point loop (speed-up)", "BM_GlobalGridPerPointDriver/real_time",
           "BM_GlobalGridPath/threads:1/real_time")

@@ -126,8 +126,15 @@ void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latit
 
 void solar_sun_times(const SolarTimeTerms& time, const DeclinationLatitudeProducts& p,
                      float& sunrise, float& sunset) {
+  float q;
+  if (!solar_half_day_cosine(p, q, sunrise, sunset)) return;
+  solar_sun_times_of_arccosine(time, std::acos(static_cast<double>(q)), sunrise, sunset);
+}
+
+bool solar_half_day_cosine(const DeclinationLatitudeProducts& p, float& q, float& sunrise,
+                           float& sunset) {
   // Cosine of the half-day hour angle and its secant.
-  const float q = static_cast<float>(
+  q = static_cast<float>(
       (std::cos(static_cast<double>(kHorizonZenith) * static_cast<double>(DEG_TO_RAD)) -
        static_cast<double>(p.a)) /
       static_cast<double>(p.b));
@@ -138,17 +145,21 @@ void solar_sun_times(const SolarTimeTerms& time, const DeclinationLatitudeProduc
   if (s > -1.0f && s <= 0.0f) {
     sunrise = SUN_NEVER_SETS;
     sunset = SUN_NEVER_SETS;
-    return;
+    return false;
   }
   if (s > 0.0f && s < 1.0f) {
     sunrise = SUN_NEVER_RISES;
     sunset = SUN_NEVER_RISES;
-    return;
+    return false;
   }
+  return true;
+}
 
+void solar_sun_times_of_arccosine(const SolarTimeTerms& time, const double& arccosine,
+                                  float& sunrise, float& sunset) {
   // Half-day hour angle and equation of time in hours, then sunrise and sunset, each held
   // locally and written once.
-  const float h0 = static_cast<float>(std::acos(static_cast<double>(q)));
+  const float h0 = static_cast<float>(arccosine);
   const float eot_h = static_cast<float>(static_cast<double>(time.eot_radians) /
                                          static_cast<double>(kRadiansPerHour));
   const float h0_h =

@@ -135,4 +135,28 @@ void solar_sun_times(const SolarTimeTerms& time, const SolarLatitudeTerms& latit
 void solar_sun_times(const SolarTimeTerms& time, const DeclinationLatitudeProducts& products,
                      float& sunrise, float& sunset);
 
+// The steps of solar_sun_times around its arccosine, for a caller that makes the arccosines
+// of many places side by side; solar_sun_times is the two one after the other, so the two
+// give the same bits. In order:
+//   if (solar_half_day_cosine(products, q, sunrise, sunset))
+//     solar_sun_times_of_arccosine(time, acos(wide(q)), sunrise, sunset)
+
+// The cosine of the half-day hour angle, and whether the sun rises and sets on the day.
+//
+// Given:    products   declination_latitude_products of the time and the latitude terms
+// Returns:  q          the cosine of the half-day hour angle, a single
+//           sunrise, sunset   both SUN_NEVER_SETS or both SUN_NEVER_RISES when the sun does
+//                      not rise and set (then false is returned); left alone otherwise
+//           true when the sun rises and sets, and the arccosine of q is wanted
+bool solar_half_day_cosine(const DeclinationLatitudeProducts& products, float& q, float& sunrise,
+                           float& sunset);
+
+// Sunrise and sunset from the arccosine of the cosine of solar_half_day_cosine.
+//
+// Given:    time        the time terms
+//           arccosine   acos(wide(q)), radians
+// Returns:  sunrise, sunset   local mean times in [0, 24), hours; both written
+void solar_sun_times_of_arccosine(const SolarTimeTerms& time, const double& arccosine,
+                                  float& sunrise, float& sunset);
+
 }  // namespace ionpred::detail

@@ -206,17 +206,48 @@ template <typename Lanes, std::size_t first, std::size_t... lane>
 }
 
 template <typename Lanes, std::size_t... block>
-[[gnu::always_inline]] inline float series_and_sum(const Fof2SeriesCoefficients& coefficients,
-                                                   const float& universal_time,
-                                                   const Fof2Geography& place,
-                                                   std::index_sequence<block...>) {
+[[gnu::always_inline]] inline float series_and_sum_of_harmonics(
+    const Fof2SeriesCoefficients& coefficients, const MapHarmonics& h, const Fof2Geography& place,
+    std::index_sequence<block...>) {
   constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
-  const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
   double sum = 0.0;
   (series_and_terms<Lanes, block * kLanes>(coefficients, h, place, sum,
                                            std::make_index_sequence<kLanes>()),
    ...);
   return narrow(sum);
+}
+
+template <typename Lanes, std::size_t... block>
+[[gnu::always_inline]] inline float series_and_sum(const Fof2SeriesCoefficients& coefficients,
+                                                   const float& universal_time,
+                                                   const Fof2Geography& place,
+                                                   std::index_sequence<block...> blocks) {
+  const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
+  return series_and_sum_of_harmonics<Lanes>(coefficients, h, place, blocks);
+}
+
+// The same with the harmonics given, copied first so that they stay in registers (see
+// series_in_lanes).
+template <typename Lanes, std::size_t... block>
+[[gnu::always_inline]] inline float series_and_sum_given(const Fof2SeriesCoefficients& coefficients,
+                                                         const MapHarmonics& harmonics,
+                                                         const Fof2Geography& place,
+                                                         std::index_sequence<block...> blocks) {
+  const MapHarmonics h = harmonics;
+  return series_and_sum_of_harmonics<Lanes>(coefficients, h, place, blocks);
+}
+
+float harmonics_sum_baseline(const Fof2SeriesCoefficients& coefficients,
+                             const MapHarmonics& harmonics, const Fof2Geography& place) {
+  return series_and_sum_given<Pair>(coefficients, harmonics, place,
+                                    std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 2>());
+}
+
+IONPRED_TARGET_AVX2 float harmonics_sum_avx2(const Fof2SeriesCoefficients& coefficients,
+                                             const MapHarmonics& harmonics,
+                                             const Fof2Geography& place) {
+  return series_and_sum_given<Quad>(coefficients, harmonics, place,
+                                    std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 4>());
 }
 
 float series_and_sum_baseline(const Fof2SeriesCoefficients& coefficients,
@@ -241,6 +272,12 @@ float fof2_at_universal_time(const Fof2SeriesCoefficients& coefficients,
     return series_and_sum_avx2(coefficients, universal_time, place);
   }
   return series_and_sum_baseline(coefficients, universal_time, place);
+}
+
+float fof2_at_harmonics(const Fof2SeriesCoefficients& coefficients, const MapHarmonics& harmonics,
+                        const Fof2Geography& place, VectorBuild build) {
+  if (build == VectorBuild::kAvx2) return harmonics_sum_avx2(coefficients, harmonics, place);
+  return harmonics_sum_baseline(coefficients, harmonics, place);
 }
 
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,

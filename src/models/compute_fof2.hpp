@@ -93,6 +93,16 @@ inline Fof2Geography fof2_geography(const float& modified_dip, const float& lati
 Fof2Geography fof2_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
                                          const Fof2LongitudeTerms& longitude);
 
+// The same factors with s = sin(modip) given, with the bits of map_geography_with_sine on the
+// foF2 map's shape: the steps of fof2_geography_with_cosine after its sine.
+//
+// Given:    sin_modip      narrow(sin(map_geography_sine_argument(modified_dip)))
+//           cos_latitude, longitude   as for fof2_geography_with_cosine
+[[gnu::always_inline]] inline Fof2Geography fof2_geography_with_sine(
+    const float& sin_modip, const float& cos_latitude, const Fof2LongitudeTerms& longitude) {
+  return map_geography_with_sine(sin_modip, cos_latitude, longitude, FOF2_MAP);
+}
+
 // foF2, MHz, not rounded: the sum of the time series times the geographic factors, with the
 // bits of map_sum, the same products and additions in the same order. The shape of the foF2
 // map is built in, so that the sum runs straight through, without the loops over the power
@@ -115,5 +125,16 @@ float fof2_at(const Fof2TimeSeries& time, const Fof2Geography& place);
 float fof2_at_universal_time(const Fof2SeriesCoefficients& coefficients,
                              const float& universal_time, const Fof2Geography& place,
                              VectorBuild build = best_vector_build());
+
+// The same with the harmonics of the universal time given, for a caller that makes the sines
+// and cosines of many times side by side: fof2_at_universal_time is map_harmonics_inline of
+// the time, then this, so the two give the same bits.
+//
+// Given:    coefficients   fof2_series_coefficients of the map
+//           harmonics      map_harmonics_of_first of the time's sin t and cos t, with
+//                          MAP_TIME_HARMONICS harmonics
+//           place, build   as for fof2_at_universal_time
+float fof2_at_harmonics(const Fof2SeriesCoefficients& coefficients, const MapHarmonics& harmonics,
+                        const Fof2Geography& place, VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

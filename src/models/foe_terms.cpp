@@ -53,11 +53,14 @@ FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
 
 FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
                                const float& latitude_magnitude, const float& cos_latitude) {
-  // Solar-activity factor.
-  const float activity_factor = static_cast<float>(
-      1.0 + static_cast<double>(kFluxSlope) *
-                (static_cast<double>(flux_index) - static_cast<double>(kFluxReference)));
+  const FoeLatitudeTerms latitude = foe_latitude_terms(latitude_magnitude, cos_latitude);
+  const float noon_factor =
+      static_cast<float>(std::pow(std::cos(foe_noon_cosine_argument(noon_zenith_angle)),
+                                  static_cast<double>(latitude.exponent)));
+  return foe_terms_of_noon_factor(flux_index, latitude_magnitude, latitude, noon_factor);
+}
 
+FoeLatitudeTerms foe_latitude_terms(const float& latitude_magnitude, const float& cos_latitude) {
   // Latitude exponent and latitude factor, one pair each side of the 32 deg split.
   float latitude_exponent;
   float latitude_factor;
@@ -76,12 +79,21 @@ FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith
         static_cast<float>(static_cast<double>(kHighBSlope) * static_cast<double>(cos_latitude) +
                            static_cast<double>(kHighBOffset));
   }
+  return {latitude_exponent, latitude_factor};
+}
 
+double foe_noon_cosine_argument(const float& noon_zenith_angle) {
   // Noon factor, on the replaced angle when the sun does not rise.
   const float noon = foe_noon_zenith_angle(noon_zenith_angle);
-  const float noon_factor = static_cast<float>(
-      std::pow(std::cos(static_cast<double>(noon) * static_cast<double>(DEG_TO_RAD)),
-               static_cast<double>(latitude_exponent)));
+  return static_cast<double>(noon) * static_cast<double>(DEG_TO_RAD);
+}
+
+FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
+                                  const FoeLatitudeTerms& latitude, const float& noon_factor) {
+  // Solar-activity factor.
+  const float activity_factor = static_cast<float>(
+      1.0 + static_cast<double>(kFluxSlope) *
+                (static_cast<double>(flux_index) - static_cast<double>(kFluxReference)));
 
   // Exponent of the step factor.
   const float step_exponent = latitude_magnitude > kLatitudeSplitP ? kExponentHigh : kExponentLow;
@@ -95,7 +107,7 @@ FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith
       static_cast<float>(static_cast<double>(floor_root) * static_cast<double>(floor_root));
 
   return {static_cast<double>(activity_factor) * static_cast<double>(noon_factor) *
-              static_cast<double>(latitude_factor),
+              static_cast<double>(latitude.factor),
           step_exponent, product_floor};
 }
 

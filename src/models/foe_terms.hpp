@@ -47,6 +47,37 @@ FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
 FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
                                const float& latitude_magnitude, const float& cos_latitude);
 
+// The steps of foe_terms_with_cosine around its libm calls, for a caller that makes the calls
+// of many places side by side; foe_terms_with_cosine is these steps one after the other, so
+// the two give the same bits. In order:
+//   latitude = foe_latitude_terms(latitude_magnitude, cos_latitude)
+//   c = cos(foe_noon_cosine_argument(noon_zenith_angle))
+//   noon_factor = narrow(pow(c, wide(latitude.exponent)))
+//   terms = foe_terms_of_noon_factor(flux_index, latitude_magnitude, latitude, noon_factor)
+
+// Latitude exponent m and latitude factor B of the noon factor and the place terms.
+struct FoeLatitudeTerms {
+  float exponent;
+  float factor;
+};
+
+// Given:    latitude_magnitude   absolute value of the geographic latitude, degrees
+//           cos_latitude         as for foe_terms_with_cosine
+FoeLatitudeTerms foe_latitude_terms(const float& latitude_magnitude, const float& cos_latitude);
+
+// Given:    noon_zenith_angle   solar zenith angle at local noon, degrees
+// Returns:  the angle taken through foe_noon_zenith_angle, in radians: the argument of the
+//           cosine of the noon factor
+double foe_noon_cosine_argument(const float& noon_zenith_angle);
+
+// Given:    flux_index           as for foe_terms
+//           latitude_magnitude   as for foe_terms
+//           latitude             foe_latitude_terms of the place
+//           noon_factor          pow of the noon cosine to the latitude exponent, a single
+// Returns:  the terms
+FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
+                                  const FoeLatitudeTerms& latitude, const float& noon_factor);
+
 // Zenith-angle limiter of the step factor: chi - 3 ln(1 + exp((chi - 89.98) / 3)).
 inline constexpr float FOE_LIMITER_CENTRE = 89.98f;  // angle the limited angle tends to, deg
 inline constexpr float FOE_LIMITER_WIDTH = 3.0f;     // width of the transition, deg

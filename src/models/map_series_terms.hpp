@@ -57,18 +57,28 @@ struct MapHarmonics {
 // Returns:  the harmonics 1 to H; those above H are 0
 MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harmonics);
 
-// The body of map_harmonics, for the loops that take the harmonics straight into registers:
-// inlined where the number of harmonics is a constant, the recurrence is unrolled and its
-// values are never stored. Same arguments and result as map_harmonics.
-[[gnu::always_inline]] inline MapHarmonics map_harmonics_inline(const float& universal_time,
-                                                                const std::int32_t& harmonics) {
-  // Time angle t = (15 UT - 180) deg, in radians: UT 12 is t = 0.
-  const float time_angle = narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
+// The steps of map_harmonics around its two libm calls, for a caller that makes the calls of
+// many universal times side by side; map_harmonics_inline is these steps one after the other,
+// so the two give the same bits. In order:
+//   t = map_time_angle(universal_time)
+//   h = map_harmonics_of_first(sin(wide(t)), cos(wide(t)), harmonics)
 
-  // sin t and cos t, then the angle-sum recurrence.
+// Given:    universal_time   decimal hours, 0 to 24
+// Returns:  the time angle t = (15 UT - 180) deg in radians, as a single: UT 12 is t = 0
+[[gnu::always_inline]] inline float map_time_angle(const float& universal_time) {
+  return narrow((15.0 * wide(universal_time) - 180.0) * wide(DEG_TO_RAD));
+}
+
+// Given:    sine, cosine   sin t and cos t of the time angle
+//           harmonics      number H of harmonics, at most MAP_TIME_HARMONICS
+// Returns:  the harmonics 1 to H, those above the first from the angle-sum recurrence; those
+//           above H are 0
+[[gnu::always_inline]] inline MapHarmonics map_harmonics_of_first(const double& sine,
+                                                                  const double& cosine,
+                                                                  const std::int32_t& harmonics) {
   MapHarmonics h;
-  h.sines[0] = std::sin(wide(time_angle));
-  h.cosines[0] = std::cos(wide(time_angle));
+  h.sines[0] = sine;
+  h.cosines[0] = cosine;
   std::int32_t k = 1;
   for (; k < harmonics; ++k) {
     h.cosines[k] = h.cosines[k - 1] * h.cosines[0] - h.sines[k - 1] * h.sines[0];
@@ -76,6 +86,16 @@ MapHarmonics map_harmonics(const float& universal_time, const std::int32_t& harm
   }
   for (; k < MAP_TIME_HARMONICS; ++k) h.sines[k] = h.cosines[k] = 0.0;
   return h;
+}
+
+// The body of map_harmonics, for the loops that take the harmonics straight into registers:
+// inlined where the number of harmonics is a constant, the recurrence is unrolled and its
+// values are never stored. Same arguments and result as map_harmonics.
+[[gnu::always_inline]] inline MapHarmonics map_harmonics_inline(const float& universal_time,
+                                                                const std::int32_t& harmonics) {
+  // sin t and cos t, then the angle-sum recurrence.
+  const float time_angle = map_time_angle(universal_time);
+  return map_harmonics_of_first(std::sin(wide(time_angle)), std::cos(wide(time_angle)), harmonics);
 }
 
 // Time series of the geographic functions of a map at a universal time: the daily mean, then
@@ -113,17 +133,27 @@ MapGeography map_geography(const float& modified_dip, const float& latitude,
 MapGeography map_geography_with_cosine(const float& modified_dip, const float& cos_latitude,
                                        const MapLongitudeTerms& longitude, const MapShape& shape);
 
-// The body of map_geography_with_cosine, for a shape known where it is inlined: the loops over
-// the orders and powers are then unrolled. Same arguments and result.
-[[gnu::always_inline]] inline MapGeography map_geography_inline(const float& modified_dip,
-                                                                const float& cos_latitude,
-                                                                const MapLongitudeTerms& longitude,
-                                                                const MapShape& shape) {
+// The steps of map_geography_inline around its libm call, for a caller that makes the calls
+// of many places side by side; map_geography_inline is these steps one after the other, so
+// the two give the same bits. In order:
+//   s = narrow(sin(map_geography_sine_argument(modified_dip)))
+//   place = map_geography_with_sine(s, cos_latitude, longitude, shape)
+
+// Given:    modified_dip   modified dip, degrees
+// Returns:  the modified dip in radians, the argument of the sine s of the powers
+[[gnu::always_inline]] inline double map_geography_sine_argument(const float& modified_dip) {
+  return wide(modified_dip) * wide(DEG_TO_RAD);
+}
+
+// Given:    sin_modip      s = sin(modip), a single
+//           cos_latitude, longitude, shape   as for map_geography_with_cosine
+[[gnu::always_inline]] inline MapGeography map_geography_with_sine(
+    const float& sin_modip, const float& cos_latitude, const MapLongitudeTerms& longitude,
+    const MapShape& shape) {
   MapGeography place;
   place.power_limits = shape.power_limits;
 
   // The powers of s, each a running product held as a single.
-  const float sin_modip = narrow(std::sin(wide(modified_dip) * wide(DEG_TO_RAD)));
   float power = 1.0f;
   place.sine_power[0] = wide(power);
   std::size_t q = 1;
@@ -146,6 +176,16 @@ MapGeography map_geography_with_cosine(const float& modified_dip, const float& c
     place.latitude_power[m - 1] = place.cos_order[m - 1] = place.sin_order[m - 1] = 0.0;
   }
   return place;
+}
+
+// The body of map_geography_with_cosine, for a shape known where it is inlined: the loops over
+// the orders and powers are then unrolled. Same arguments and result.
+[[gnu::always_inline]] inline MapGeography map_geography_inline(const float& modified_dip,
+                                                                const float& cos_latitude,
+                                                                const MapLongitudeTerms& longitude,
+                                                                const MapShape& shape) {
+  const float sin_modip = narrow(std::sin(map_geography_sine_argument(modified_dip)));
+  return map_geography_with_sine(sin_modip, cos_latitude, longitude, shape);
 }
 
 // Value of the map: the sum of the time series times the geographic factors, in the order of

@@ -44,6 +44,11 @@ class InterpolationCache final : public MapCoefficientSource {
  public:
   explicit InterpolationCache(MonthStore& store) : store_(&store) {}
 
+  // Number of interpolations kept. The coefficients of an update stay where they are through
+  // the updates after it for as long as these name at most kKept pairs of month and sunspot
+  // number together with its own: only the pair used longest ago gives way to a new one.
+  static constexpr std::size_t kKept = 16;
+
   // Reads the month through the store when it is not read yet (only the thread that owns
   // the store may cause that), then interpolates unless the pair is kept.
   const MapCoefficientArray& update(const std::int32_t& month,
@@ -53,7 +58,7 @@ class InterpolationCache final : public MapCoefficientSource {
   }
 
  private:
-  static constexpr std::size_t kEntries = 16;
+  static constexpr std::size_t kEntries = kKept;
   struct Entry {
     std::int32_t month = 0;  // 0: empty
     std::uint32_t sunspot_bits = 0;

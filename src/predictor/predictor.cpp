@@ -4,6 +4,7 @@
 #include "ionpred/predictor.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "predictor/parallel_for.hpp"
 #include "step/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/point_runs.hpp"
 #include "step/step_report.hpp"
 
 namespace ionpred {
@@ -149,12 +151,14 @@ bool at_most_distinct(const std::vector<std::uint64_t>& keys, std::size_t most) 
 // places), so that repeated places follow one another and the step driver keeps their place
 // terms; else the points' own order, which reads and writes memory in sequence and so costs
 // less than a grouping that saves nothing. Every result is the same whatever the order.
-std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps) {
+// grouped tells which of the two the order is.
+std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps, bool& grouped) {
   std::vector<std::uint64_t> keys(steps.size());
   for (std::size_t k = 0; k < steps.size(); ++k) keys[k] = place_key(steps[k]);
   std::vector<std::size_t> order(steps.size());
   for (std::size_t k = 0; k < steps.size(); ++k) order[k] = k;
-  if (!at_most_distinct(keys, steps.size() / 2)) return order;
+  grouped = at_most_distinct(keys, steps.size() / 2);
+  if (!grouped) return order;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return keys[a] != keys[b] ? keys[a] < keys[b] : a < b;
   });
@@ -167,6 +171,42 @@ StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s) {
   evaluate_step_with(coefficients, s.latitude, s.longitude, s.year, s.day, s.hour, s.minute,
                      s.second, s.sunspot_number, sunrise, sunset, foe, fof1, fof2);
   return {foe, shown_fof1(fof1), fof2, reported_sun_times(sunrise, sunset)};
+}
+
+// The points first to last - 1 of the order through evaluate_points, in runs of up to
+// POINT_RUN_POINTS, each point with the coefficients that the step driver would take from the
+// interpolations. A run ends early once its points name InterpolationCache::kKept pairs of
+// month and sunspot number, so that the coefficients of all its points stay in place until
+// it is evaluated.
+void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<StoredStep>& steps,
+                      const std::vector<std::size_t>& order, std::size_t first, std::size_t last,
+                      std::vector<StepResult>& results) {
+  std::array<PointInputs, POINT_RUN_POINTS> inputs;
+  std::array<PointValues, POINT_RUN_POINTS> values;
+  std::array<std::size_t, POINT_RUN_POINTS> indices;
+  std::array<const Fof2SeriesCoefficients*, InterpolationCache::kKept> pairs;
+  std::size_t k = first;
+  while (k < last) {
+    std::size_t count = 0, distinct = 0;
+    while (k < last && count < POINT_RUN_POINTS && distinct < pairs.size()) {
+      const StoredStep& s = steps[order[k]];
+      interpolations.update(s.month(), capped_sunspot_number(s.sunspot_number));
+      const Fof2SeriesCoefficients* coefficients = &interpolations.series_coefficients();
+      if (std::find(pairs.begin(), pairs.begin() + distinct, coefficients) ==
+          pairs.begin() + distinct) {
+        pairs[distinct++] = coefficients;
+      }
+      inputs[count] = {s.latitude, s.longitude,      s.day,       s.hour, s.minute,
+                       s.second,   s.sunspot_number, coefficients};
+      indices[count++] = order[k++];
+    }
+    evaluate_points({inputs.data(), count}, {values.data(), count});
+    for (std::size_t n = 0; n < count; ++n) {
+      const PointValues& v = values[n];
+      results[indices[n]] = {v.foe, shown_fof1(v.fof1), v.fof2,
+                             reported_sun_times(v.sunrise, v.sunset)};
+    }
+  }
 }
 
 // A grid's inputs as the grid engine takes them.
@@ -264,18 +304,24 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
   for (const StoredStep& s : steps) months.insert(s.month());
   for (const std::int32_t month : months) state_->months.month(month);
 
-  const std::vector<std::size_t> order = evaluation_order(steps);
+  bool grouped = false;
+  const std::vector<std::size_t> order = evaluation_order(steps, grouped);
 
   // Tasks of consecutive points of that order, each with its own interpolations of the
-  // shared months.
+  // shared months: points of repeated places one by one through the step driver, which keeps
+  // the terms of a place for the points after it; other points in runs.
   std::vector<StepResult> results(steps.size());
   const std::size_t tasks = (steps.size() + kPointsPerTask - 1) / kPointsPerTask;
   parallel_for(tasks, worker_count(options.threads), [&](std::size_t task) {
     InterpolationCache interpolations(state_->months);
     const std::size_t first = task * kPointsPerTask;
     const std::size_t last = std::min(first + kPointsPerTask, steps.size());
-    for (std::size_t k = first; k < last; ++k) {
-      results[order[k]] = evaluate(interpolations, steps[order[k]]);
+    if (grouped) {
+      for (std::size_t k = first; k < last; ++k) {
+        results[order[k]] = evaluate(interpolations, steps[order[k]]);
+      }
+    } else {
+      evaluate_in_runs(interpolations, steps, order, first, last, results);
     }
     if (options.progress) options.progress(static_cast<std::int64_t>(last - first));
   });

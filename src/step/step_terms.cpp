@@ -38,8 +38,8 @@ float capped_sunspot_number(const float& sunspot_number) {
 
 float dip_latitude_of(const float& dip) {
   // |atan(0.5 tan(I))|, in degrees.
-  return narrow(
-      std::fabs(std::atan(0.5 * std::tan(wide(dip) * wide(DEG_TO_RAD))) / wide(DEG_TO_RAD)));
+  return dip_latitude_of_arctangent(
+      std::atan(dip_arctangent_argument(std::tan(dip_tangent_argument(dip)))));
 }
 
 float solar_flux_index(const float& sunspot_number) {

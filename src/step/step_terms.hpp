@@ -193,4 +193,29 @@ float capped_sunspot_number(const float& sunspot_number);
 // Returns:  dip latitude magnitude, degrees (0 to 90)
 float dip_latitude_of(const float& dip);
 
+// The steps of dip_latitude_of around its libm calls, for a caller that makes the calls of
+// many places side by side; dip_latitude_of is these steps one after the other, so the two
+// give the same bits. In order:
+//   t = tan(dip_tangent_argument(dip))
+//   a = atan(dip_arctangent_argument(t))
+//   dip latitude magnitude = dip_latitude_of_arctangent(a)
+
+// Given:    dip   magnetic dip, degrees
+// Returns:  the dip in radians
+inline double dip_tangent_argument(const float& dip) {
+  return wide(dip) * wide(DEG_TO_RAD);
+}
+
+// Given:    tangent   tan of dip_tangent_argument
+// Returns:  0.5 tan(dip)
+inline double dip_arctangent_argument(const double& tangent) {
+  return 0.5 * tangent;
+}
+
+// Given:    arctangent   atan of dip_arctangent_argument, radians
+// Returns:  its magnitude in degrees, as a single
+inline float dip_latitude_of_arctangent(const double& arctangent) {
+  return narrow(std::fabs(arctangent / wide(DEG_TO_RAD)));
+}
+
 }  // namespace ionpred::detail
