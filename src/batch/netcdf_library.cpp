@@ -1,10 +1,9 @@
 #include "batch/netcdf_library.hpp"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "batch/command_errors.hpp"
+#include "batch/shared_library.hpp"
 
 namespace ionpred::batch {
 
@@ -16,30 +15,24 @@ namespace {
 constexpr const char* kNetcdfLibrary = "libnetcdf.so.19";
 constexpr const char* kHdf5Library = "libhdf5_serial.so.103";
 
-[[noreturn]] void fail(const std::string& what) {
-  throw OutputError("cannot use NetCDF: " + what);
-}
+constexpr const char* kFailure = "cannot use NetCDF: ";
 
-void* open_library(const char* name) {
-  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* reason = dlerror();
-    fail(std::string(name) + " cannot be loaded" + (reason ? std::string(": ") + reason : ""));
-  }
-  return library;
+[[noreturn]] void fail(const std::string& what) {
+  throw OutputError(kFailure + what);
 }
 
 // A function or variable of a library (or of one it depends on), by name.
 template <typename Pointer>
 void bind(void* library, const char* library_name, const char* name, Pointer& pointer) {
-  void* address = dlsym(library, name);
+  void* address = shared_library_symbol(library, name);
   if (address == nullptr) fail(std::string("no ") + name + " in " + library_name);
   pointer = reinterpret_cast<Pointer>(address);
 }
 
 NetcdfLibrary load_netcdf() {
-  void* const netcdf = open_library(kNetcdfLibrary);  // with HDF5 beneath it
-  void* const hdf5 = open_library(kHdf5Library);      // both kept open for the rest of the run
+  // NetCDF with HDF5 beneath it, and HDF5 by name; both kept open for the rest of the run.
+  void* const netcdf = open_shared_library(kNetcdfLibrary, kFailure);
+  void* const hdf5 = open_shared_library(kHdf5Library, kFailure);
   NetcdfLibrary n{};
   const auto nc = [&](const char* name, auto& pointer) {
     bind(netcdf, kNetcdfLibrary, name, pointer);

@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <memory>
 
 #include "batch/command_errors.hpp"
+#include "batch/shared_library.hpp"
 
 namespace ionpred::batch {
 
@@ -22,8 +22,10 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;  // a PDF point per SVG pixel at
 constexpr const char* kRsvgLibrary = "librsvg-2.so.2";
 constexpr const char* kCairoLibrary = "libcairo.so.2";
 
+constexpr const char* kFailure = "cannot render the picture: ";
+
 [[noreturn]] void fail(const std::string& what) {
-  throw OutputError("cannot render the picture: " + what);
+  throw OutputError(kFailure + what);
 }
 
 // The calls of librsvg, GLib and cairo that a rendering makes. The libraries are opened when
@@ -48,26 +50,19 @@ struct Renderer {
   decltype(&cairo_surface_status) surface_status;
 };
 
-void* open_library(const char* name) {
-  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* reason = dlerror();
-    fail(std::string(name) + " cannot be loaded" + (reason ? std::string(": ") + reason : ""));
-  }
-  return library;
-}
-
 // A function of a library (or of one it depends on), by name.
 template <typename Function>
 void bind(void* library, const char* name, Function& function) {
-  void* address = dlsym(library, name);
+  void* address = shared_library_symbol(library, name);
   if (address == nullptr) fail(std::string("no function ") + name + " in the renderer's libraries");
   function = reinterpret_cast<Function>(address);
 }
 
 Renderer load_renderer() {
-  void* const rsvg = open_library(kRsvgLibrary);    // with GLib and GObject beneath it
-  void* const cairo = open_library(kCairoLibrary);  // kept open for the rest of the run
+  void* const rsvg =
+      open_shared_library(kRsvgLibrary, kFailure);  // with GLib and GObject beneath it
+  void* const cairo =
+      open_shared_library(kCairoLibrary, kFailure);  // kept open for the rest of the run
   Renderer r{};
   bind(rsvg, "rsvg_handle_new_from_data", r.new_from_data);
   bind(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels", r.intrinsic_size);
