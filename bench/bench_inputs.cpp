@@ -60,7 +60,7 @@ std::vector<ionpred::detail::PointInputs> random_step_points(
   std::vector<ionpred::detail::PointInputs> points;
   for (const StepInputs& in : steps) {
     points.push_back({in.latitude, in.longitude, in.day_number, in.hour, in.minute, 0,
-                      kRandomStepSunspot, &cache.series_coefficients()});
+                      kRandomStepSunspot, &cache.series_coefficients(), nullptr});
   }
   return points;
 }

@@ -17,6 +17,7 @@
 #include "predictor/grid_engine.hpp"
 #include "predictor/month_store.hpp"
 #include "predictor/parallel_for.hpp"
+#include "predictor/shared_series.hpp"
 #include "step/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/point_runs.hpp"
@@ -165,12 +166,36 @@ std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps, 
   return order;
 }
 
-// One step through the console's step driver, its sentinels read as the public results say.
-StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s) {
+// One step through the console's step driver, its sentinels read as the public results say;
+// on the foF2 map's time series given, where the step shares it with others.
+StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s,
+                    const Fof2TimeSeries* series = nullptr) {
   float sunrise = 0.0f, sunset = 0.0f, foe = 0.0f, fof1 = 0.0f, fof2 = 0.0f;
-  evaluate_step_with(coefficients, s.latitude, s.longitude, s.year, s.day, s.hour, s.minute,
-                     s.second, s.sunspot_number, sunrise, sunset, foe, fof1, fof2);
+  if (series != nullptr) {
+    evaluate_step_with_series(*series, s.latitude, s.longitude, s.day, s.hour, s.minute, s.second,
+                              s.sunspot_number, sunrise, sunset, foe, fof1, fof2);
+  } else {
+    evaluate_step_with(coefficients, s.latitude, s.longitude, s.year, s.day, s.hour, s.minute,
+                       s.second, s.sunspot_number, sunrise, sunset, foe, fof1, fof2);
+  }
   return {foe, shown_fof1(fof1), fof2, reported_sun_times(sunrise, sunset)};
+}
+
+// The series that the points share, when at most a quarter as many series as points (and
+// no more than MOST_SHARED_SERIES) serve them all.
+SharedSeries series_of_points(const std::vector<StoredStep>& steps, MonthStore& months) {
+  std::vector<SeriesKey> keys(steps.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const StoredStep& s = steps[k];
+    keys[k] = {s.month(), capped_sunspot_number(s.sunspot_number),
+               decimal_universal_time(s.hour, s.minute, s.second)};
+  }
+  return shared_series(keys, months, std::min(MOST_SHARED_SERIES, steps.size() / 4));
+}
+
+// The series of point k, or null.
+const Fof2TimeSeries* series_of(const SharedSeries& shared, std::size_t k) {
+  return shared.of_point.empty() ? nullptr : &shared.series[shared.of_point[k]];
 }
 
 // The points first to last - 1 of the order through evaluate_points, in runs of up to
@@ -179,8 +204,8 @@ StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s) {
 // month and sunspot number, so that the coefficients of all its points stay in place until
 // it is evaluated.
 void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<StoredStep>& steps,
-                      const std::vector<std::size_t>& order, std::size_t first, std::size_t last,
-                      std::vector<StepResult>& results) {
+                      const SharedSeries& shared, const std::vector<std::size_t>& order,
+                      std::size_t first, std::size_t last, std::vector<StepResult>& results) {
   std::array<PointInputs, POINT_RUN_POINTS> inputs;
   std::array<PointValues, POINT_RUN_POINTS> values;
   std::array<std::size_t, POINT_RUN_POINTS> indices;
@@ -190,14 +215,21 @@ void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<Stor
     std::size_t count = 0, distinct = 0;
     while (k < last && count < POINT_RUN_POINTS && distinct < pairs.size()) {
       const StoredStep& s = steps[order[k]];
+      const Fof2TimeSeries* series = series_of(shared, order[k]);
+      if (series != nullptr) {
+        inputs[count] = {s.latitude, s.longitude,      s.day,   s.hour, s.minute,
+                         s.second,   s.sunspot_number, nullptr, series};
+        indices[count++] = order[k++];
+        continue;
+      }
       interpolations.update(s.month(), capped_sunspot_number(s.sunspot_number));
       const Fof2SeriesCoefficients* coefficients = &interpolations.series_coefficients();
       if (std::find(pairs.begin(), pairs.begin() + distinct, coefficients) ==
           pairs.begin() + distinct) {
         pairs[distinct++] = coefficients;
       }
-      inputs[count] = {s.latitude, s.longitude,      s.day,       s.hour, s.minute,
-                       s.second,   s.sunspot_number, coefficients};
+      inputs[count] = {s.latitude, s.longitude,      s.day,        s.hour, s.minute,
+                       s.second,   s.sunspot_number, coefficients, nullptr};
       indices[count++] = order[k++];
     }
     evaluate_points({inputs.data(), count}, {values.data(), count});
@@ -306,6 +338,7 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
 
   bool grouped = false;
   const std::vector<std::size_t> order = evaluation_order(steps, grouped);
+  const SharedSeries shared = series_of_points(steps, state_->months);
 
   // Tasks of consecutive points of that order, each with its own interpolations of the
   // shared months: points of repeated places one by one through the step driver, which keeps
@@ -318,10 +351,10 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
     const std::size_t last = std::min(first + kPointsPerTask, steps.size());
     if (grouped) {
       for (std::size_t k = first; k < last; ++k) {
-        results[order[k]] = evaluate(interpolations, steps[order[k]]);
+        results[order[k]] = evaluate(interpolations, steps[order[k]], series_of(shared, order[k]));
       }
     } else {
-      evaluate_in_runs(interpolations, steps, order, first, last, results);
+      evaluate_in_runs(interpolations, steps, shared, order, first, last, results);
     }
     if (options.progress) options.progress(static_cast<std::int64_t>(last - first));
   });

@@ -103,6 +103,26 @@ void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, cons
   fof2 = values.fof2;
 }
 
+void evaluate_step_with_series(const Fof2TimeSeries& series, const float& latitude,
+                               const float& longitude, const std::int16_t& day_number,
+                               const std::int16_t& hour, const std::int16_t& minute,
+                               const std::int16_t& second, const float& sunspot_number,
+                               float& sunrise, float& sunset, float& foe, float& fof1,
+                               float& fof2) {
+  // The terms of the place (kept as by evaluate_step_with) and of the time, the step on the
+  // series given.
+  const float universal_time = decimal_universal_time(hour, minute, second);
+  const LastPlace& last = place_terms_of_step(latitude, longitude, day_number, sunspot_number);
+  const PlaceTerms& place = last.terms;
+  const TimeTerms time = time_terms(universal_time, longitude, last.solar_longitude, day_number);
+  sunrise = place.sunrise;
+  sunset = place.sunset;
+  const StepValues values = step_at(place, time, series);
+  foe = values.foe;
+  fof1 = values.fof1;
+  fof2 = values.fof2;
+}
+
 void evaluate_step(const float& latitude, const float& longitude, const std::int16_t& year,
                    const std::int16_t& day_number, const std::int16_t& hour,
                    const std::int16_t& minute, const std::int16_t& second,

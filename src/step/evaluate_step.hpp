@@ -38,4 +38,18 @@ void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, cons
                         const std::int16_t& second, const float& sunspot_number, float& sunrise,
                         float& sunset, float& foe, float& fof1, float& fof2);
 
+// The same step with the foF2 map's time series at its universal time given: the series that
+// fof2_time_series gives for the coefficients of the step's month and capped sunspot number,
+// which steps at one time share. No coefficients are looked up; the five outputs have the
+// bits of evaluate_step_with.
+//
+// Given:    series   fof2_time_series of the step's coefficients at its universal time
+//           the others   as for evaluate_step, but for the year, which only chooses the
+//                        coefficients
+void evaluate_step_with_series(const Fof2TimeSeries& series, const float& latitude,
+                               const float& longitude, const std::int16_t& day_number,
+                               const std::int16_t& hour, const std::int16_t& minute,
+                               const std::int16_t& second, const float& sunspot_number,
+                               float& sunrise, float& sunset, float& foe, float& fof1, float& fof2);
+
 }  // namespace ionpred::detail

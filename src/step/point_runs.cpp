@@ -125,25 +125,31 @@ struct RunTerms {
   }
 
   // The foF2 map at each point's time: the sine and cosine of the time angle (one call of
-  // the two together, as where they stand side by side in map_harmonics_inline).
+  // the two together, as where they stand side by side in map_harmonics_inline), but for the
+  // points whose time series is given.
   for (std::size_t k = 0; k < count; ++k) {
+    if (in[k].series != nullptr) continue;
     const float time_angle = map_time_angle(t.universal_time[k]);
     t.time_sine[k] = std::sin(wide(time_angle));
     t.time_cosine[k] = std::cos(wide(time_angle));
   }
 
-  // Each point's series and sum, with the sun at its time and the E layer's limiter: the
-  // arccosine, exponential and logarithm leave the floating-point control register alone, so
-  // they need not wait for the sum before them.
+  // Each point's series and sum (the sum alone where the series is given), with the sun at
+  // its time and the E layer's limiter: the arccosine, exponential and logarithm leave the
+  // floating-point control register alone, so they need not wait for the sum before them.
   std::array<float, kRun> zenith_angle, foe, fof1;
   std::array<double, kRun> zenith_cosine;
   for (std::size_t k = 0; k < count; ++k) {
     zenith_cosine[k] = solar_zenith_cosine(t.time[k].sun, t.latitude[k].solar);
   }
   for (std::size_t k = 0; k < count; ++k) {
-    const MapHarmonics harmonics =
-        map_harmonics_of_first(t.time_sine[k], t.time_cosine[k], MAP_TIME_HARMONICS);
-    t.map_fof2[k] = fof2_at_harmonics(*in[k].coefficients, harmonics, t.geography[k], build);
+    if (in[k].series != nullptr) {
+      t.map_fof2[k] = fof2_at(*in[k].series, t.geography[k]);
+    } else {
+      const MapHarmonics harmonics =
+          map_harmonics_of_first(t.time_sine[k], t.time_cosine[k], MAP_TIME_HARMONICS);
+      t.map_fof2[k] = fof2_at_harmonics(*in[k].coefficients, harmonics, t.geography[k], build);
+    }
     zenith_angle[k] = solar_zenith_of_arccosine(std::acos(zenith_cosine[k]));
     stage[k] = std::log(foe_limiter_log_argument(std::exp(foe_limiter_exponent(zenith_angle[k]))));
   }

@@ -22,7 +22,8 @@ namespace ionpred::detail {
 inline constexpr std::size_t POINT_RUN_POINTS = 32;
 
 // The inputs of one point, as the step driver takes them, with the foF2 map coefficients of
-// its month and capped sunspot number.
+// its month and capped sunspot number, or the map's time series at the point's time that
+// points at the same time share.
 struct PointInputs {
   float latitude;                              // geographic degrees, north positive
   float longitude;                             // geographic degrees east
@@ -30,6 +31,8 @@ struct PointInputs {
   std::int16_t hour, minute, second;           // universal time
   float sunspot_number;                        // R as typed
   const Fof2SeriesCoefficients* coefficients;  // of the month and the capped R, arranged
+  const Fof2TimeSeries* series;                // the map's time series of those coefficients at the
+                                               // point's time, where points share it; else null
 };
 
 // The outputs of one point, those of the step driver.

@@ -372,23 +372,9 @@ TEST(PredictorLongitude, EveryTurnGivesTheSameResults) {
   }
 }
 
-// Random requests over all twelve months, sunspot numbers from 0 to 400, the poles and
-// 24:00 included: points() gives step() for each, in order, on any number of threads.
-TEST(PredictorPoints, EqualStepPointByPointOnAnyNumberOfThreads) {
-  std::mt19937 random(20261223);
-  std::uniform_real_distribution<double> latitude(-90, 90), longitude(-180, 360), sunspot(0, 400);
-  std::uniform_int_distribution<int> year(1950, 2050), hour(0, 24), minute(0, 59);
-  std::vector<ionpred::StepRequest> requests(100000);
-  for (std::size_t k = 0; k < requests.size(); ++k) {
-    ionpred::StepRequest& r = requests[k];
-    r.latitude = k % 1000 == 0 ? 90.0 : latitude(random);
-    r.longitude = longitude(random);
-    r.year = year(random);
-    r.day = std::uniform_int_distribution<int>(1, ionpred::days_in_year(r.year))(random);
-    r.time.hour = hour(random);
-    r.time.minute = r.time.hour == 24 ? 0 : minute(random);
-    r.sunspot_number = k % 7 == 0 ? 100.0 : sunspot(random);
-  }
+// points() gives step() for each request, in order, on 1, 2 and 8 threads, with progress
+// reported for every point.
+void expect_points_equal_steps(const std::vector<ionpred::StepRequest>& requests) {
   ionpred::Predictor stepper(IONPRED_DEMO_DIR);
   std::vector<Bits> want;
   std::vector<ionpred::SunTimes> want_sun;
@@ -414,6 +400,38 @@ TEST(PredictorPoints, EqualStepPointByPointOnAnyNumberOfThreads) {
       if (!same && ++differences <= 5) ADD_FAILURE() << "point " << k;
     }
     EXPECT_EQ(differences, 0);
+  }
+}
+
+// Random requests over all twelve months, sunspot numbers from 0 to 400, the poles and
+// 24:00 included: points() gives step() for each, in order, on any number of threads. The
+// times are random minutes, or common times (every 10 minutes) with a few sunspot numbers,
+// where the points of a time share the foF2 map's series; the places are random in both.
+TEST(PredictorPoints, EqualStepPointByPointOnAnyNumberOfThreads) {
+  struct Case {
+    const char* name;
+    bool common_times;
+  };
+  for (const Case& c : {Case{"random times", false}, Case{"common times", true}}) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(20261223);
+    std::uniform_real_distribution<double> latitude(-90, 90), longitude(-180, 360), sunspot(0, 400);
+    std::uniform_int_distribution<int> year(1950, 2050), hour(0, 24), minute(0, 59), tens(0, 5);
+    const double common_sunspots[] = {0, 80, 150, 151, 400};
+    std::vector<ionpred::StepRequest> requests(100000);
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+      ionpred::StepRequest& r = requests[k];
+      r.latitude = k % 1000 == 0 ? 90.0 : latitude(random);
+      r.longitude = longitude(random);
+      r.year = year(random);
+      r.day = std::uniform_int_distribution<int>(1, ionpred::days_in_year(r.year))(random);
+      r.time.hour = hour(random);
+      r.time.minute = r.time.hour == 24 ? 0 : c.common_times ? 10 * tens(random) : minute(random);
+      r.sunspot_number = c.common_times ? common_sunspots[k % 5]
+                         : k % 7 == 0   ? 100.0
+                                        : sunspot(random);
+    }
+    expect_points_equal_steps(requests);
   }
 }
 

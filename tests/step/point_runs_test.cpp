@@ -137,7 +137,7 @@ std::vector<VectorBuild> builds() {
 
 // 120 000 points in spans of every length from 1 to POINT_RUN_POINTS (one run each) and now
 // and then one of 200 (several runs and a short one), in each build of the loops that the
-// processor runs.
+// processor runs; every third point with its map's time series given instead of worked out.
 TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
   const std::vector<Point> points = test_points(120000);
   EveryMonthSource source;
@@ -154,6 +154,7 @@ TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
 
   constexpr std::size_t kLongSpan = 200;
   std::vector<Fof2SeriesCoefficients> coefficients(kLongSpan);
+  std::vector<Fof2TimeSeries> series(kLongSpan);
   std::vector<PointInputs> inputs(kLongSpan);
   std::vector<PointValues> got(kLongSpan);
   MapCoefficientArray map{};
@@ -167,8 +168,15 @@ TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
       interpolate_map_coefficients(demo_months().month(calendar_month(p.year, p.day_number)),
                                    capped_sunspot_number(p.sunspot_number), map);
       coefficients[n] = fof2_series_coefficients(map);
-      inputs[n] = {p.latitude, p.longitude, p.day_number,     p.hour,
-                   p.minute,   p.second,    p.sunspot_number, &coefficients[n]};
+      // Every third point with its map's time series given, as points at a shared time have.
+      const bool given = (first + n) % 3 == 1;
+      if (given) {
+        series[n] =
+            fof2_time_series(coefficients[n], decimal_universal_time(p.hour, p.minute, p.second));
+      }
+      inputs[n] = {p.latitude,       p.longitude,      p.day_number,
+                   p.hour,           p.minute,         p.second,
+                   p.sunspot_number, &coefficients[n], given ? &series[n] : nullptr};
     }
     for (const VectorBuild build : builds()) {
       evaluate_points({inputs.data(), length}, {got.data(), length}, build);
