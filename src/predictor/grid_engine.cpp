@@ -36,8 +36,11 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
   const std::size_t time_count = times.size();
   const std::size_t rows = latitudes.size();
   const std::size_t columns = longitudes.size();
-  values.resize(time_count * rows * columns);
-  if (values.empty()) return;
+  const std::size_t points = time_count * rows * columns;
+  if (points == 0) {
+    values.clear();
+    return;
+  }
 
   // Terms of the day, of each time, of each longitude, and of each time at each longitude.
   const ActivityTerms activity = activity_terms(sunspot_number);
@@ -49,10 +52,17 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     universal_times[t] = decimal_universal_time(times[t].hour, times[t].minute, times[t].second);
     series[t] = fof2_time_series(*arranged, universal_times[t]);
   }
-  // The terms of the times at a longitude side by side: element j * time_count + t.
+  // The terms of the times at a longitude side by side: element j * time_count + t. The
+  // first task sizes the values, which fills a fresh vector, while the others work out the
+  // terms of the longitudes.
   std::vector<LongitudeTerms> longitude_terms_of(columns);
   std::vector<TimeTerms> time_terms_of(columns * time_count);
-  parallel_for(columns, threads, [&](std::size_t j) {
+  parallel_for(columns + 1, threads, [&](std::size_t task) {
+    if (task == 0) {
+      values.resize(points);
+      return;
+    }
+    const std::size_t j = task - 1;
     longitude_terms_of[j] = longitude_terms(longitudes[j], day_number);
     for (std::size_t t = 0; t < time_count; ++t) {
       time_terms_of[j * time_count + t] =
