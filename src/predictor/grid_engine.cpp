@@ -11,14 +11,21 @@
 namespace ionpred::detail {
 
 std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
-                                          const std::vector<float>& longitudes, unsigned threads) {
+                                          const std::vector<float>& longitudes, unsigned threads,
+                                          const std::function<void()>& alongside) {
   const std::size_t columns = longitudes.size();
   std::vector<Fof2LongitudeTerms> longitude_terms_of(columns);
   for (std::size_t j = 0; j < columns; ++j) {
     longitude_terms_of[j] = fof2_longitude_terms(longitudes[j]);
   }
   std::vector<PlaceField> fields(latitudes.size() * columns);
-  parallel_for(latitudes.size(), threads, [&](std::size_t i) {
+  const std::size_t first_row = alongside ? 1 : 0;
+  parallel_for(first_row + latitudes.size(), threads, [&](std::size_t task) {
+    if (task < first_row) {
+      alongside();
+      return;
+    }
+    const std::size_t i = task - first_row;
     const LatitudeTerms latitude = latitude_terms(latitudes[i]);
     for (std::size_t j = 0; j < columns; ++j) {
       fields[i * columns + j] = place_field(latitude, longitude_terms_of[j]);

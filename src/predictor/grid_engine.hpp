@@ -28,9 +28,12 @@ struct GridTime {
 //
 // Given:    latitudes, longitudes   the grid, degrees
 //           threads                 worker threads (at least 1)
+//           alongside               work of the caller's run as one more task of the loop,
+//                                   the first, on whichever thread takes it; may be empty
 // Returns:  latitudes.size() x longitudes.size() values, latitude index slowest
 std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
-                                          const std::vector<float>& longitudes, unsigned threads);
+                                          const std::vector<float>& longitudes, unsigned threads,
+                                          const std::function<void()>& alongside = {});
 
 // The frequencies at every point of a grid at every time of one day.
 //
