@@ -294,7 +294,18 @@ template <std::size_t vectors>
   for (std::size_t m = 1; m <= static_cast<std::size_t>(MAP_LONGITUDE_ORDERS); ++m) {
     const double c = place.cos_order[m - 1], s = place.sin_order[m - 1];
     const Quad cos_m = {c, c, c, c}, sin_m = {s, s, s, s};
-    for (std::size_t q = 0; q <= static_cast<std::size_t>(MODIP_POWER_LIMITS[m]); ++q, n += 2) {
+    // Power 0: s^0 is 1, and a product by 1 is the value itself, so its terms stop at the
+    // cosine or sine.
+    for (std::size_t v = 0; v < vectors; ++v) {
+      __builtin_memcpy(&d, series + n * stride + v * FOF2_ROW_LANES, sizeof d);
+      sum[v] = sum[v] + d * cos_m;
+    }
+    for (std::size_t v = 0; v < vectors; ++v) {
+      __builtin_memcpy(&d, series + (n + 1) * stride + v * FOF2_ROW_LANES, sizeof d);
+      sum[v] = sum[v] + d * sin_m;
+    }
+    n += 2;
+    for (std::size_t q = 1; q <= static_cast<std::size_t>(MODIP_POWER_LIMITS[m]); ++q, n += 2) {
       const double p = place.sine_power[q];
       const Quad power = {p, p, p, p};
       for (std::size_t v = 0; v < vectors; ++v) {

@@ -149,7 +149,9 @@ void fof2_row_series(std::span<const Fof2TimeSeries> times, const float& cos_lat
 //
 // Given:    row      fof2_row_series of the row's times and latitude
 //           place    fof2_geography of a place of the row (its powers of the cosine of the
-//                    latitude are taken from the row, its other factors from here)
+//                    latitude are taken from the row, its other factors from here; its s^0
+//                    is 1, as every geography's, so the terms of power 0 are not multiplied
+//                    by it)
 //           build    the build of the loop (see cpu_features.hpp), as for fof2_time_series
 // Returns:  values   foF2 at each time of the row (row.time_count of them)
 void fof2_row_sums(const Fof2RowSeries& row, const Fof2Geography& place, std::span<float> values,
