@@ -270,8 +270,9 @@ void fof2_row_series(std::span<const Fof2TimeSeries> times, const float& cos_lat
 
 namespace {
 
-// The sums of `vectors` vectors of four times of a row side by side, from the vector of the
-// times whose function 0 stands at `series`; count of the times are written to values.
+// The sums of `vectors` vectors of four times of a row side by side, the first vector's
+// function 0 at `series`, function n at n * stride on; the first `count` of the times are
+// written to values.
 template <std::size_t vectors>
 [[gnu::always_inline]] inline void row_sums_of_vectors(const double* series, std::size_t stride,
                                                        const Fof2Geography& place, float* values,

@@ -138,8 +138,7 @@ inline constexpr std::size_t FOF2_ROW_LANES = 4;
 // Given:    times          fof2_time_series at each universal time of the row
 //           cos_latitude   the single nearest to cos(latitude * DEG_TO_RAD) of the row, as
 //                          fof2_geography_with_cosine takes it
-// Returns:  row            the series arranged, resized to fit (its storage kept from row to
-//                          row)
+// Returns:  row            the series arranged, resized to fit
 void fof2_row_series(std::span<const Fof2TimeSeries> times, const float& cos_latitude,
                      Fof2RowSeries& row);
 

@@ -1,7 +1,5 @@
 #include "predictor/grid_engine.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <memory>
 
