@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "common/cpu_features.hpp"
@@ -278,6 +279,148 @@ float fof2_at_harmonics(const Fof2SeriesCoefficients& coefficients, const MapHar
                         const Fof2Geography& place, VectorBuild build) {
   if (build == VectorBuild::kAvx2) return harmonics_sum_avx2(coefficients, harmonics, place);
   return harmonics_sum_baseline(coefficients, harmonics, place);
+}
+
+void fof2_row_series(std::span<const Fof2TimeSeries> times, const float& cos_latitude,
+                     Fof2RowSeries& row) {
+  // The row's powers c, c^2, ... of the cosine of the latitude, each a running product held
+  // as a single, as fof2_geography_with_cosine makes them.
+  std::array<double, MAP_LONGITUDE_ORDERS> latitude_power;
+  float power = cos_latitude;
+  for (std::size_t m = 1; m <= static_cast<std::size_t>(MAP_LONGITUDE_ORDERS); ++m) {
+    latitude_power[m - 1] = wide(power);
+    power = narrow(wide(power) * wide(cos_latitude));
+  }
+
+  row.time_count = times.size();
+  row.vector_count = (times.size() + FOF2_ROW_LANES - 1) / FOF2_ROW_LANES;
+  const std::size_t stride = row.vector_count * FOF2_ROW_LANES;
+  row.by_function.assign(MAP_GEOGRAPHIC_FUNCTIONS * stride, 0.0);
+  for (std::size_t n = 0; n < MAP_GEOGRAPHIC_FUNCTIONS; ++n) {
+    const FunctionFactors f = kFunctionFactors[n];
+    double* at = row.by_function.data() + n * stride;
+    for (std::size_t t = 0; t < times.size(); ++t) {
+      at[t] = f.order == 0 ? times[t].series[n] : times[t].series[n] * latitude_power[f.order - 1];
+    }
+  }
+}
+
+namespace {
+
+// The sums of `vectors` vectors of four times of a row side by side, the first vector's
+// function 0 at `series`, function n at n * stride on; the first `count` of the times are
+// written to values.
+template <std::size_t vectors>
+[[gnu::always_inline]] inline void row_sums_of_vectors(const double* series, std::size_t stride,
+                                                       const Fof2Geography& place, float* values,
+                                                       std::size_t count) {
+  // Order 0, then the higher orders, each term ((D(n) c^m) cos or sin (m lambda)) s^q as
+  // fof2_at forms it, D(n) c^m from the row.
+  Quad sum[vectors], d;
+  for (std::size_t v = 0; v < vectors; ++v) {
+    __builtin_memcpy(&sum[v], series + v * FOF2_ROW_LANES, sizeof d);
+  }
+  std::size_t n = 1;
+  for (; n <= static_cast<std::size_t>(MODIP_POWER_LIMITS[0]); ++n) {
+    const double p = place.sine_power[n];
+    const Quad power = {p, p, p, p};
+    for (std::size_t v = 0; v < vectors; ++v) {
+      __builtin_memcpy(&d, series + n * stride + v * FOF2_ROW_LANES, sizeof d);
+      sum[v] = sum[v] + d * power;
+    }
+  }
+  for (std::size_t m = 1; m <= static_cast<std::size_t>(MAP_LONGITUDE_ORDERS); ++m) {
+    const double c = place.cos_order[m - 1], s = place.sin_order[m - 1];
+    const Quad cos_m = {c, c, c, c}, sin_m = {s, s, s, s};
+    // Power 0: s^0 is 1, and a product by 1 is the value itself, so its terms stop at the
+    // cosine or sine.
+    for (std::size_t v = 0; v < vectors; ++v) {
+      __builtin_memcpy(&d, series + n * stride + v * FOF2_ROW_LANES, sizeof d);
+      sum[v] = sum[v] + d * cos_m;
+    }
+    for (std::size_t v = 0; v < vectors; ++v) {
+      __builtin_memcpy(&d, series + (n + 1) * stride + v * FOF2_ROW_LANES, sizeof d);
+      sum[v] = sum[v] + d * sin_m;
+    }
+    n += 2;
+    for (std::size_t q = 1; q <= static_cast<std::size_t>(MODIP_POWER_LIMITS[m]); ++q, n += 2) {
+      const double p = place.sine_power[q];
+      const Quad power = {p, p, p, p};
+      for (std::size_t v = 0; v < vectors; ++v) {
+        __builtin_memcpy(&d, series + n * stride + v * FOF2_ROW_LANES, sizeof d);
+        sum[v] = sum[v] + d * cos_m * power;
+      }
+      for (std::size_t v = 0; v < vectors; ++v) {
+        __builtin_memcpy(&d, series + (n + 1) * stride + v * FOF2_ROW_LANES, sizeof d);
+        sum[v] = sum[v] + d * sin_m * power;
+      }
+    }
+  }
+  for (std::size_t v = 0; v < vectors; ++v) {
+    for (std::size_t lane = 0; lane < FOF2_ROW_LANES; ++lane) {
+      const std::size_t t = v * FOF2_ROW_LANES + lane;
+      if (t < count) values[t] = narrow(sum[v][lane]);
+    }
+  }
+}
+
+// Most vectors of times that run side by side: six accumulators and the three factors of a
+// term leave room in sixteen AVX2 registers.
+constexpr std::size_t kRowVectors = 6;
+
+// The row's times in groups of kRowVectors vectors, then the vectors left in one group.
+[[gnu::always_inline]] inline void row_sums(const Fof2RowSeries& row, const Fof2Geography& place,
+                                            float* values) {
+  const std::size_t stride = row.vector_count * FOF2_ROW_LANES;
+  std::size_t v = 0;
+  const auto group = [&]<std::size_t vectors>(std::integral_constant<std::size_t, vectors>) {
+    const std::size_t first = v * FOF2_ROW_LANES;
+    row_sums_of_vectors<vectors>(row.by_function.data() + first, stride, place, values + first,
+                                 row.time_count - first);
+    v += vectors;
+  };
+  for (; v + kRowVectors <= row.vector_count;) {
+    group(std::integral_constant<std::size_t, kRowVectors>());
+  }
+  switch (row.vector_count - v) {
+    case 5:
+      group(std::integral_constant<std::size_t, 5>());
+      break;
+    case 4:
+      group(std::integral_constant<std::size_t, 4>());
+      break;
+    case 3:
+      group(std::integral_constant<std::size_t, 3>());
+      break;
+    case 2:
+      group(std::integral_constant<std::size_t, 2>());
+      break;
+    case 1:
+      group(std::integral_constant<std::size_t, 1>());
+      break;
+    default:
+      break;
+  }
+}
+
+void row_sums_baseline(const Fof2RowSeries& row, const Fof2Geography& place, float* values) {
+  row_sums(row, place, values);
+}
+
+IONPRED_TARGET_AVX2 void row_sums_avx2(const Fof2RowSeries& row, const Fof2Geography& place,
+                                       float* values) {
+  row_sums(row, place, values);
+}
+
+}  // namespace
+
+void fof2_row_sums(const Fof2RowSeries& row, const Fof2Geography& place, std::span<float> values,
+                   VectorBuild build) {
+  if (build == VectorBuild::kAvx2) {
+    row_sums_avx2(row, place, values.data());
+  } else {
+    row_sums_baseline(row, place, values.data());
+  }
 }
 
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,

@@ -2,6 +2,10 @@
 // of the foF2 map, whole or split into its time part and its geographic part.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <vector>
+
 #include "common/cpu_features.hpp"
 #include "models/map_coefficients.hpp"
 #include "models/map_series.hpp"
@@ -136,5 +140,41 @@ float fof2_at_universal_time(const Fof2SeriesCoefficients& coefficients,
 //           place, build   as for fof2_at_universal_time
 float fof2_at_harmonics(const Fof2SeriesCoefficients& coefficients, const MapHarmonics& harmonics,
                         const Fof2Geography& place, VectorBuild build = best_vector_build());
+
+// The time series of many universal times for one latitude row of a grid, arranged for
+// fof2_row_sums: function by function, the times side by side (padded with zero series to a
+// whole number of vectors of four), each series of a function of longitude order m already
+// multiplied by c^m, the row's power of the cosine of the latitude. That product is the first
+// of the three that fof2_at forms for the term, D(n) c^m, so each place of the row takes the
+// other two, by cos or sin of m lambda and by s^q, in the same order and with the same bits.
+struct Fof2RowSeries {
+  std::size_t time_count = 0;       // universal times of the row
+  std::size_t vector_count = 0;     // vectors of four times: time_count rounded up, over 4
+  std::vector<double> by_function;  // function n, time t at (n * vector_count) * 4 + t
+};
+
+// Number of times in one vector of fof2_row_sums.
+inline constexpr std::size_t FOF2_ROW_LANES = 4;
+
+// Given:    times          fof2_time_series at each universal time of the row
+//           cos_latitude   the single nearest to cos(latitude * DEG_TO_RAD) of the row, as
+//                          fof2_geography_with_cosine takes it
+// Returns:  row            the series arranged, resized to fit
+void fof2_row_series(std::span<const Fof2TimeSeries> times, const float& cos_latitude,
+                     Fof2RowSeries& row);
+
+// foF2, MHz, not rounded, at every time of a row at one of its places: fof2_at of each time's
+// series and the place's factors, with its bits. Up to six vectors of times run side by side,
+// each lane with the additions of fof2_at in their order, so that no sum waits on another.
+//
+// Given:    row      fof2_row_series of the row's times and latitude
+//           place    fof2_geography of a place of the row (its powers of the cosine of the
+//                    latitude are taken from the row, its other factors from here; its s^0
+//                    is 1, as every geography's, so the terms of power 0 are not multiplied
+//                    by it)
+//           build    the build of the loop (see cpu_features.hpp), as for fof2_time_series
+// Returns:  values   foF2 at each time of the row (row.time_count of them)
+void fof2_row_sums(const Fof2RowSeries& row, const Fof2Geography& place, std::span<float> values,
+                   VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

@@ -1,7 +1,5 @@
 #include "predictor/grid_engine.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -11,14 +9,21 @@
 namespace ionpred::detail {
 
 std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
-                                          const std::vector<float>& longitudes, unsigned threads) {
+                                          const std::vector<float>& longitudes, unsigned threads,
+                                          const std::function<void()>& alongside) {
   const std::size_t columns = longitudes.size();
   std::vector<Fof2LongitudeTerms> longitude_terms_of(columns);
   for (std::size_t j = 0; j < columns; ++j) {
     longitude_terms_of[j] = fof2_longitude_terms(longitudes[j]);
   }
   std::vector<PlaceField> fields(latitudes.size() * columns);
-  parallel_for(latitudes.size(), threads, [&](std::size_t i) {
+  const std::size_t first_row = alongside ? 1 : 0;
+  parallel_for(first_row + latitudes.size(), threads, [&](std::size_t task) {
+    if (task < first_row) {
+      alongside();
+      return;
+    }
+    const std::size_t i = task - first_row;
     const LatitudeTerms latitude = latitude_terms(latitudes[i]);
     for (std::size_t j = 0; j < columns; ++j) {
       fields[i * columns + j] = place_field(latitude, longitude_terms_of[j]);
@@ -36,8 +41,11 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
   const std::size_t time_count = times.size();
   const std::size_t rows = latitudes.size();
   const std::size_t columns = longitudes.size();
-  values.resize(time_count * rows * columns);
-  if (values.empty()) return;
+  const std::size_t points = time_count * rows * columns;
+  if (points == 0) {
+    values.clear();
+    return;
+  }
 
   // Terms of the day, of each time, of each longitude, and of each time at each longitude.
   const ActivityTerms activity = activity_terms(sunspot_number);
@@ -49,20 +57,17 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     universal_times[t] = decimal_universal_time(times[t].hour, times[t].minute, times[t].second);
     series[t] = fof2_time_series(*arranged, universal_times[t]);
   }
-  // The series of each whole block of MAP_SUM_TIMES times, for the sums side by side.
-  const std::size_t block_count = time_count / MAP_SUM_TIMES;
-  std::vector<MapSeriesBlock> blocks(block_count);
-  for (std::size_t b = 0; b < block_count; ++b) {
-    std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block_series;
-    for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) {
-      block_series[k] = &series[b * MAP_SUM_TIMES + k];
-    }
-    blocks[b] = map_series_block(block_series);
-  }
-  // The terms of the times at a longitude side by side: element j * time_count + t.
+  // The terms of the times at a longitude side by side: element j * time_count + t. The
+  // first task sizes the values, which fills a fresh vector, while the others work out the
+  // terms of the longitudes.
   std::vector<LongitudeTerms> longitude_terms_of(columns);
   std::vector<TimeTerms> time_terms_of(columns * time_count);
-  parallel_for(columns, threads, [&](std::size_t j) {
+  parallel_for(columns + 1, threads, [&](std::size_t task) {
+    if (task == 0) {
+      values.resize(points);
+      return;
+    }
+    const std::size_t j = task - 1;
     longitude_terms_of[j] = longitude_terms(longitudes[j], day_number);
     for (std::size_t t = 0; t < time_count; ++t) {
       time_terms_of[j * time_count + t] =
@@ -70,25 +75,19 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     }
   });
 
-  // One latitude row per task: the terms of each place, the map's values at its times, then
-  // its steps at all the times together.
+  // One latitude row per task: the map's series of the row's times, then at each place its
+  // terms, the map's values at its times, and its steps at all the times together.
   const std::size_t plane = rows * columns;  // points of one time
   parallel_for(rows, threads, [&](std::size_t i) {
     const LatitudeTerms latitude = latitude_terms(latitudes[i]);
+    Fof2RowSeries row;
+    fof2_row_series(series, latitude.cos_latitude, row);
     std::vector<float> map_fof2(time_count);
     std::vector<StepValues> steps(time_count);
     for (std::size_t j = 0; j < columns; ++j) {
       const PlaceTerms place =
           place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
-      // The map's sums of the blocks of times side by side, then the times left one by one.
-      std::size_t t = 0;
-      for (std::size_t b = 0; b < block_count; ++b, t += MAP_SUM_TIMES) {
-        std::array<float, MAP_SUM_TIMES> block_fof2;
-        map_sums(blocks[b], place.geography, block_fof2);
-        std::copy(block_fof2.begin(), block_fof2.end(), map_fof2.begin() + t);
-      }
-      for (; t < time_count; ++t) map_fof2[t] = fof2_at(series[t], place.geography);
-
+      fof2_row_sums(row, place.geography, map_fof2);
       steps_with_fof2(place, {time_terms_of.data() + j * time_count, time_count}, map_fof2, steps);
       ionpred::LayerFrequencies* point = values.data() + i * columns + j;
       for (std::size_t k = 0; k < time_count; ++k, point += plane) {

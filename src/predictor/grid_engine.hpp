@@ -2,9 +2,11 @@
 // terms of the step (step_terms.hpp) hoisted to what they depend on and the points spread
 // over threads. The terms of a latitude are worked out once per row, those of a longitude
 // once per column, the field and the other place terms once per place, the time series of the
-// foF2 map once per time and the sun at a local time once per longitude and time; the points
-// of a place are then its steps at all the times side by side (steps_with_fof2), which equal
-// step_at on their terms, so the results equal those of evaluate_step for every point.
+// foF2 map once per time (and its products with a latitude's powers of the cosine once per row
+// and time) and the sun at a local time once per longitude and time; the points of a place
+// are then the map's sums at all the times side by side (fof2_row_sums) and its steps at all
+// the times side by side (steps_with_fof2), which equal fof2_at and step_at on their terms,
+// so the results equal those of evaluate_step for every point.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +30,12 @@ struct GridTime {
 //
 // Given:    latitudes, longitudes   the grid, degrees
 //           threads                 worker threads (at least 1)
+//           alongside               work of the caller's run as one more task of the loop,
+//                                   the first, on whichever thread takes it; may be empty
 // Returns:  latitudes.size() x longitudes.size() values, latitude index slowest
 std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
-                                          const std::vector<float>& longitudes, unsigned threads);
+                                          const std::vector<float>& longitudes, unsigned threads,
+                                          const std::function<void()>& alongside = {});
 
 // The frequencies at every point of a grid at every time of one day.
 //

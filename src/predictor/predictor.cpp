@@ -382,11 +382,14 @@ void Predictor::grid(const GridRequest& request, std::vector<LayerFrequencies>& 
   const MapCoefficientArray& coefficients =
       state_->interpolations.update(month, capped_sunspot_number(sunspot_number));
 
-  // Field terms, kept while the places stay the same.
+  // Field terms, kept while the places stay the same; the values sized alongside them, so
+  // that on more threads than one a fresh vector is filled while the fields are worked out
+  // (the grid engine's own sizing is then the size it has).
   const unsigned threads = worker_count(options.threads);
   State& s = *state_;
   if (s.fields.empty() || s.field_latitudes != latitudes || s.field_longitudes != longitudes) {
-    s.fields = grid_place_fields(latitudes, longitudes, threads);
+    const std::size_t points = times.size() * latitudes.size() * longitudes.size();
+    s.fields = grid_place_fields(latitudes, longitudes, threads, [&] { values.resize(points); });
     s.field_latitudes = latitudes;
     s.field_longitudes = longitudes;
   }

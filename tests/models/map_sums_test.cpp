@@ -162,4 +162,65 @@ TEST(MapSums, FactorsKeptOnceEqualTheSumByPositions) {
   }
 }
 
+// The sums of a latitude row's times side by side, each series multiplied by the row's power
+// of the cosine of the latitude beforehand, against fof2_at time by time on the place's own
+// factors: rows of 1 to 30 times (a vector with times left over, whole vectors, a group of six
+// vectors, and six with more after them), 40 random latitudes with the poles and the equator,
+// 30 random places each, in each build: 112 800 sums of each kind of series per build.
+// Cancelling series are drawn for each place and its row's series arranged for it alone.
+TEST(MapSums, RowSideBySideEqualsOneByOne) {
+  constexpr std::size_t kTimeCounts[] = {1, 3, 4, 7, 24, 25, 30};
+  for (const SeriesCase& c : kSeriesCases) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 generator(1801u);
+    std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
+        modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
+    std::uniform_real_distribution<double> term(-1e6, 1e6);
+    int differences = 0, sums = 0;
+    Fof2RowSeries row;
+    for (int row_number = 0; row_number < 40; ++row_number) {
+      MapCoefficientArray map{};
+      for (float& u : map) u = coefficient(generator);
+      const float lat = row_number == 0   ? 90.0f
+                        : row_number == 1 ? -90.0f
+                        : row_number == 2 ? 0.0f
+                                          : latitude(generator);
+      const float cos_lat = static_cast<float>(std::cos(static_cast<double>(lat) * DEG_TO_RAD));
+      for (const std::size_t count : kTimeCounts) {
+        std::vector<Fof2TimeSeries> series(count);
+        for (Fof2TimeSeries& s : series) s = fof2_time_series(map, hours(generator));
+        if (c.kind == SeriesKind::kFromMaps) fof2_row_series(series, cos_lat, row);
+        for (int k = 0; k < 30; ++k) {
+          const float m = modip(generator), lon = longitude(generator);
+          const Fof2Geography place = fof2_geography(m, lat, fof2_longitude_terms(lon));
+          if (c.kind == SeriesKind::kCancelling) {
+            for (Fof2TimeSeries& d : series) {
+              d.series[0] = 0.0;
+              for (std::size_t i = 1; i < d.series.size(); ++i) d.series[i] = term(generator);
+              d.series[0] = -unrounded_sum_by_positions(d, m, lat, lon);
+            }
+            fof2_row_series(series, cos_lat, row);
+          }
+          for (const VectorBuild build : builds()) {
+            std::vector<float> got(count);
+            fof2_row_sums(row, place, got, build);
+            for (std::size_t t = 0; t < count; ++t, ++sums) {
+              const float want = fof2_at(series[t], place);
+              if (std::bit_cast<std::uint32_t>(got[t]) == std::bit_cast<std::uint32_t>(want)) {
+                continue;
+              }
+              if (++differences <= 5) {
+                ADD_FAILURE() << std::hexfloat << "latitude " << lat << " place " << k << " time "
+                              << t << " of " << count << " build " << static_cast<int>(build)
+                              << ": " << got[t] << " / " << want;
+              }
+            }
+          }
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0) << "of " << sums;
+  }
+}
+
 }  // namespace

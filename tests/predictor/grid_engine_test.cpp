@@ -33,19 +33,9 @@ constexpr GridDay kDays[] = {
     {2000, 80, 200.0f, "March equinox, sunspot number above the cap"},
 };
 
-// Random latitudes with the poles, the equator and -0, random longitudes of either sign and
-// beyond 360, and eleven times (a block of eight sums side by side and three alone, 24:00
-// last): 3 x 11 x 64 x 80 = 168 960 points.
-TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
-  std::mt19937 generator(1440u);
-  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-200.0f, 400.0f);
-  std::vector<float> latitudes = {90.0f, -90.0f, 0.0f, -0.0f};
-  while (latitudes.size() < 64) latitudes.push_back(latitude(generator));
-  std::vector<float> longitudes;
-  while (longitudes.size() < 80) longitudes.push_back(longitude(generator));
-  const std::vector<GridTime> times = {{0, 0, 0},   {1, 30, 0},  {3, 17, 0}, {6, 0, 0},
-                                       {8, 8, 0},   {11, 59, 0}, {12, 0, 0}, {15, 1, 0},
-                                       {19, 45, 0}, {23, 59, 0}, {24, 0, 0}};
+// Every point of the grid on every day against the step driver.
+void check_grid(const std::vector<float>& latitudes, const std::vector<float>& longitudes,
+                const std::vector<GridTime>& times) {
   const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
   CoefficientCache grid_cache(IONPRED_DEMO_DIR), step_cache(IONPRED_DEMO_DIR);
   for (const GridDay& d : kDays) {
@@ -82,6 +72,69 @@ TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
       }
     }
     EXPECT_EQ(differences, 0);
+  }
+}
+
+// Times every `minutes` from 00:00, `count` of them.
+std::vector<GridTime> times_every(int minutes, int count) {
+  std::vector<GridTime> times;
+  for (int k = 0; k < count; ++k) {
+    const int at = k * minutes;
+    times.push_back({static_cast<std::int16_t>(at / 60), static_cast<std::int16_t>(at % 60), 0});
+  }
+  return times;
+}
+
+// A grid of the engine: its size and times. The map's sums run a row's times side by side in
+// vectors of four, up to six vectors together, so the counts of times take each way through.
+struct GridCase {
+  std::size_t rows, columns;
+  std::vector<GridTime> times;
+  const char* why;
+};
+
+const GridCase kGrids[] = {
+    {64,
+     80,
+     {{0, 0, 0},
+      {1, 30, 0},
+      {3, 17, 0},
+      {6, 0, 0},
+      {8, 8, 0},
+      {11, 59, 0},
+      {12, 0, 0},
+      {15, 1, 0},
+      {19, 45, 0},
+      {23, 59, 0},
+      {24, 0, 0}},
+     "eleven times, 24:00 last: two vectors of four and one of three"},
+    {64, 80, {{12, 0, 0}}, "one time"},
+    {16, 24, times_every(60, 24), "hourly: six vectors of four side by side"},
+    {16, 24, times_every(47, 30), "thirty times: six vectors, then two, the last of two"},
+    {1, 1, times_every(300, 5), "one place"},
+    {5, 1, times_every(180, 8), "one column"},
+    {1, 7, times_every(100, 13), "one row"},
+};
+
+// Random latitudes after the poles, the equator and -0, random longitudes of either sign and
+// beyond 360 after 0, -0 and the last single below 360: 3 days x (11 + 1) x 64 x 80 + 3 x
+// (24 + 30) x 16 x 24 and a few small grids, about 250 000 points.
+TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
+  for (const GridCase& g : kGrids) {
+    SCOPED_TRACE(g.why);
+    std::mt19937 generator(1440u);
+    std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-200.0f, 400.0f);
+    const std::vector<float> first_latitudes = {90.0f, -90.0f, 0.0f, -0.0f};
+    const std::vector<float> first_longitudes = {0.0f, -0.0f, 359.99997f};
+    std::vector<float> latitudes, longitudes;
+    for (std::size_t i = 0; i < g.rows; ++i) {
+      latitudes.push_back(i < first_latitudes.size() ? first_latitudes[i] : latitude(generator));
+    }
+    for (std::size_t j = 0; j < g.columns; ++j) {
+      longitudes.push_back(j < first_longitudes.size() ? first_longitudes[j]
+                                                       : longitude(generator));
+    }
+    check_grid(latitudes, longitudes, g.times);
   }
 }
 
