@@ -70,6 +70,20 @@ std::int32_t calendar_month_of_step(const std::int16_t& year, const std::int16_t
   return last.month;
 }
 
+// The terms of a step: those of its place on its day, kept from the last step when it was at
+// the same place on the same day with the same sunspot number, and those of its time.
+struct StepTermsOf {
+  const PlaceTerms& place;
+  TimeTerms time;
+};
+
+StepTermsOf terms_of_step(const float& latitude, const float& longitude,
+                          const std::int16_t& day_number, const float& universal_time,
+                          const float& sunspot_number) {
+  const LastPlace& last = place_terms_of_step(latitude, longitude, day_number, sunspot_number);
+  return {last.terms, time_terms(universal_time, longitude, last.solar_longitude, day_number)};
+}
+
 }  // namespace
 
 void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, const float& longitude,
@@ -77,15 +91,11 @@ void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, cons
                         const std::int16_t& hour, const std::int16_t& minute,
                         const std::int16_t& second, const float& sunspot_number, float& sunrise,
                         float& sunset, float& foe, float& fof1, float& fof2) {
-  // The terms of the place on the day, with the day's sunrise and sunset (kept from the last
-  // step when it was at the same place on the same day with the same sunspot number), and the
-  // terms of the time.
   const float universal_time = decimal_universal_time(hour, minute, second);
-  const LastPlace& last = place_terms_of_step(latitude, longitude, day_number, sunspot_number);
-  const PlaceTerms& place = last.terms;
-  const TimeTerms time = time_terms(universal_time, longitude, last.solar_longitude, day_number);
-  sunrise = place.sunrise;
-  sunset = place.sunset;
+  const StepTermsOf terms =
+      terms_of_step(latitude, longitude, day_number, universal_time, sunspot_number);
+  sunrise = terms.place.sunrise;
+  sunset = terms.place.sunset;
 
   // The month's coefficients for the capped sunspot number, the map at the step's time and
   // place (its time series and sum in one pass), the step. The step's arccosine, exponential
@@ -96,8 +106,8 @@ void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, cons
   // of a day take longer.
   cache.update(calendar_month_of_step(year, day_number), capped_sunspot_number(sunspot_number));
   const StepValues values = step_with_fof2(
-      place, time,
-      fof2_at_universal_time(cache.series_coefficients(), universal_time, place.geography));
+      terms.place, terms.time,
+      fof2_at_universal_time(cache.series_coefficients(), universal_time, terms.place.geography));
   foe = values.foe;
   fof1 = values.fof1;
   fof2 = values.fof2;
@@ -109,15 +119,12 @@ void evaluate_step_with_series(const Fof2TimeSeries& series, const float& latitu
                                const std::int16_t& second, const float& sunspot_number,
                                float& sunrise, float& sunset, float& foe, float& fof1,
                                float& fof2) {
-  // The terms of the place (kept as by evaluate_step_with) and of the time, the step on the
-  // series given.
-  const float universal_time = decimal_universal_time(hour, minute, second);
-  const LastPlace& last = place_terms_of_step(latitude, longitude, day_number, sunspot_number);
-  const PlaceTerms& place = last.terms;
-  const TimeTerms time = time_terms(universal_time, longitude, last.solar_longitude, day_number);
-  sunrise = place.sunrise;
-  sunset = place.sunset;
-  const StepValues values = step_at(place, time, series);
+  const StepTermsOf terms =
+      terms_of_step(latitude, longitude, day_number, decimal_universal_time(hour, minute, second),
+                    sunspot_number);
+  sunrise = terms.place.sunrise;
+  sunset = terms.place.sunset;
+  const StepValues values = step_at(terms.place, terms.time, series);
   foe = values.foe;
   fof1 = values.fof1;
   fof2 = values.fof2;
