@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -96,8 +95,7 @@ struct StoredStep {
   std::int16_t minute;
   std::int16_t second;
   float sunspot_number;
-
-  std::int32_t month() const { return calendar_month(year, day); }
+  std::int32_t month;  // calendar month of the day, 1 to 12
 };
 
 StoredStep stored_step(const StepRequest& r) {
@@ -110,7 +108,8 @@ StoredStep stored_step(const StepRequest& r) {
           static_cast<std::int16_t>(r.time.hour),
           static_cast<std::int16_t>(r.time.minute),
           static_cast<std::int16_t>(r.time.second),
-          checked_sunspot_number(r.sunspot_number)};
+          checked_sunspot_number(r.sunspot_number),
+          calendar_month(static_cast<std::int16_t>(r.year), static_cast<std::int16_t>(r.day))};
 }
 
 // The key of a point: a hash of what its place terms depend on. Equal inputs have equal keys
@@ -187,7 +186,7 @@ SharedSeries series_of_points(const std::vector<StoredStep>& steps, MonthStore& 
   std::vector<SeriesKey> keys(steps.size());
   for (std::size_t k = 0; k < steps.size(); ++k) {
     const StoredStep& s = steps[k];
-    keys[k] = {s.month(), capped_sunspot_number(s.sunspot_number),
+    keys[k] = {s.month, capped_sunspot_number(s.sunspot_number),
                decimal_universal_time(s.hour, s.minute, s.second)};
   }
   return shared_series(keys, months, std::min(MOST_SHARED_SERIES, steps.size() / 4));
@@ -222,7 +221,7 @@ void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<Stor
         indices[count++] = order[k++];
         continue;
       }
-      interpolations.update(s.month(), capped_sunspot_number(s.sunspot_number));
+      interpolations.update(s.month, capped_sunspot_number(s.sunspot_number));
       const Fof2SeriesCoefficients* coefficients = &interpolations.series_coefficients();
       if (std::find(pairs.begin(), pairs.begin() + distinct, coefficients) ==
           pairs.begin() + distinct) {
@@ -332,9 +331,11 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
   std::vector<StoredStep> steps;
   steps.reserve(requests.size());
   for (const StepRequest& request : requests) steps.push_back(stored_step(request));
-  std::set<std::int32_t> months;
-  for (const StoredStep& s : steps) months.insert(s.month());
-  for (const std::int32_t month : months) state_->months.month(month);
+  std::array<bool, 13> used_months{};  // by month number, 1 to 12
+  for (const StoredStep& s : steps) used_months[s.month] = true;
+  for (std::int32_t month = 1; month <= 12; ++month) {
+    if (used_months[month]) state_->months.month(month);
+  }
 
   bool grouped = false;
   const std::vector<std::size_t> order = evaluation_order(steps, grouped);
