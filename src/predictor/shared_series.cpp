@@ -56,10 +56,7 @@ bool distinct_keys(std::span<const SeriesKey> keys, std::size_t most,
 SharedSeries shared_series(std::span<const SeriesKey> keys, MonthStore& months, std::size_t most) {
   SharedSeries shared;
   std::vector<SeriesKey> distinct;
-  if (!distinct_keys(keys, most, distinct, shared.of_point)) {
-    shared.of_point.clear();
-    return shared;
-  }
+  if (!distinct_keys(keys, most, distinct, shared.of_point)) return {};  // its memory freed
   // The series by month and sunspot number, so that each pair is interpolated once.
   std::vector<std::uint32_t> by_coefficients(distinct.size());
   std::iota(by_coefficients.begin(), by_coefficients.end(), 0u);
