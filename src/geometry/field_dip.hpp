@@ -44,9 +44,10 @@ struct FieldDipPair {
   FieldDip first, second;
 };
 
-// field_dip of two places at once, their recursions side by side so that the processor
-// overlaps the two chains of dependent operations; each place has exactly the operations of
-// field_dip, so the same bits.
+// field_dip of two places at once, so that the processor overlaps the two chains of dependent
+// operations: in the AVX2 build the two recursions run side by side, in the baseline build
+// one after the other, between the two places' coordinates and their fields. Each place has
+// exactly the operations of field_dip, so the same bits.
 // Given:    first, second   field_position of each place
 //           height          above the ellipsoid, km
 //           build           as field_dip's
