@@ -23,6 +23,7 @@
 #include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "models/compute_fof2.hpp"
+#include "predictor/grid_engine.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
@@ -322,6 +323,21 @@ void BM_GlobalGridPath(benchmark::State& state) {
   }
   state.SetItemsProcessed(points);
 }
+
+// The field of every place of the global grid, as a fresh predictor works it out for its
+// grid, on one thread; reported per place.
+void BM_GridPlaceFields(benchmark::State& state) {
+  const ionpred::GridPlaces places = global_grid();
+  const std::vector<float>& latitudes = places.latitudes;
+  const std::vector<float>& longitudes = places.longitudes;
+  for (auto _ : state) {
+    const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 1, {});
+    benchmark::DoNotOptimize(fields.data());
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(latitudes.size() * longitudes.size()));
+}
+BENCHMARK(BM_GridPlaceFields)->Unit(benchmark::kMillisecond);
 
 // Independent points through points() on one thread: 100 000 random places and times, in
 // one month (range 0 = 0) or with every point in the next month of the last (range 0 = 1), so
