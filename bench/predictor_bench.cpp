@@ -23,6 +23,7 @@
 #include "geometry/field_dip.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "models/compute_fof2.hpp"
+#include "predictor/grid_engine.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
@@ -131,6 +132,54 @@ void BM_FieldDipBaseline(benchmark::State& state) {
   field_dip_with(state, VectorBuild::kBaseline);
 }
 BENCHMARK(BM_FieldDipBaseline);
+
+// The dips of a run of 32 independent places (as a run of points holds them) one place after
+// the other by field_dip, and two at a time by field_dips, in the build that the processor
+// runs best and in the baseline build; reported per place.
+constexpr std::size_t kFieldRun = 32;
+
+std::vector<FieldPosition> field_run_positions() {
+  std::mt19937 generator(32u);
+  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(0.0f, 360.0f);
+  std::vector<FieldPosition> positions;
+  for (std::size_t k = 0; k < kFieldRun; ++k) {
+    positions.push_back(field_position(latitude(generator), longitude(generator)));
+  }
+  return positions;
+}
+
+void field_run_with(benchmark::State& state, const VectorBuild build, const bool paired) {
+  const std::vector<FieldPosition> positions = field_run_positions();
+  std::vector<FieldDip> dips(positions.size());
+  for (auto _ : state) {
+    if (paired) {
+      field_dips(positions, STEP_FIELD_HEIGHT, dips, build);
+    } else {
+      for (std::size_t k = 0; k < positions.size(); ++k) {
+        dips[k] = field_dip(positions[k], STEP_FIELD_HEIGHT, build);
+      }
+    }
+    benchmark::DoNotOptimize(dips.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(positions.size()));
+}
+void BM_FieldDipRun(benchmark::State& state) {
+  field_run_with(state, best_vector_build(), false);
+}
+BENCHMARK(BM_FieldDipRun);
+void BM_FieldDipRunPaired(benchmark::State& state) {
+  field_run_with(state, best_vector_build(), true);
+}
+BENCHMARK(BM_FieldDipRunPaired);
+void BM_FieldDipRunBaseline(benchmark::State& state) {
+  field_run_with(state, VectorBuild::kBaseline, false);
+}
+BENCHMARK(BM_FieldDipRunBaseline);
+void BM_FieldDipRunPairedBaseline(benchmark::State& state) {
+  field_run_with(state, VectorBuild::kBaseline, true);
+}
+BENCHMARK(BM_FieldDipRunPairedBaseline);
 
 void BM_ComputeFof2(benchmark::State& state) {
   CoefficientCache cache(kDemo);
@@ -274,6 +323,21 @@ void BM_GlobalGridPath(benchmark::State& state) {
   }
   state.SetItemsProcessed(points);
 }
+
+// The field of every place of the global grid, as a fresh predictor works it out for its
+// grid, on one thread; reported per place.
+void BM_GridPlaceFields(benchmark::State& state) {
+  const ionpred::GridPlaces places = global_grid();
+  const std::vector<float>& latitudes = places.latitudes;
+  const std::vector<float>& longitudes = places.longitudes;
+  for (auto _ : state) {
+    const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 1, {});
+    benchmark::DoNotOptimize(fields.data());
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(latitudes.size() * longitudes.size()));
+}
+BENCHMARK(BM_GridPlaceFields)->Unit(benchmark::kMillisecond);
 
 // Independent points through points() on one thread: 100 000 random places and times, in
 // one month (range 0 = 0) or with every point in the next month of the last (range 0 = 1), so

@@ -242,36 +242,45 @@ template <typename V>
   return k;
 }
 
-// Row n of both passes from the row above (up) and row n of the table (own); each value
-// rounded through a single.
+// Row n of both passes of each of kPlaces places from the row above (up) and row n of the
+// table (own); each value rounded through a single.
 //   c(n,m) = u (c_high - c_low) + v (s_high + s_low) + w c_same + T c(n,m)
 //   s(n,m) = u (s_high - s_low) - v (c_high + c_low) + w s_same + T s(n,m)
 //   r(n)   = 2 (u c(n+1,1) + v s(n+1,1)) + w r(n+1) + T r(n)
 // with high, low and same the orders m + 1, m - 1 and m of the row above. The sine lanes take
 // -v times the swapped sums, which is the subtraction of the formula; in order 0 the sum of
 // the two products of a pass stands in its cosine lane and 0 + 0 in its sine lane, which
-// keeps 0 through the rest of the formula.
-template <typename V>
-[[gnu::always_inline]] inline void recursion_row(double* row, const double* up, const double* own,
-                                                 const int n, const RowFactors<V>& k) {
+// keeps 0 through the rest of the formula. The places take their turns slot by slot, so the
+// processor overlaps their chains; each place runs the operations of one place alone.
+template <typename V, int kPlaces>
+[[gnu::always_inline]] inline void recursion_row(double* const (&row)[kPlaces],
+                                                 const double* const (&up)[kPlaces],
+                                                 const double* own, const int n,
+                                                 const RowFactors<V> (&k)[kPlaces]) {
   constexpr int kWidth = kSlotWidth / kChunks<V>;
   for (int m = 1; m <= n; ++m) {
     for (int c = 0; c < kChunks<V>; ++c) {
       const int at = m * kSlotWidth + c * kWidth;
-      const V high = load<V>(up + at + kSlotWidth);
-      const V low = load<V>(up + at - kSlotWidth);
-      const V difference = high - low;
-      const V swapped = swap_pairs(high + low);
-      store(row + at, through_single(k.u[c] * difference + k.v_signed[c] * swapped +
-                                     k.w[c] * load<V>(up + at) + load<V>(own + at)));
+      const V table_value = load<V>(own + at);
+      for (int p = 0; p < kPlaces; ++p) {
+        const V high = load<V>(up[p] + at + kSlotWidth);
+        const V low = load<V>(up[p] + at - kSlotWidth);
+        const V difference = high - low;
+        const V swapped = swap_pairs(high + low);
+        store(row[p] + at, through_single(k[p].u[c] * difference + k[p].v_signed[c] * swapped +
+                                          k[p].w[c] * load<V>(up[p] + at) + table_value));
+      }
     }
   }
   for (int c = 0; c < kChunks<V>; ++c) {
     const int at = c * kWidth;
-    const V products = k.u_v[c] * load<V>(up + at + kSlotWidth);
-    const V pair_sums = cosine_lanes(products) + sine_lanes(products);
-    store(row + at,
-          through_single(2.0 * pair_sums + k.w[c] * load<V>(up + at) + load<V>(own + at)));
+    const V table_value = load<V>(own + at);
+    for (int p = 0; p < kPlaces; ++p) {
+      const V products = k[p].u_v[c] * load<V>(up[p] + at + kSlotWidth);
+      const V pair_sums = cosine_lanes(products) + sine_lanes(products);
+      store(row[p] + at,
+            through_single(2.0 * pair_sums + k[p].w[c] * load<V>(up[p] + at) + table_value));
+    }
   }
 }
 
@@ -282,53 +291,88 @@ struct RecursionResults {
   double c11, s11;  // pass 2, degree 1, order 1
 };
 
-// Both passes from row 11 down, then row 0 of pass 1 alone. Every slot is written before it is
-// read.
-template <typename V>
-[[gnu::always_inline]] inline RecursionResults recursion(const float& xi1, const float& xi2,
-                                                         const float& xi3) {
+// The scaled direction of a place, from which the recursion starts.
+struct Direction {
+  float xi1, xi2, xi3;
+};
+
+// Both passes from row 11 down, then row 0 of pass 1 alone, for each of kPlaces places side
+// by side. Every slot is written before it is read.
+template <typename V, int kPlaces>
+[[gnu::always_inline]] inline void recursion(const Direction* direction,
+                                             RecursionResults* results) {
   const SlotTable& t = slot_table();
-  const V x1_x2 = cosine_and_sine(broadcast<V>(wide(xi1)), broadcast<V>(wide(xi2)));
-  const V x3 = broadcast<V>(wide(xi3));
-  alignas(32) std::array<double, kSlots * kSlotWidth> work;  // NOLINT: filled before each read
+  V x1_x2[kPlaces], x3[kPlaces];
+  for (int p = 0; p < kPlaces; ++p) {
+    x1_x2[p] =
+        cosine_and_sine(broadcast<V>(wide(direction[p].xi1)), broadcast<V>(wide(direction[p].xi2)));
+    x3[p] = broadcast<V>(wide(direction[p].xi3));
+  }
+  // NOLINTNEXTLINE: filled before each read
+  alignas(32) std::array<std::array<double, kSlots * kSlotWidth>, kPlaces> work;
 #pragma GCC unroll 16
   for (int n = kRows - 1; n >= 1; --n) {
-    const double* up = n + 1 == kHighestDegree ? t.top.data() : &work[slot_offset(n + 1, 0)];
-    recursion_row<V>(
-        &work[slot_offset(n, 0)], up, &t.own[slot_offset(n, 0)], n,
-        row_factors<V>(&t.scales[n * kSlotWidth], &t.doubled_scales[n * kSlotWidth], x1_x2, x3));
+    double* row[kPlaces];
+    const double* up[kPlaces];
+    RowFactors<V> k[kPlaces];
+    for (int p = 0; p < kPlaces; ++p) {
+      row[p] = &work[p][slot_offset(n, 0)];
+      up[p] = n + 1 == kHighestDegree ? t.top.data() : &work[p][slot_offset(n + 1, 0)];
+      k[p] = row_factors<V>(&t.scales[n * kSlotWidth], &t.doubled_scales[n * kSlotWidth], x1_x2[p],
+                            x3[p]);
+    }
+    recursion_row<V, kPlaces>(row, up, &t.own[slot_offset(n, 0)], n, k);
   }
 
   // Row 0 of pass 1, f = 1.
-  const double* r1 = &work[slot_offset(1, 0)];
-  const double* o1 = &work[slot_offset(1, 1)];
-  const double u = wide(narrow(wide(row_scale(0, 1)) * wide(xi1)));
-  const double v = wide(narrow(wide(row_scale(0, 1)) * wide(xi2)));
-  const double w = wide(narrow(2.0 * wide(row_scale(0, 1)) * wide(xi3)));
-  const double r0 =
-      wide(narrow(2.0 * (u * o1[0] + v * o1[1]) + w * r1[0] + wide(FieldCoefficients[0])));
-  return {r0, r1[2], o1[2], o1[3]};
+  for (int p = 0; p < kPlaces; ++p) {
+    const float& xi1 = direction[p].xi1;
+    const float& xi2 = direction[p].xi2;
+    const float& xi3 = direction[p].xi3;
+    const double* r1 = &work[p][slot_offset(1, 0)];
+    const double* o1 = &work[p][slot_offset(1, 1)];
+    const double u = wide(narrow(wide(row_scale(0, 1)) * wide(xi1)));
+    const double v = wide(narrow(wide(row_scale(0, 1)) * wide(xi2)));
+    const double w = wide(narrow(2.0 * wide(row_scale(0, 1)) * wide(xi3)));
+    const double r0 =
+        wide(narrow(2.0 * (u * o1[0] + v * o1[1]) + w * r1[0] + wide(FieldCoefficients[0])));
+    results[p] = {r0, r1[2], o1[2], o1[3]};
+  }
 }
 
-RecursionResults recursion_baseline(const float& xi1, const float& xi2, const float& xi3) {
-  return recursion<Lanes<VectorBuild::kBaseline>>(xi1, xi2, xi3);
+template <int kPlaces>
+void recursion_baseline(const Direction* direction, RecursionResults* results) {
+  recursion<Lanes<VectorBuild::kBaseline>, kPlaces>(direction, results);
 }
 
-IONPRED_TARGET_AVX2 RecursionResults recursion_avx2(const float& xi1, const float& xi2,
-                                                    const float& xi3) {
-  return recursion<Lanes<VectorBuild::kAvx2>>(xi1, xi2, xi3);
+template <int kPlaces>
+IONPRED_TARGET_AVX2 void recursion_avx2(const Direction* direction, RecursionResults* results) {
+  recursion<Lanes<VectorBuild::kAvx2>, kPlaces>(direction, results);
 }
 
-}  // namespace
-
-FieldPosition field_position(const float& latitude, const float& longitude) {
-  const float phi = narrow(wide(latitude) * wide(DEG_TO_RAD));
-  const float lambda = narrow(wide(longitude) * wide(DEG_TO_RAD));
-  return {narrow(std::sin(wide(phi))), narrow(std::cos(wide(phi))), narrow(std::sin(wide(lambda))),
-          narrow(std::cos(wide(lambda)))};
+// The recursions of kPlaces places: side by side in the AVX2 build; one after the other in the
+// baseline build, whose vectors of two leave too few registers to hold two places' factors.
+template <int kPlaces>
+void recursion_of(const Direction* direction, RecursionResults* results, const VectorBuild build) {
+  if (build == VectorBuild::kAvx2) {
+    recursion_avx2<kPlaces>(direction, results);
+  } else {
+    for (int p = 0; p < kPlaces; ++p) recursion_baseline<1>(direction + p, results + p);
+  }
 }
 
-FieldDip field_dip(const FieldPosition& position, const float& height, const VectorBuild build) {
+// The place in Earth-centred coordinates, in units of the reference radius, as the recursion
+// and the field components take it.
+struct Centred {
+  double xd, yd, zd;  // the coordinates
+  double qd;          // their inverse square distance
+  Direction direction;
+};
+
+// Given:    position   of the place
+//           height     above the ellipsoid, km
+// Returns:  the place in Earth-centred coordinates
+[[gnu::always_inline]] inline Centred centred(const FieldPosition& position, const float& height) {
   const double sp = wide(position.sin_latitude);
   const double cp = wide(position.cos_latitude);
   const double sl = wide(position.sin_longitude);
@@ -347,15 +391,29 @@ FieldDip field_dip(const FieldPosition& position, const float& height, const Vec
   // Inverse square distance and the scaled direction.
   const float q = narrow(1.0 / (xd * xd + yd * yd + zd * zd));
   const double qd = wide(q);
-  const float xi1 = narrow(xd * qd);
-  const float xi2 = narrow(yd * qd);
-  const float xi3 = narrow(zd * qd);
+  return {xd, yd, zd, qd, {narrow(xd * qd), narrow(yd * qd), narrow(zd * qd)}};
+}
 
-  // The two passes of the recursion, pass 1 (lift 1) rows 10 to 0, pass 2 (lift 3) rows 10
-  // to 1, both from the table's row 11; then the Earth-centred field components and the total
-  // intensity, from row 0 of pass 1 and row 1 of pass 2.
-  const RecursionResults p = build == VectorBuild::kAvx2 ? recursion_avx2(xi1, xi2, xi3)
-                                                         : recursion_baseline(xi1, xi2, xi3);
+// Given:    position   of the place
+//           place      centred of the place
+//           p          the results of its recursion
+// Returns:  the dip and the modified dip
+[[gnu::always_inline]] inline FieldDip dip_of(const FieldPosition& position, const Centred& place,
+                                              const RecursionResults& p) {
+  const double sp = wide(position.sin_latitude);
+  const double cp = wide(position.cos_latitude);
+  const double sl = wide(position.sin_longitude);
+  const double cl = wide(position.cos_longitude);
+  const double xd = place.xd;
+  const double yd = place.yd;
+  const double zd = place.zd;
+  const double qd = place.qd;
+  const float& xi1 = place.direction.xi1;
+  const float& xi2 = place.direction.xi2;
+  const float& xi3 = place.direction.xi3;
+
+  // The Earth-centred field components and the total intensity, from row 0 of pass 1 and
+  // row 1 of pass 2.
   const double r1 = p.r1;
   const double c11 = p.c11;
   const double s11 = p.s11;
@@ -375,6 +433,44 @@ FieldDip field_dip(const FieldPosition& position, const float& height, const Vec
   const double id = wide(narrow(std::asin(unit_clamp(wide(z_down) / wide(f_total)))));
   const float modified_dip_r = narrow(std::asin(unit_clamp(id / std::sqrt(id * id + cp))));
   return {narrow(id / wide(DEG_TO_RAD)), narrow(wide(modified_dip_r) / wide(DEG_TO_RAD))};
+}
+
+}  // namespace
+
+FieldPosition field_position(const float& latitude, const float& longitude) {
+  const float phi = narrow(wide(latitude) * wide(DEG_TO_RAD));
+  const float lambda = narrow(wide(longitude) * wide(DEG_TO_RAD));
+  return {narrow(std::sin(wide(phi))), narrow(std::cos(wide(phi))), narrow(std::sin(wide(lambda))),
+          narrow(std::cos(wide(lambda)))};
+}
+
+FieldDip field_dip(const FieldPosition& position, const float& height, const VectorBuild build) {
+  // The place in Earth-centred coordinates; the two passes of the recursion, pass 1 (lift 1)
+  // rows 10 to 0, pass 2 (lift 3) rows 10 to 1, both from the table's row 11; the field.
+  const Centred place = centred(position, height);
+  RecursionResults results;
+  recursion_of<1>(&place.direction, &results, build);
+  return dip_of(position, place, results);
+}
+
+FieldDipPair field_dip_pair(const FieldPosition& first, const FieldPosition& second,
+                            const float& height, const VectorBuild build) {
+  const Centred places[2] = {centred(first, height), centred(second, height)};
+  const Direction directions[2] = {places[0].direction, places[1].direction};
+  RecursionResults results[2];
+  recursion_of<2>(directions, results, build);
+  return {dip_of(first, places[0], results[0]), dip_of(second, places[1], results[1])};
+}
+
+void field_dips(std::span<const FieldPosition> positions, const float& height,
+                std::span<FieldDip> dips, const VectorBuild build) {
+  std::size_t k = 0;
+  for (; k + 1 < positions.size(); k += 2) {
+    const FieldDipPair pair = field_dip_pair(positions[k], positions[k + 1], height, build);
+    dips[k] = pair.first;
+    dips[k + 1] = pair.second;
+  }
+  if (k < positions.size()) dips[k] = field_dip(positions[k], height, build);
 }
 
 }  // namespace ionpred::detail

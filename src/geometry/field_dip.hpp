@@ -7,6 +7,8 @@
 // position and the foF2 map.
 #pragma once
 
+#include <span>
+
 #include "common/cpu_features.hpp"
 
 namespace ionpred::detail {
@@ -36,5 +38,29 @@ FieldPosition field_position(const float& latitude, const float& longitude);
 // Returns:  the dip and the modified dip, the same bits as magnetic_field's
 FieldDip field_dip(const FieldPosition& position, const float& height,
                    VectorBuild build = best_vector_build());
+
+// The dips of two places.
+struct FieldDipPair {
+  FieldDip first, second;
+};
+
+// field_dip of two places at once, so that the processor overlaps the two chains of dependent
+// operations: in the AVX2 build the two recursions run side by side, in the baseline build
+// one after the other, between the two places' coordinates and their fields. Each place has
+// exactly the operations of field_dip, so the same bits.
+// Given:    first, second   field_position of each place
+//           height          above the ellipsoid, km
+//           build           as field_dip's
+// Returns:  field_dip of each place
+FieldDipPair field_dip_pair(const FieldPosition& first, const FieldPosition& second,
+                            const float& height, VectorBuild build = best_vector_build());
+
+// field_dip of each place, two at a time by field_dip_pair, an odd last place alone.
+// Given:    positions   field_position of each place
+//           height      above the ellipsoid, km
+//           build       as field_dip's
+// Returns:  dips        field_dip of each place; as many as positions
+void field_dips(std::span<const FieldPosition> positions, const float& height,
+                std::span<FieldDip> dips, VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

@@ -70,16 +70,29 @@ struct RunTerms {
     rises[k] = solar_half_day_cosine(t.noon[k], t.half_day_cosine[k], t.sunrise[k], t.sunset[k]);
   }
 
-  // The field of each point, as place_field takes it, with the arccosines of its noon sun:
-  // the arccosine leaves the floating-point control register alone, so it need not wait for
-  // the recursion before it.
-  for (std::size_t k = 0; k < count; ++k) {
-    const FieldPosition position = {t.latitude[k].field_sin, t.latitude[k].field_cos,
-                                    t.longitude[k].fof2.sin_order[0],
-                                    t.longitude[k].fof2.cos_order[0]};
-    t.field[k] = field_dip(position, STEP_FIELD_HEIGHT, build);
+  // The field of each point, as place_field takes it, two points at a time with their
+  // recursions side by side, with the arccosines of their noon sun: the arccosine leaves the
+  // floating-point control register alone, so it need not wait for the recursion before it.
+  const auto position_of = [&](const std::size_t k) -> FieldPosition {
+    return {t.latitude[k].field_sin, t.latitude[k].field_cos, t.longitude[k].fof2.sin_order[0],
+            t.longitude[k].fof2.cos_order[0]};
+  };
+  const auto noon_arccosines = [&](const std::size_t k) {
     stage[k] = std::acos(stage[k]);
     if (rises[k]) half_day_arccosine[k] = std::acos(wide(t.half_day_cosine[k]));
+  };
+  std::size_t paired = 0;
+  for (; paired + 1 < count; paired += 2) {
+    const FieldDipPair pair =
+        field_dip_pair(position_of(paired), position_of(paired + 1), STEP_FIELD_HEIGHT, build);
+    t.field[paired] = pair.first;
+    t.field[paired + 1] = pair.second;
+    noon_arccosines(paired);
+    noon_arccosines(paired + 1);
+  }
+  if (paired < count) {
+    t.field[paired] = field_dip(position_of(paired), STEP_FIELD_HEIGHT, build);
+    noon_arccosines(paired);
   }
   for (std::size_t k = 0; k < count; ++k) {
     t.noon_zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "common/constants.hpp"
 #include "geometry/magnetic_field.hpp"
 
 using namespace ionpred::detail;
@@ -79,6 +80,63 @@ TEST(FieldDip, EqualsMagneticFieldWhereTheFormulasTurn) {
     SCOPED_TRACE(p.why);
     EXPECT_EQ(differences_at(p.latitude, p.longitude, 300.0f, reported), 0);
   }
+}
+
+// field_dips against field_dip place by place, the same bits in every build: runs of random
+// places (a run of even length, then one of odd length whose last place goes alone), with the
+// poles and longitudes near 0 and 360 among them, at the height of the step and the grid and
+// at random heights. The places of a pair differ, so a pair that mixed up its two places'
+// values would show.
+TEST(FieldDip, PairsEqualFieldDip) {
+  std::mt19937 generator(2u);
+  std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(0.0f, 360.0f),
+      near_zero(-0.01f, 0.01f), height(0.0f, 1000.0f);
+  constexpr float kPoles[] = {90.0f, -90.0f};
+  constexpr std::size_t kRunLengths[] = {32, 7};
+  const auto random_position = [&](int k) {
+    float lat = latitude(generator), lon = longitude(generator);
+    switch (k % 16) {
+      case 0:
+        lat = kPoles[k / 16 % 2];
+        break;  // sin and cos of +-pi/2 as single radians
+      case 1:
+        lon = near_zero(generator);
+        break;
+      case 2:
+        lon = 360.0f + near_zero(generator);
+        break;
+      default:
+        break;
+    }
+    return field_position(lat, lon);
+  };
+  int differences = 0, reported = 0, places = 0;
+  for (int run = 0; places < 120000; ++run) {
+    const std::size_t length = kRunLengths[run % 2];
+    const float h = run % 3 == 2 ? height(generator) : STEP_FIELD_HEIGHT;
+    std::vector<FieldPosition> positions;
+    for (std::size_t k = 0; k < length; ++k) positions.push_back(random_position(places++));
+    for (const VectorBuild build : builds()) {
+      std::vector<FieldDip> dips(length);
+      field_dips(positions, h, dips, build);
+      for (std::size_t k = 0; k < length; ++k) {
+        const FieldDip want = field_dip(positions[k], h, build);
+        if (same_bits(dips[k].dip, want.dip) &&
+            same_bits(dips[k].modified_dip, want.modified_dip)) {
+          continue;
+        }
+        ++differences;
+        if (++reported <= 5) {
+          ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build) << " place " << k
+                        << " of " << length << " at sin/cos latitude " << positions[k].sin_latitude
+                        << " " << positions[k].cos_latitude << ", height " << h << ": dip "
+                        << dips[k].dip << " / " << want.dip << ", modified dip "
+                        << dips[k].modified_dip << " / " << want.modified_dip;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
