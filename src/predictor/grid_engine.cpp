@@ -25,21 +25,15 @@ std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
       return;
     }
     const std::size_t i = task - first_row;
-    // place_field of each place of the row, two places at a time with their recursions side
-    // by side, an odd last place alone.
+    // place_field of each place of the row, the field of two places at a time.
     const LatitudeTerms latitude = latitude_terms(latitudes[i]);
-    const auto position_of = [&](const std::size_t j) -> FieldPosition {
-      return {latitude.field_sin, latitude.field_cos, longitude_terms_of[j].sin_order[0],
-              longitude_terms_of[j].cos_order[0]};
-    };
-    std::size_t j = 0;
-    for (; j + 1 < columns; j += 2) {
-      const FieldDipPair pair =
-          field_dip_pair(position_of(j), position_of(j + 1), STEP_FIELD_HEIGHT);
-      fields[i * columns + j] = {dip_latitude_of(pair.first.dip), pair.first.modified_dip};
-      fields[i * columns + j + 1] = {dip_latitude_of(pair.second.dip), pair.second.modified_dip};
+    std::vector<FieldPosition> positions(columns);
+    for (std::size_t j = 0; j < columns; ++j) {
+      positions[j] = field_position_of(latitude, longitude_terms_of[j]);
     }
-    if (j < columns) fields[i * columns + j] = place_field(latitude, longitude_terms_of[j]);
+    std::vector<FieldDip> dips(columns);
+    field_dips(positions, STEP_FIELD_HEIGHT, dips);
+    for (std::size_t j = 0; j < columns; ++j) fields[i * columns + j] = place_field_of(dips[j]);
   });
   return fields;
 }

@@ -74,8 +74,7 @@ struct RunTerms {
   // recursions side by side, with the arccosines of their noon sun: the arccosine leaves the
   // floating-point control register alone, so it need not wait for the recursion before it.
   const auto position_of = [&](const std::size_t k) -> FieldPosition {
-    return {t.latitude[k].field_sin, t.latitude[k].field_cos, t.longitude[k].fof2.sin_order[0],
-            t.longitude[k].fof2.cos_order[0]};
+    return field_position_of(t.latitude[k], t.longitude[k].fof2);
   };
   const auto noon_arccosines = [&](const std::size_t k) {
     stage[k] = std::acos(stage[k]);

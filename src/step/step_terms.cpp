@@ -49,9 +49,10 @@ float solar_flux_index(const float& sunspot_number) {
 }
 
 PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude) {
-  const FieldPosition position = {latitude.field_sin, latitude.field_cos, longitude.sin_order[0],
-                                  longitude.cos_order[0]};
-  const FieldDip field = field_dip(position, STEP_FIELD_HEIGHT);
+  return place_field_of(field_dip(field_position_of(latitude, longitude), STEP_FIELD_HEIGHT));
+}
+
+PlaceField place_field_of(const FieldDip& field) {
   return {dip_latitude_of(field.dip), field.modified_dip};
 }
 

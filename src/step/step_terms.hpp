@@ -84,6 +84,16 @@ struct StepValues {
 // cosines that the field model takes (those of order 1).
 PlaceField place_field(const LatitudeTerms& latitude, const Fof2LongitudeTerms& longitude);
 
+// The same from the dip and modified dip that the field model gives at STEP_FIELD_HEIGHT.
+PlaceField place_field_of(const FieldDip& field);
+
+// The position's trigonometry as the field model takes it, from the terms of the latitude and
+// the foF2 map's terms of the longitude (those of order 1).
+inline FieldPosition field_position_of(const LatitudeTerms& latitude,
+                                       const Fof2LongitudeTerms& longitude) {
+  return {latitude.field_sin, latitude.field_cos, longitude.sin_order[0], longitude.cos_order[0]};
+}
+
 // Given:    latitude   geographic degrees, north positive
 LatitudeTerms latitude_terms(const float& latitude);
 
