@@ -84,13 +84,13 @@ day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 
 follow the CF conventions: dimensions time, lat, lon; time in hours since 1 January of the year in the
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global
-attributes. Each time of a variable is stored in eight chunks of latitude bands,
-compressed with shuffle and zlib at --deflate: 1 by default; 4 makes files about 4 %
-smaller and takes about 15 % longer to write, 9 about 5 % smaller and twice as long, 0
-three times larger. The times of --ut are taken in order, each once; over a range of days
-the 24:00 of a day is the next day's 00:00, so when --ut holds both, 24:00 is given on the
-last day only. Progress is shown on standard error when it is a terminal and the run
-takes more than a second.
+attributes. Each time of a variable is stored in eight chunks of latitude bands, compressed
+with shuffle and zlib at --deflate: 1 by default; 4 makes files about 5 % smaller and takes
+half as long again to compress, 9 about 6 % smaller and four times as long, 0 three times
+larger. The times of --ut are taken in order, each once; over a range of days the 24:00 of a
+day is the next day's 00:00, so when --ut holds both, 24:00 is given on the last day only.
+Progress is shown on standard error when it is a terminal and the run takes more than a
+second.
 
 Examples:
   ionpred-map grid --year 1990 --day 172 --ssn 100 --ut 0-23 --format netcdf -o june.nc

@@ -1,6 +1,6 @@
 #include "batch/netcdf_grid_file.hpp"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <atomic>
@@ -94,30 +94,20 @@ float layer_value(const ionpred::LayerFrequencies& v, int layer) {
 
 // Makes the bytes of the chunks of the layers as the filters of the file make them from their
 // values: byte k of every value together, k = 0..3 (the shuffle filter), then one zlib
-// stream of them at the level (the deflate filter); for level 0, which has no filters, the
-// values as they are. The shuffled bytes go to zlib a piece at a time, so that a worker
-// needs little memory besides zlib's own.
+// stream of them at the level (the deflate filter, whose streams libdeflate makes in about
+// half the time zlib takes); for level 0, which has no filters, the values as they are.
 class ChunkEncoder {
  public:
   // Given:    level   zlib level, 0 to 9
   //           bytes   of the values of a chunk, for the room set aside
   // Throws std::bad_alloc.
   ChunkEncoder(int level, std::size_t bytes) : level_(level) {
-    if (level_ == 0) {
-      reserve(bytes);
-      return;
+    if (level_ > 0) {
+      compressor_.reset(libdeflate_alloc_compressor(level_));
+      if (!compressor_) throw std::bad_alloc();
     }
-    const int status = deflateInit(&stream_, level_);
-    if (status == Z_MEM_ERROR) throw std::bad_alloc();
-    if (status != Z_OK) throw InternalError(std::string("zlib: ") + zError(status));
-    piece_.reset(new unsigned char[kPieceBytes]);
-    reserve(deflateBound(&stream_, bytes));
+    reserve(bytes);
   }
-  ~ChunkEncoder() {
-    if (level_ > 0) deflateEnd(&stream_);
-  }
-  ChunkEncoder(const ChunkEncoder&) = delete;
-  ChunkEncoder& operator=(const ChunkEncoder&) = delete;
 
   // Makes the bytes of one chunk.
   //
@@ -129,84 +119,58 @@ class ChunkEncoder {
   // Throws InternalError for a value that is not finite, std::bad_alloc.
   void encode(std::span<const ionpred::LayerFrequencies> values, int layer, std::size_t elements,
               Chunk& chunk) {
-    const auto value = [&](std::size_t i) {
-      return i < values.size() ? layer_value(values[i], layer) : kFill;
-    };
     const std::size_t bytes = elements * sizeof(float);
+    reserve(bytes);
+    const std::size_t known = std::min(values.size(), elements);
+    const auto bits = [&](std::size_t i) {
+      return std::bit_cast<std::uint32_t>(i < known ? layer_value(values[i], layer) : kFill);
+    };
+    chunk.bytes = out_.get();
     if (level_ == 0) {
-      reserve(bytes);
       for (std::size_t i = 0; i < elements; ++i) {
-        const float v = value(i);
-        std::memcpy(out_.get() + i * sizeof(float), &v, sizeof(float));
+        const std::uint32_t b = bits(i);
+        std::memcpy(out_.get() + i * sizeof(float), &b, sizeof(float));
       }
-      chunk.bytes = out_.get();
       chunk.size = bytes;
       return;
     }
-
-    // Byte k of the values of a piece after another, each piece compressed as it is made.
-    check_zlib(deflateReset(&stream_));
-    reserve(deflateBound(&stream_, bytes));
-    stream_.next_out = out_.get();
-    stream_.avail_out = static_cast<uInt>(room_);
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-      for (std::size_t first = 0; first < elements; first += kPieceBytes) {
-        const std::size_t count = std::min(kPieceBytes, elements - first);
-        for (std::size_t i = 0; i < count; ++i) {
-          piece_[i] =
-              static_cast<unsigned char>(std::bit_cast<std::uint32_t>(value(first + i)) >> shift);
-        }
-        const bool last = shift == 24 && first + count == elements;
-        compress(count, last ? Z_FINISH : Z_NO_FLUSH);
-      }
+    unsigned char* const plane = shuffled_.get();
+    for (std::size_t i = 0; i < elements; ++i) {
+      const std::uint32_t b = bits(i);
+      plane[i] = static_cast<unsigned char>(b);
+      plane[elements + i] = static_cast<unsigned char>(b >> 8);
+      plane[2 * elements + i] = static_cast<unsigned char>(b >> 16);
+      plane[3 * elements + i] = static_cast<unsigned char>(b >> 24);
     }
-    chunk.bytes = out_.get();
-    chunk.size = stream_.total_out;
+    chunk.size = libdeflate_zlib_compress(compressor_.get(), plane, bytes, out_.get(), out_room_);
+    if (chunk.size == 0) throw InternalError("libdeflate: a chunk did not fit its bound");
   }
 
  private:
-  static constexpr std::size_t kPieceBytes = 32 * 1024;  // shuffled bytes given to zlib at once
+  struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+  };
 
-  static void check_zlib(int status) {
-    if (status == Z_MEM_ERROR) throw std::bad_alloc();
-    if (status != Z_OK && status != Z_STREAM_END) {
-      throw InternalError(std::string("zlib: ") + zError(status));
-    }
-  }
-
-  // Room for a chunk of `bytes`, its contents kept; the memory is touched only as it is
-  // written.
+  // Room for the values of a chunk of `bytes` and for its compressed stream; the memory is
+  // touched only as it is written.
   void reserve(std::size_t bytes) {
     if (bytes <= room_) return;
-    std::unique_ptr<unsigned char[]> more(new unsigned char[bytes]);
-    if (room_ > 0) std::memcpy(more.get(), out_.get(), room_);
-    out_ = std::move(more);
+    if (level_ > 0) {
+      shuffled_.reset(new unsigned char[bytes]);
+      out_room_ = libdeflate_zlib_compress_bound(compressor_.get(), bytes);
+    } else {
+      out_room_ = bytes;
+    }
+    out_.reset(new unsigned char[out_room_]);
     room_ = bytes;
   }
 
-  // Compresses the first `count` bytes of the piece; with Z_FINISH, to the end of the
-  // stream. The room for the stream grows if the bound that zlib gives is not enough.
-  void compress(std::size_t count, int flush) {
-    stream_.next_in = piece_.get();
-    stream_.avail_in = static_cast<uInt>(count);
-    for (;;) {
-      const int status = deflate(&stream_, flush);
-      if (status == Z_STREAM_END || (flush == Z_NO_FLUSH && stream_.avail_in == 0)) return;
-      if (status != Z_BUF_ERROR) check_zlib(status);
-      if (stream_.avail_out == 0) {
-        const std::size_t used = room_;
-        reserve(2 * used);
-        stream_.next_out = out_.get() + used;
-        stream_.avail_out = static_cast<uInt>(room_ - used);
-      }
-    }
-  }
-
   int level_;
-  z_stream stream_{};
-  std::unique_ptr<unsigned char[]> piece_;  // shuffled bytes
-  std::unique_ptr<unsigned char[]> out_;    // the chunk in hand
-  std::size_t room_ = 0;                    // bytes of out_
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;
+  std::unique_ptr<unsigned char[]> shuffled_;  // the planes of the chunk in hand
+  std::unique_ptr<unsigned char[]> out_;       // its bytes as they go into the file
+  std::size_t room_ = 0;                       // bytes of the values the room is for
+  std::size_t out_room_ = 0;                   // bytes of out_
 };
 
 }  // namespace
