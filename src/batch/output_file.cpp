@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "batch/command_errors.hpp"
@@ -138,7 +139,7 @@ OutputFile::OutputFile(std::string path, const std::vector<std::string>& inputs)
   const sigset_t held = ending_signals();
   sigset_t previous;
   ::pthread_sigmask(SIG_BLOCK, &held, &previous);
-  const int fd = ::mkstemp(name.data());
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   const int make_error = errno;
   if (fd >= 0 && name.size() < sizeof temporary_name) set_temporary(name.c_str());
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -159,22 +160,32 @@ OutputFile::OutputFile(std::string path, const std::vector<std::string>& inputs)
     mode_status = ::fchmod(fd, 0666 & ~mask);
   }
   const int mode_error = errno;
-  ::close(fd);
   if (mode_status != 0) {
+    ::close(fd);
     ::unlink(name.c_str());
     set_temporary(nullptr);
     fail(path_, mode_error);
   }
   write_path_ = name;
   temporary_ = true;
+  descriptor_ = fd;
 }
 
 OutputFile::~OutputFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
   if (temporary_ && !committed_) ::unlink(write_path_.c_str());
   if (temporary_) set_temporary(nullptr);
 }
 
+int OutputFile::open_for_writing() {
+  if (descriptor_ >= 0) return std::exchange(descriptor_, -1);
+  const int fd = ::open(write_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) fail(path_, errno);
+  return fd;
+}
+
 void OutputFile::commit() {
+  if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
   if (temporary_ && std::rename(write_path_.c_str(), target_.c_str()) != 0) fail(path_, errno);
   committed_ = true;
   if (temporary_) set_temporary(nullptr);
@@ -240,8 +251,7 @@ TextOutput::TextOutput(const std::string& path, const std::vector<std::string>& 
   if (path != "-") {
     file_ = std::make_unique<OutputFile>(path, inputs);
     shown = file_->path();
-    fd_ = ::open(file_->write_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) fail(shown, errno);
+    fd_ = file_->open_for_writing();
   }
   buffer_ = std::make_unique<DescriptorBuffer>(fd_, shown);
   stream_.rdbuf(buffer_.get());

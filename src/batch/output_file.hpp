@@ -43,6 +43,13 @@ class OutputFile {
   // The file to write into: the temporary file, or the device itself.
   const std::string& write_path() const { return write_path_; }
 
+  // A descriptor of write_path() open for writing, which the caller closes: the temporary
+  // file as it was made, or the device opened. (A file opened again with truncation is
+  // taken by the file system for one replaced in place, and written out to disk when it is
+  // closed, which a file that takes its name only when complete does not need.)
+  // Throws OutputError.
+  int open_for_writing();
+
   // The file the user named, for messages.
   const std::string& path() const { return path_; }
 
@@ -55,6 +62,7 @@ class OutputFile {
   std::string target_;  // the file that the temporary one replaces
   bool temporary_ = false;
   bool committed_ = false;
+  int descriptor_ = -1;  // of the temporary file, until taken or the file is committed
 };
 
 // A stream buffer on a file descriptor that writes whenever its block is full or it is
