@@ -418,6 +418,37 @@ BENCHMARK(BM_GlobalGridPath)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same day's grid in blocks of range(0) times through one predictor, as ionpred-map
+// computes a grid block by block (the fields kept from one block to the next), one thread;
+// reported per point.
+void BM_GlobalGridInBlocks(benchmark::State& state) {
+  const ionpred::GridPlaces places = global_grid();
+  const std::vector<ionpred::UniversalTime> times = hourly();
+  const std::size_t block = static_cast<std::size_t>(state.range(0));
+  ionpred::Predictor predictor(kDemo);
+  ionpred::RunOptions options;
+  options.threads = 1;
+  std::vector<ionpred::LayerFrequencies> values;
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    for (std::size_t first = 0; first < times.size(); first += block) {
+      const std::vector<ionpred::UniversalTime> part(
+          times.begin() + static_cast<std::ptrdiff_t>(first),
+          times.begin() + static_cast<std::ptrdiff_t>(std::min(first + block, times.size())));
+      predictor.grid({1990, 172, 100.0, part, places}, values, options);
+      benchmark::DoNotOptimize(values.data());
+      points += static_cast<std::int64_t>(values.size());
+    }
+  }
+  state.SetItemsProcessed(points);
+}
+BENCHMARK(BM_GlobalGridInBlocks)
+    ->ArgName("times")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
