@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -240,6 +242,44 @@ void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<Stor
   }
 }
 
+// The interpolation caches of the tasks of one points(): a task takes one that no task then
+// running holds and gives it back when done, so that the tasks that one thread runs in turn
+// share one cache and the interpolations it keeps, instead of each making and filling its own.
+// Every cache gives the same coefficients for the same month and sunspot number, whichever
+// interpolations it held before.
+class InterpolationPool {
+ public:
+  // Given:  months    the store of the months, every month the tasks use already read
+  //         workers   the most tasks that run at once
+  InterpolationPool(MonthStore& months, std::size_t workers) : months_(&months) {
+    free_.reserve(workers);  // so that give_back never allocates
+  }
+
+  // A cache for one task: one given back, else a new one.
+  std::unique_ptr<InterpolationCache> take() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (!free_.empty()) {
+        std::unique_ptr<InterpolationCache> cache = std::move(free_.back());
+        free_.pop_back();
+        return cache;
+      }
+    }
+    return std::make_unique<InterpolationCache>(*months_);
+  }
+
+  // Given:  cache   one that take returned, its task done
+  void give_back(std::unique_ptr<InterpolationCache> cache) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    free_.push_back(std::move(cache));
+  }
+
+ private:
+  MonthStore* months_;
+  std::mutex lock_;
+  std::vector<std::unique_ptr<InterpolationCache>> free_;
+};
+
 // A grid's inputs as the grid engine takes them.
 struct StoredGrid {
   std::vector<float> latitudes;
@@ -341,13 +381,16 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
   const std::vector<std::size_t> order = evaluation_order(steps, grouped);
   const SharedSeries shared = series_of_points(steps, state_->months);
 
-  // Tasks of consecutive points of that order, each with its own interpolations of the
-  // shared months: points of repeated places one by one through the step driver, which keeps
-  // the terms of a place for the points after it; other points in runs.
+  // Tasks of consecutive points of that order, each with interpolations of the shared months
+  // that no other task uses meanwhile: points of repeated places one by one through the step
+  // driver, which keeps the terms of a place for the points after it; other points in runs.
   std::vector<StepResult> results(steps.size());
   const std::size_t tasks = (steps.size() + kPointsPerTask - 1) / kPointsPerTask;
-  parallel_for(tasks, worker_count(options.threads), [&](std::size_t task) {
-    InterpolationCache interpolations(state_->months);
+  const unsigned workers = worker_count(options.threads);
+  InterpolationPool pool(state_->months, std::min<std::size_t>(workers, tasks));
+  parallel_for(tasks, workers, [&](std::size_t task) {
+    std::unique_ptr<InterpolationCache> cache = pool.take();
+    InterpolationCache& interpolations = *cache;
     const std::size_t first = task * kPointsPerTask;
     const std::size_t last = std::min(first + kPointsPerTask, steps.size());
     if (grouped) {
@@ -357,6 +400,7 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
     } else {
       evaluate_in_runs(interpolations, steps, shared, order, first, last, results);
     }
+    pool.give_back(std::move(cache));
     if (options.progress) options.progress(static_cast<std::int64_t>(last - first));
   });
   return results;
