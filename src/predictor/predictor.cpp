@@ -128,15 +128,16 @@ std::uint64_t place_key(const StoredStep& s) {
   return key;
 }
 
-// Whether the keys hold at most `most` different values: counted in an open-addressing table
-// of twice the keys' number, stopping at the first key over the count. Points of random places
-// stop after about `most` of them, far sooner than a sort of all of them.
-bool at_most_distinct(const std::vector<std::uint64_t>& keys, std::size_t most) {
-  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * keys.size(), 2));
+// Whether the points hold at most `most` different place keys: counted in an open-addressing
+// table of at least twice `most` + 1 slots, stopping at the first key over the count. Points of
+// random places stop after about `most` of them, far sooner than a sort of all of them.
+bool at_most_distinct_places(const std::vector<StoredStep>& steps, std::size_t most) {
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * (most + 1), 2));
   const int shift = 64 - std::countr_zero(slots);
   std::vector<std::uint64_t> table(slots, 0);  // 0 marks a free slot; key 0 is stored as 1
   std::size_t distinct = 0;
-  for (const std::uint64_t key : keys) {
+  for (const StoredStep& s : steps) {
+    const std::uint64_t key = place_key(s);
     const std::uint64_t stored = key == 0 ? 1 : key;
     std::size_t slot = shift == 64 ? 0 : (stored * 0x9e3779b97f4a7c15ull) >> shift;
     while (table[slot] != 0 && table[slot] != stored) slot = (slot + 1) & (slots - 1);
@@ -153,14 +154,15 @@ bool at_most_distinct(const std::vector<std::uint64_t>& keys, std::size_t most) 
 // places), so that repeated places follow one another and the step driver keeps their place
 // terms; else the points' own order, which reads and writes memory in sequence and so costs
 // less than a grouping that saves nothing. Every result is the same whatever the order.
-// grouped tells which of the two the order is.
-std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps, bool& grouped) {
-  std::vector<std::uint64_t> keys(steps.size());
-  for (std::size_t k = 0; k < steps.size(); ++k) keys[k] = place_key(steps[k]);
-  std::vector<std::size_t> order(steps.size());
-  for (std::size_t k = 0; k < steps.size(); ++k) order[k] = k;
-  grouped = at_most_distinct(keys, steps.size() / 2);
-  if (!grouped) return order;
+// Returns the order of the grouping, or nothing (empty) for the points' own order.
+std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps) {
+  if (!at_most_distinct_places(steps, steps.size() / 2)) return {};
+  std::vector<std::uint64_t> keys;
+  keys.reserve(steps.size());
+  for (const StoredStep& s : steps) keys.push_back(place_key(s));
+  std::vector<std::size_t> order;
+  order.reserve(steps.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) order.push_back(k);
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return keys[a] != keys[b] ? keys[a] < keys[b] : a < b;
   });
@@ -199,28 +201,27 @@ const Fof2TimeSeries* series_of(const SharedSeries& shared, std::size_t k) {
   return shared.of_point.empty() ? nullptr : &shared.series[shared.of_point[k]];
 }
 
-// The points first to last - 1 of the order through evaluate_points, in runs of up to
+// The points first to last - 1 through evaluate_points, in runs of up to
 // POINT_RUN_POINTS, each point with the coefficients that the step driver would take from the
 // interpolations. A run ends early once its points name InterpolationCache::kKept pairs of
 // month and sunspot number, so that the coefficients of all its points stay in place until
 // it is evaluated.
 void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<StoredStep>& steps,
-                      const SharedSeries& shared, const std::vector<std::size_t>& order,
-                      std::size_t first, std::size_t last, std::vector<StepResult>& results) {
+                      const SharedSeries& shared, std::size_t first, std::size_t last,
+                      std::vector<StepResult>& results) {
   std::array<PointInputs, POINT_RUN_POINTS> inputs;
   std::array<PointValues, POINT_RUN_POINTS> values;
-  std::array<std::size_t, POINT_RUN_POINTS> indices;
   std::array<const Fof2SeriesCoefficients*, InterpolationCache::kKept> pairs;
   std::size_t k = first;
   while (k < last) {
     std::size_t count = 0, distinct = 0;
     while (k < last && count < POINT_RUN_POINTS && distinct < pairs.size()) {
-      const StoredStep& s = steps[order[k]];
-      const Fof2TimeSeries* series = series_of(shared, order[k]);
+      const StoredStep& s = steps[k];
+      const Fof2TimeSeries* series = series_of(shared, k);
       if (series != nullptr) {
-        inputs[count] = {s.latitude, s.longitude,      s.day,   s.hour, s.minute,
-                         s.second,   s.sunspot_number, nullptr, series};
-        indices[count++] = order[k++];
+        inputs[count++] = {s.latitude, s.longitude,      s.day,   s.hour, s.minute,
+                           s.second,   s.sunspot_number, nullptr, series};
+        ++k;
         continue;
       }
       interpolations.update(s.month, capped_sunspot_number(s.sunspot_number));
@@ -229,15 +230,16 @@ void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<Stor
           pairs.begin() + distinct) {
         pairs[distinct++] = coefficients;
       }
-      inputs[count] = {s.latitude, s.longitude,      s.day,        s.hour, s.minute,
-                       s.second,   s.sunspot_number, coefficients, nullptr};
-      indices[count++] = order[k++];
+      inputs[count++] = {s.latitude, s.longitude,      s.day,        s.hour, s.minute,
+                         s.second,   s.sunspot_number, coefficients, nullptr};
+      ++k;
     }
     evaluate_points({inputs.data(), count}, {values.data(), count});
+    const std::size_t run_first = k - count;
     for (std::size_t n = 0; n < count; ++n) {
       const PointValues& v = values[n];
-      results[indices[n]] = {v.foe, shown_fof1(v.fof1), v.fof2,
-                             reported_sun_times(v.sunrise, v.sunset)};
+      results[run_first + n] = {v.foe, shown_fof1(v.fof1), v.fof2,
+                                reported_sun_times(v.sunrise, v.sunset)};
     }
   }
 }
@@ -377,8 +379,8 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
     if (used_months[month]) state_->months.month(month);
   }
 
-  bool grouped = false;
-  const std::vector<std::size_t> order = evaluation_order(steps, grouped);
+  const std::vector<std::size_t> order = evaluation_order(steps);
+  const bool grouped = !order.empty();
   const SharedSeries shared = series_of_points(steps, state_->months);
 
   // Tasks of consecutive points of that order, each with interpolations of the shared months
@@ -398,7 +400,7 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
         results[order[k]] = evaluate(interpolations, steps[order[k]], series_of(shared, order[k]));
       }
     } else {
-      evaluate_in_runs(interpolations, steps, shared, order, first, last, results);
+      evaluate_in_runs(interpolations, steps, shared, first, last, results);
     }
     pool.give_back(std::move(cache));
     if (options.progress) options.progress(static_cast<std::int64_t>(last - first));
