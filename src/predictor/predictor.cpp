@@ -100,8 +100,11 @@ struct StoredStep {
   std::int32_t month;  // calendar month of the day, 1 to 12
 };
 
-StoredStep stored_step(const StepRequest& r) {
-  check_year_and_day(r.year, r.day);
+// The step's inputs checked and stored, its year and day already checked.
+//
+// Given:    r       the step
+//           month   calendar_month of its year and day
+StoredStep stored_step_of_day(const StepRequest& r, std::int32_t month) {
   check_time(r.time);
   return {checked_latitude(r.latitude),
           normalized_longitude(r.longitude),
@@ -111,8 +114,38 @@ StoredStep stored_step(const StepRequest& r) {
           static_cast<std::int16_t>(r.time.minute),
           static_cast<std::int16_t>(r.time.second),
           checked_sunspot_number(r.sunspot_number),
-          calendar_month(static_cast<std::int16_t>(r.year), static_cast<std::int16_t>(r.day))};
+          month};
 }
+
+StoredStep stored_step(const StepRequest& r) {
+  check_year_and_day(r.year, r.day);
+  return stored_step_of_day(
+      r, calendar_month(static_cast<std::int16_t>(r.year), static_cast<std::int16_t>(r.day)));
+}
+
+// The days that points() has met, so that the points of a day already met (most points share
+// their day with others) skip its check and its month.
+class KnownDays {
+ public:
+  // The calendar month of the day, the year and day checked by check_year_and_day the first
+  // time they are met (which throws as it does).
+  std::int32_t month(int year, int day) {
+    if (day >= 1 && day <= kLongestYear && known_[day].year == year) return known_[day].month;
+    check_year_and_day(year, day);
+    const std::int32_t month =
+        calendar_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(day));
+    known_[day] = {year, month};
+    return month;
+  }
+
+ private:
+  static constexpr int kLongestYear = 366;  // days
+  struct Day {
+    int year = 0;  // the year last met with the day number; 0, which no check passes: none
+    std::int32_t month = 0;
+  };
+  std::array<Day, kLongestYear + 1> known_{};  // by day number
+};
 
 // The key of a point: a hash of what its place terms depend on. Equal inputs have equal keys
 // (a collision only puts two other points side by side).
@@ -184,16 +217,18 @@ StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s,
   return {foe, shown_fof1(fof1), fof2, reported_sun_times(sunrise, sunset)};
 }
 
+// What the series of a point depends on.
+SeriesKey series_key(const StoredStep& s) {
+  return {s.month, capped_sunspot_number(s.sunspot_number),
+          decimal_universal_time(s.hour, s.minute, s.second)};
+}
+
 // The series that the points share, when at most a quarter as many series as points (and
 // no more than MOST_SHARED_SERIES) serve them all.
-SharedSeries series_of_points(const std::vector<StoredStep>& steps, MonthStore& months) {
-  std::vector<SeriesKey> keys(steps.size());
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    const StoredStep& s = steps[k];
-    keys[k] = {s.month, capped_sunspot_number(s.sunspot_number),
-               decimal_universal_time(s.hour, s.minute, s.second)};
-  }
-  return shared_series(keys, months, std::min(MOST_SHARED_SERIES, steps.size() / 4));
+//
+// Given:    keys   series_key of each point (taken, and freed on return)
+SharedSeries series_of_points(std::vector<SeriesKey> keys, MonthStore& months) {
+  return shared_series(keys, months, std::min(MOST_SHARED_SERIES, keys.size() / 4));
 }
 
 // The series of point k, or null.
@@ -369,19 +404,27 @@ void Predictor::load_month_of(int year, int day) {
 
 std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
                                           const RunOptions& options) {
-  // Every input checked and every month read before any work.
+  // Every input checked and every month read before any work; with each point, the key of
+  // its series.
   std::vector<StoredStep> steps;
+  std::vector<SeriesKey> series_keys;
   steps.reserve(requests.size());
-  for (const StepRequest& request : requests) steps.push_back(stored_step(request));
+  series_keys.reserve(requests.size());
   std::array<bool, 13> used_months{};  // by month number, 1 to 12
-  for (const StoredStep& s : steps) used_months[s.month] = true;
+  KnownDays days;
+  for (const StepRequest& request : requests) {
+    const StoredStep& s =
+        steps.emplace_back(stored_step_of_day(request, days.month(request.year, request.day)));
+    used_months[s.month] = true;
+    series_keys.push_back(series_key(s));
+  }
   for (std::int32_t month = 1; month <= 12; ++month) {
     if (used_months[month]) state_->months.month(month);
   }
 
   const std::vector<std::size_t> order = evaluation_order(steps);
   const bool grouped = !order.empty();
-  const SharedSeries shared = series_of_points(steps, state_->months);
+  const SharedSeries shared = series_of_points(std::move(series_keys), state_->months);
 
   // Tasks of consecutive points of that order, each with interpolations of the shared months
   // that no other task uses meanwhile: points of repeated places one by one through the step
