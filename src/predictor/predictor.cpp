@@ -97,7 +97,8 @@ struct StoredStep {
   std::int16_t minute;
   std::int16_t second;
   float sunspot_number;
-  std::int32_t month;  // calendar month of the day, 1 to 12
+  std::int32_t month;    // calendar month of the day, 1 to 12
+  float universal_time;  // decimal hours of hour, minute and second, as the step takes them
 };
 
 // The step's inputs checked and stored, its year and day already checked.
@@ -114,7 +115,10 @@ StoredStep stored_step_of_day(const StepRequest& r, std::int32_t month) {
           static_cast<std::int16_t>(r.time.minute),
           static_cast<std::int16_t>(r.time.second),
           checked_sunspot_number(r.sunspot_number),
-          month};
+          month,
+          decimal_universal_time(static_cast<std::int16_t>(r.time.hour),
+                                 static_cast<std::int16_t>(r.time.minute),
+                                 static_cast<std::int16_t>(r.time.second))};
 }
 
 StoredStep stored_step(const StepRequest& r) {
@@ -219,8 +223,7 @@ StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s,
 
 // What the series of a point depends on.
 SeriesKey series_key(const StoredStep& s) {
-  return {s.month, capped_sunspot_number(s.sunspot_number),
-          decimal_universal_time(s.hour, s.minute, s.second)};
+  return {s.month, capped_sunspot_number(s.sunspot_number), s.universal_time};
 }
 
 // The series that the points share, when at most a quarter as many series as points (and
@@ -254,8 +257,8 @@ void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<Stor
       const StoredStep& s = steps[k];
       const Fof2TimeSeries* series = series_of(shared, k);
       if (series != nullptr) {
-        inputs[count++] = {s.latitude, s.longitude,      s.day,   s.hour, s.minute,
-                           s.second,   s.sunspot_number, nullptr, series};
+        inputs[count++] = {s.latitude,       s.longitude, s.day, s.universal_time,
+                           s.sunspot_number, nullptr,     series};
         ++k;
         continue;
       }
@@ -265,8 +268,8 @@ void evaluate_in_runs(InterpolationCache& interpolations, const std::vector<Stor
           pairs.begin() + distinct) {
         pairs[distinct++] = coefficients;
       }
-      inputs[count++] = {s.latitude, s.longitude,      s.day,        s.hour, s.minute,
-                         s.second,   s.sunspot_number, coefficients, nullptr};
+      inputs[count++] = {s.latitude,       s.longitude,  s.day,  s.universal_time,
+                         s.sunspot_number, coefficients, nullptr};
       ++k;
     }
     evaluate_points({inputs.data(), count}, {values.data(), count});
