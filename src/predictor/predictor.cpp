@@ -51,18 +51,39 @@ std::string number_text(double value) {
   throw std::invalid_argument(std::string(field) + " " + value + " " + rule);
 }
 
+// refuse of a number field, the value's text made there: kept out of line, so that the
+// checks that call it stay small enough to stand in the loops over many requests.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_number(const char* field, double value,
+                                                          const char* rule) {
+  refuse(field, number_text(value), rule);
+}
+
 float checked_latitude(double latitude) {
   if (!(std::fabs(latitude) <= kPoleLatitude)) {
-    refuse("latitude", number_text(latitude), "is not a number from -90 to 90 degrees");
+    refuse_number("latitude", latitude, "is not a number from -90 to 90 degrees");
   }
   return static_cast<float>(latitude);
 }
 
 float checked_sunspot_number(double sunspot_number) {
   if (!(sunspot_number >= 0.0 && sunspot_number <= kMostSunspots)) {
-    refuse("sunspot_number", number_text(sunspot_number), "is not a number from 0 to 400");
+    refuse_number("sunspot_number", sunspot_number, "is not a number from 0 to 400");
   }
   return static_cast<float>(sunspot_number);
+}
+
+// normalized_longitude, which the library's own loops call here rather than through the
+// exported name, which they could not take in line.
+float stored_longitude(double longitude) {
+  if (!std::isfinite(longitude)) {
+    refuse_number("longitude", longitude, "is not a finite number of degrees");
+  }
+  // The remainder keeps the sign of the longitude: a negative one, or -0, takes a turn.
+  double east = std::fmod(longitude, kFullCircle);
+  if (east < 0.0) east += kFullCircle;
+  if (east == 0.0) east = 0.0;
+  const float stored = static_cast<float>(east);
+  return stored >= static_cast<float>(kFullCircle) ? 0.0f : stored;
 }
 
 void check_year_and_day(int year, int day) {
@@ -75,16 +96,19 @@ void check_year_and_day(int year, int day) {
   }
 }
 
+// The refusal of a time, out of line as refuse_number.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_time(const UniversalTime& time) {
+  refuse("time",
+         std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" +
+             std::to_string(time.second),
+         "is outside 00:00:00 to 24:00:00");
+}
+
 void check_time(const UniversalTime& time) {
   const bool within_day = time.hour >= 0 && time.hour < 24 && time.minute >= 0 &&
                           time.minute < 60 && time.second >= 0 && time.second < 60;
   const bool end_of_day = time.hour == 24 && time.minute == 0 && time.second == 0;
-  if (!within_day && !end_of_day) {
-    refuse("time",
-           std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" +
-               std::to_string(time.second),
-           "is outside 00:00:00 to 24:00:00");
-  }
+  if (!within_day && !end_of_day) refuse_time(time);
 }
 
 // A step's inputs as the step driver takes them: singles and 16-bit integers.
@@ -108,7 +132,7 @@ struct StoredStep {
 StoredStep stored_step_of_day(const StepRequest& r, std::int32_t month) {
   check_time(r.time);
   return {checked_latitude(r.latitude),
-          normalized_longitude(r.longitude),
+          stored_longitude(r.longitude),
           static_cast<std::int16_t>(r.year),
           static_cast<std::int16_t>(r.day),
           static_cast<std::int16_t>(r.time.hour),
@@ -335,7 +359,7 @@ StoredGrid stored_grid(const GridRequest& request) {
     stored.latitudes.push_back(checked_latitude(latitude));
   }
   for (const float longitude : request.places.longitudes) {
-    stored.longitudes.push_back(normalized_longitude(longitude));
+    stored.longitudes.push_back(stored_longitude(longitude));
   }
   stored.times.reserve(request.times.size());
   for (const UniversalTime& time : request.times) {
@@ -358,15 +382,7 @@ void validate(const GridRequest& request) {
 }
 
 float normalized_longitude(double longitude) {
-  if (!std::isfinite(longitude)) {
-    refuse("longitude", number_text(longitude), "is not a finite number of degrees");
-  }
-  // The remainder keeps the sign of the longitude: a negative one, or -0, takes a turn.
-  double east = std::fmod(longitude, kFullCircle);
-  if (east < 0.0) east += kFullCircle;
-  if (east == 0.0) east = 0.0;
-  const float stored = static_cast<float>(east);
-  return stored >= static_cast<float>(kFullCircle) ? 0.0f : stored;
+  return stored_longitude(longitude);
 }
 
 DataError::DataError(std::string path, std::string code, std::string reason)
