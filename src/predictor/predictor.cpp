@@ -191,20 +191,32 @@ std::uint64_t place_key(const StoredStep& s) {
 
 // Whether the points hold at most `most` different place keys: counted in an open-addressing
 // table of at least twice `most` + 1 slots, stopping at the first key over the count. Points of
-// random places stop after about `most` of them, far sooner than a sort of all of them.
+// random places stop after about `most` of them, far sooner than a sort of all of them. The
+// table outgrows the caches, so the keys are made a block at a time and the slots where the
+// block's keys start are fetched together before the block is counted in order.
 bool at_most_distinct_places(const std::vector<StoredStep>& steps, std::size_t most) {
+  constexpr std::size_t kBlock = 16;  // points whose slots are fetched together
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * (most + 1), 2));
   const int shift = 64 - std::countr_zero(slots);
   std::vector<std::uint64_t> table(slots, 0);  // 0 marks a free slot; key 0 is stored as 1
+  std::array<std::uint64_t, kBlock> stored;
+  std::array<std::size_t, kBlock> home;
   std::size_t distinct = 0;
-  for (const StoredStep& s : steps) {
-    const std::uint64_t key = place_key(s);
-    const std::uint64_t stored = key == 0 ? 1 : key;
-    std::size_t slot = shift == 64 ? 0 : (stored * 0x9e3779b97f4a7c15ull) >> shift;
-    while (table[slot] != 0 && table[slot] != stored) slot = (slot + 1) & (slots - 1);
-    if (table[slot] == 0) {
-      table[slot] = stored;
-      if (++distinct > most) return false;
+  for (std::size_t first = 0; first < steps.size(); first += kBlock) {
+    const std::size_t count = std::min(kBlock, steps.size() - first);
+    for (std::size_t n = 0; n < count; ++n) {
+      const std::uint64_t key = place_key(steps[first + n]);
+      stored[n] = key == 0 ? 1 : key;
+      home[n] = shift == 64 ? 0 : (stored[n] * 0x9e3779b97f4a7c15ull) >> shift;
+      __builtin_prefetch(&table[home[n]]);
+    }
+    for (std::size_t n = 0; n < count; ++n) {
+      std::size_t slot = home[n];
+      while (table[slot] != 0 && table[slot] != stored[n]) slot = (slot + 1) & (slots - 1);
+      if (table[slot] == 0) {
+        table[slot] = stored[n];
+        if (++distinct > most) return false;
+      }
     }
   }
   return true;
