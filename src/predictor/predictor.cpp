@@ -158,18 +158,21 @@ class KnownDays {
   // The calendar month of the day, the year and day checked by check_year_and_day the first
   // time they are met (which throws as it does).
   std::int32_t month(int year, int day) {
-    if (day >= 1 && day <= kLongestYear && known_[day].year == year) return known_[day].month;
+    if (day >= 1 && day <= kLongestYear && known_[day].known && known_[day].year == year) {
+      return known_[day].month;
+    }
     check_year_and_day(year, day);
     const std::int32_t month =
         calendar_month(static_cast<std::int16_t>(year), static_cast<std::int16_t>(day));
-    known_[day] = {year, month};
+    known_[day] = {true, year, month};
     return month;
   }
 
  private:
   static constexpr int kLongestYear = 366;  // days
   struct Day {
-    int year = 0;  // the year last met with the day number; 0, which no check passes: none
+    bool known = false;  // whether a year has been met with the day number
+    int year = 0;        // the last one
     std::int32_t month = 0;
   };
   std::array<Day, kLongestYear + 1> known_{};  // by day number
