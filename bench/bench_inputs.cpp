@@ -59,7 +59,8 @@ std::vector<ionpred::detail::PointInputs> random_step_points(
                ionpred::detail::capped_sunspot_number(kRandomStepSunspot));
   std::vector<ionpred::detail::PointInputs> points;
   for (const StepInputs& in : steps) {
-    points.push_back({in.latitude, in.longitude, in.day_number, in.hour, in.minute, 0,
+    points.push_back({in.latitude, in.longitude, in.day_number,
+                      ionpred::detail::decimal_universal_time(in.hour, in.minute, 0),
                       kRandomStepSunspot, &cache.series_coefficients(), nullptr});
   }
   return points;

@@ -35,7 +35,7 @@ bool distinct_keys(std::span<const SeriesKey> keys, std::size_t most,
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * (most + 1), 2));
   const int shift = 64 - std::countr_zero(slots);
   std::vector<std::uint32_t> table(slots, kFree);  // index of a distinct key, or kFree
-  of_point.resize(keys.size());
+  of_point.reserve(keys.size());
   for (std::size_t k = 0; k < keys.size(); ++k) {
     std::size_t slot = (hash_of(keys[k]) * 0x9e3779b97f4a7c15ull) >> shift;
     while (table[slot] != kFree && !same_key(distinct[table[slot]], keys[k])) {
@@ -46,7 +46,7 @@ bool distinct_keys(std::span<const SeriesKey> keys, std::size_t most,
       table[slot] = static_cast<std::uint32_t>(distinct.size());
       distinct.push_back(keys[k]);
     }
-    of_point[k] = table[slot];
+    of_point.push_back(table[slot]);
   }
   return true;
 }

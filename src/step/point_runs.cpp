@@ -22,7 +22,6 @@ static_assert(kRun <= 256, "a point of a run fits in a byte");
 
 // The terms of the points of a run, stage by stage: element k of each array is point k.
 struct RunTerms {
-  std::array<float, kRun> universal_time;
   std::array<LatitudeTerms, kRun> latitude;
   std::array<LongitudeTerms, kRun> longitude;
   std::array<TimeTerms, kRun> time;
@@ -53,11 +52,10 @@ struct RunTerms {
   // The terms of each point's latitude, its longitude on its day (with the noon sun) and its
   // time: libm calls with little arithmetic between them.
   for (std::size_t k = 0; k < count; ++k) {
-    t.universal_time[k] = decimal_universal_time(in[k].hour, in[k].minute, in[k].second);
     t.latitude[k] = latitude_terms(in[k].latitude);
     t.longitude[k] = longitude_terms(in[k].longitude, in[k].day_number);
     t.time[k] =
-        time_terms(t.universal_time[k], in[k].longitude, t.longitude[k].solar, in[k].day_number);
+        time_terms(in[k].universal_time, in[k].longitude, t.longitude[k].solar, in[k].day_number);
   }
 
   // The noon sun: the cosine of its zenith angle and that of the half-day hour angle, with the
@@ -141,7 +139,7 @@ struct RunTerms {
   // points whose time series is given.
   for (std::size_t k = 0; k < count; ++k) {
     if (in[k].series != nullptr) continue;
-    const float time_angle = map_time_angle(t.universal_time[k]);
+    const float time_angle = map_time_angle(in[k].universal_time);
     t.time_sine[k] = std::sin(wide(time_angle));
     t.time_cosine[k] = std::cos(wide(time_angle));
   }

@@ -21,14 +21,16 @@ namespace ionpred::detail {
 // Number of points of a run of evaluate_points.
 inline constexpr std::size_t POINT_RUN_POINTS = 32;
 
-// The inputs of one point, as the step driver takes them, with the foF2 map coefficients of
-// its month and capped sunspot number, or the map's time series at the point's time that
-// points at the same time share.
+// The inputs of one point, as the step driver takes them (the time as decimal hours, which
+// the caller has most often worked out already), with the foF2 map coefficients of its month
+// and capped sunspot number, or the map's time series at the point's time that points at the
+// same time share.
 struct PointInputs {
   float latitude;                              // geographic degrees, north positive
   float longitude;                             // geographic degrees east
   std::int16_t day_number;                     // day of the year
-  std::int16_t hour, minute, second;           // universal time
+  float universal_time;                        // decimal_universal_time of the step's hour,
+                                               // minute and second
   float sunspot_number;                        // R as typed
   const Fof2SeriesCoefficients* coefficients;  // of the month and the capped R, arranged
   const Fof2TimeSeries* series;                // the map's time series of those coefficients at the

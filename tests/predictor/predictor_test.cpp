@@ -320,8 +320,12 @@ TEST(PredictorErrors, EachInvalidFieldIsNamedWithItsValue) {
     };
     expect_refused([&] { predictor.step(c.request); });
     expect_refused([&] { ionpred::validate(c.request); });
-    const std::vector<ionpred::StepRequest> batch = {kGood, c.request};
-    expect_refused([&] { predictor.points(batch); });
+    // Alone, and after a good point (whose day a batch may know already).
+    for (const std::vector<ionpred::StepRequest>& batch :
+         {std::vector<ionpred::StepRequest>{c.request},
+          std::vector<ionpred::StepRequest>{kGood, c.request}}) {
+      expect_refused([&] { predictor.points(batch); });
+    }
   }
   // The edges that are valid.
   for (const ionpred::StepRequest& r : {with(kGood,

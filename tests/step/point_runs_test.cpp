@@ -170,13 +170,15 @@ TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
       coefficients[n] = fof2_series_coefficients(map);
       // Every third point with its map's time series given, as points at a shared time have.
       const bool given = (first + n) % 3 == 1;
-      if (given) {
-        series[n] =
-            fof2_time_series(coefficients[n], decimal_universal_time(p.hour, p.minute, p.second));
-      }
-      inputs[n] = {p.latitude,       p.longitude,      p.day_number,
-                   p.hour,           p.minute,         p.second,
-                   p.sunspot_number, &coefficients[n], given ? &series[n] : nullptr};
+      const float universal_time = decimal_universal_time(p.hour, p.minute, p.second);
+      if (given) series[n] = fof2_time_series(coefficients[n], universal_time);
+      inputs[n] = {p.latitude,
+                   p.longitude,
+                   p.day_number,
+                   universal_time,
+                   p.sunspot_number,
+                   &coefficients[n],
+                   given ? &series[n] : nullptr};
     }
     for (const VectorBuild build : builds()) {
       evaluate_points({inputs.data(), length}, {got.data(), length}, build);
