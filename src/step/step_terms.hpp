@@ -181,10 +181,15 @@ inline bool is_night(const float& local_time, const float& sunrise, const float&
 float local_time_of(const float& universal_time, const float& longitude);
 
 // foF1 as reported: the model value rounded to 0.001 MHz when that rounded value, before it
-// is narrowed to a single, lies above the stored foE; NO_F1_VALUE otherwise.
-inline float reported_fof1(const float& model_fof1, const float& foe) {
-  const double rounded = round_to_thousandth(model_fof1);
+// is narrowed to a single, lies above the stored foE; NO_F1_VALUE otherwise. The first form
+// takes the rounded value (round_to_thousandth of the model value), the second the model
+// value.
+inline float reported_fof1_of_rounded(const double& rounded, const float& foe) {
   return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
+}
+
+inline float reported_fof1(const float& model_fof1, const float& foe) {
+  return reported_fof1_of_rounded(round_to_thousandth(model_fof1), foe);
 }
 
 // Decimal universal time of hour, minute and second.
