@@ -69,24 +69,39 @@ struct DeclinationLatitudeProducts {
   float b;  // cos(declination) cos(latitude)
 };
 
+// Given:    sin_declination, cos_declination   those of the time terms
+//           latitude                           the latitude terms
+inline DeclinationLatitudeProducts declination_latitude_products(
+    const double& sin_declination, const double& cos_declination,
+    const SolarLatitudeTerms& latitude) {
+  return {narrow(sin_declination * latitude.sin_latitude),
+          narrow(cos_declination * latitude.cos_latitude)};
+}
+
 // Given:    time, latitude   the two sets of terms
 inline DeclinationLatitudeProducts declination_latitude_products(
     const SolarTimeTerms& time, const SolarLatitudeTerms& latitude) {
-  return {narrow(time.sin_declination * latitude.sin_latitude),
-          narrow(time.cos_declination * latitude.cos_latitude)};
+  return declination_latitude_products(time.sin_declination, time.cos_declination, latitude);
 }
 
 // The cosine of the zenith angle of the sun at the time and place of the two sets of terms,
 // stored as a single and clamped against rounding past +-1: the argument of the arccosine of
 // solar_zenith_angle.
 //
+// Given:    cos_hour_angle   cos_hour_angle of the time terms
+//           products         declination_latitude_products of the time and the latitude terms
+inline double solar_zenith_cosine(const double& cos_hour_angle,
+                                  const DeclinationLatitudeProducts& products) {
+  float c = narrow(cos_hour_angle * wide(products.b) + wide(products.a));
+  c = narrow(unit_clamp(wide(c)));
+  return wide(c);
+}
+
 // Given:    time       the time terms
 //           products   declination_latitude_products of the time and the latitude terms
 inline double solar_zenith_cosine(const SolarTimeTerms& time,
                                   const DeclinationLatitudeProducts& products) {
-  float c = narrow(time.cos_hour_angle * wide(products.b) + wide(products.a));
-  c = narrow(unit_clamp(wide(c)));
-  return wide(c);
+  return solar_zenith_cosine(time.cos_hour_angle, products);
 }
 
 // Given:    time, latitude   the two sets of terms

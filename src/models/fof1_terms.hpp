@@ -43,7 +43,9 @@ inline constexpr float FOF1_HORIZON = 90.0f;
 //           limit is still inside) and the sun not below the horizon, where a limit above
 //           90 deg would otherwise let a negative cosine through
 inline bool fof1_present(const Fof1Terms& terms, const float& zenith_angle) {
-  return !(terms.limit < zenith_angle) && !(zenith_angle > FOF1_HORIZON);
+  // Both comparisons made, without a branch between them, so that a loop of them may run
+  // several angles in one instruction.
+  return !(terms.limit < zenith_angle) & !(zenith_angle > FOF1_HORIZON);
 }
 
 // Given:    zenith_angle   solar zenith angle of the step, degrees

@@ -63,11 +63,12 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     universal_times[t] = decimal_universal_time(times[t].hour, times[t].minute, times[t].second);
     series[t] = fof2_time_series(*arranged, universal_times[t]);
   }
-  // The terms of the times at a longitude side by side: element j * time_count + t. The
-  // first task sizes the values, which fills a fresh vector, while the others work out the
-  // terms of the longitudes.
+  // The terms of the times at a longitude side by side, term by term: element
+  // j * time_count + t of each array of a StepTimeColumns. The first task sizes the values,
+  // which fills a fresh vector, while the others work out the terms of the longitudes.
   std::vector<LongitudeTerms> longitude_terms_of(columns);
-  std::vector<TimeTerms> time_terms_of(columns * time_count);
+  StepTimeColumns time_terms_of;
+  resize_step_time_columns(columns, time_count, time_terms_of);
   parallel_for(columns + 1, threads, [&](std::size_t task) {
     if (task == 0) {
       values.resize(points);
@@ -76,8 +77,9 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     const std::size_t j = task - 1;
     longitude_terms_of[j] = longitude_terms(longitudes[j], day_number);
     for (std::size_t t = 0; t < time_count; ++t) {
-      time_terms_of[j * time_count + t] =
-          time_terms(universal_times[t], longitudes[j], longitude_terms_of[j].solar, day_number);
+      put_step_time(
+          time_terms(universal_times[t], longitudes[j], longitude_terms_of[j].solar, day_number), j,
+          t, time_terms_of);
     }
   });
 
@@ -94,7 +96,7 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
       const PlaceTerms place =
           place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
       fof2_row_sums(row, place.geography, map_fof2);
-      steps_with_fof2(place, {time_terms_of.data() + j * time_count, time_count}, map_fof2, steps);
+      steps_with_fof2(place, step_times_of_column(time_terms_of, j), map_fof2, steps);
       ionpred::LayerFrequencies* point = values.data() + i * columns + j;
       for (std::size_t k = 0; k < time_count; ++k, point += plane) {
         *point = {steps[k].foe, shown_fof1(steps[k].fof1), steps[k].fof2};

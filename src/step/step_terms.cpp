@@ -3,11 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
 #include "geometry/field_dip.hpp"
+
+// The AVX2 build names the instructions of the AVX2 conversions and rounding, where GCC gives
+// them (see widened, narrowed and truncated).
+#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
+#define IONPRED_AVX2_BUILTINS 1
+#include <immintrin.h>
+#else
+#define IONPRED_AVX2_BUILTINS 0
+#endif
 
 namespace ionpred::detail {
 
@@ -150,27 +160,193 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
   return values;
 }
 
+void resize_step_time_columns(std::size_t columns, std::size_t time_count, StepTimeColumns& table) {
+  table.time_count = time_count;
+  table.local_time.assign(columns * time_count, 0.0f);
+  table.sin_declination.assign(columns * time_count, 0.0);
+  table.cos_declination.assign(columns * time_count, 0.0);
+  table.cos_hour_angle.assign(columns * time_count, 0.0);
+}
+
+StepTimes step_times_of_column(const StepTimeColumns& table, std::size_t column) {
+  const std::size_t first = column * table.time_count, count = table.time_count;
+  return {{table.local_time.data() + first, count},
+          {table.sin_declination.data() + first, count},
+          {table.cos_declination.data() + first, count},
+          {table.cos_hour_angle.data() + first, count}};
+}
+
 namespace {
 
+// The terms of the times of one run, term by term (see StepTimes).
+struct RunTimes {
+  const float* local_time;
+  const double* sin_declination;
+  const double* cos_declination;
+  const double* cos_hour_angle;
+};
+
+// The vectors below are passed and returned only between routines that are inlined into the
+// two builds of run_of_steps, never across a call, so the note that an AVX vector changes the
+// calling convention where AVX is not enabled does not concern them. (GCC gives the note at
+// the end of the file, so it is turned off from here to the end.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// Steps side by side in the vectors of a build, each lane running the operations of one step:
+// four to a vector in the AVX2 build, two in the baseline build.
+using Quad = double __attribute__((vector_size(32)));
+using Pair = double __attribute__((vector_size(16)));
+
+template <typename Lanes>
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
+
+// The singles of a vector of steps.
+template <typename Lanes>
+struct SinglesOf;
+template <>
+struct SinglesOf<Quad> {
+  using type = float __attribute__((vector_size(16)));
+};
+template <>
+struct SinglesOf<Pair> {
+  using type = float __attribute__((vector_size(8)));
+};
+template <typename Lanes>
+using Singles = typename SinglesOf<Lanes>::type;
+
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes lanes_of(const double& value) {
+  Lanes lanes;
+  for (std::size_t lane = 0; lane < kLanes<Lanes>; ++lane) lanes[lane] = value;
+  return lanes;
+}
+
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes load_lanes(const double* first) {
+  Lanes lanes;
+  __builtin_memcpy(&lanes, first, sizeof lanes);
+  return lanes;
+}
+
+// wide() and narrow() lane by lane, by the conversions of the build: GCC widens four singles
+// in two halves unless the AVX2 conversion is named.
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes widened(const Singles<Lanes>& singles) {
+#if IONPRED_AVX2_BUILTINS
+  if constexpr (std::is_same_v<Lanes, Quad>) return __builtin_ia32_cvtps2pd256(singles);
+#endif
+  return __builtin_convertvector(singles, Lanes);
+}
+
+template <typename Lanes>
+[[gnu::always_inline]] inline Singles<Lanes> narrowed(const Lanes& lanes) {
+#if IONPRED_AVX2_BUILTINS
+  if constexpr (std::is_same_v<Lanes, Quad>) return __builtin_ia32_cvtpd2ps256(lanes);
+#endif
+  return __builtin_convertvector(lanes, Singles<Lanes>);
+}
+
+// wide() of the singles at first.
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes load_wide(const float* first) {
+  Singles<Lanes> singles;
+  __builtin_memcpy(&singles, first, sizeof singles);
+  return widened<Lanes>(singles);
+}
+
+// The value narrowed to a single and taken back into double: wide(narrow(value)).
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes stored(const Lanes& lanes) {
+  return widened<Lanes>(narrowed(lanes));
+}
+
+// std::trunc lane by lane: the AVX2 build's rounding instruction toward zero (the one that
+// std::trunc is in that build) on all four, the baseline's std::trunc on each.
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes truncated(const Lanes& lanes) {
+#if IONPRED_AVX2_BUILTINS
+  if constexpr (std::is_same_v<Lanes, Quad>) {
+    constexpr int kTowardZeroQuietly = 0x0b;  // round toward zero, inexact not signalled
+    return __builtin_ia32_roundpd256(lanes, kTowardZeroQuietly);
+  }
+#endif
+  Lanes whole;
+  for (std::size_t lane = 0; lane < kLanes<Lanes>; ++lane) whole[lane] = std::trunc(lanes[lane]);
+  return whole;
+}
+
+// solar_zenith_cosine of the steps from `first` on, lane by lane: the products of the
+// declination and the latitude as singles, the cosine as a single, unit_clamp as two
+// selections (the same value as its two tests for every input, NaN included).
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes zenith_cosines(const RunTimes& times, std::size_t first,
+                                                   const SolarLatitudeTerms& latitude) {
+  const Lanes a = stored(load_lanes<Lanes>(times.sin_declination + first) *
+                         lanes_of<Lanes>(latitude.sin_latitude));
+  const Lanes b = stored(load_lanes<Lanes>(times.cos_declination + first) *
+                         lanes_of<Lanes>(latitude.cos_latitude));
+  Lanes c = stored(load_lanes<Lanes>(times.cos_hour_angle + first) * b + a);
+  const Lanes one = lanes_of<Lanes>(1.0), minus_one = lanes_of<Lanes>(-1.0);
+  c = c > one ? one : c;
+  c = c < minus_one ? minus_one : c;
+  return stored(c);
+}
+
+// round_to_thousandth of the singles at first, lane by lane, with both of its roundings worked
+// out and the one of each value's sign taken.
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes thousandths(const float* first) {
+  const Lanes scale = lanes_of<Lanes>(OUTPUT_SCALE), half = lanes_of<Lanes>(OUTPUT_HALF);
+  const Lanes scaled = load_wide<Lanes>(first) * scale;
+  const Lanes up = truncated(scaled + half);
+  const Lanes down = truncated(scaled - half);
+  return (scaled >= lanes_of<Lanes>(0.0) ? up : down) / scale;
+}
+
+// round_output of `count` values, whole vectors of them side by side, the rest one by one.
+template <typename Lanes>
+[[gnu::always_inline]] inline void round_outputs(const float* value, std::size_t count,
+                                                 float* rounded) {
+  std::size_t k = 0;
+  for (; k + kLanes<Lanes> <= count; k += kLanes<Lanes>) {
+    const Singles<Lanes> singles = narrowed(thousandths<Lanes>(value + k));
+    __builtin_memcpy(rounded + k, &singles, sizeof singles);
+  }
+  for (; k < count; ++k) rounded[k] = round_output(value[k]);
+}
+
 // steps_with_fof2 on one run of at most STEP_RUN_TIMES times. Built twice, for the baseline
-// instruction set and for AVX2 (which runs four steps of an array loop in one instruction where
-// the baseline runs two, and rounds to a whole number in one instruction where the baseline
-// takes several), and chosen at run time: both run the same IEEE operations step by step and
-// make the same libm calls, so they give the same bits.
-[[gnu::always_inline]] inline void run_of_steps(const PlaceTerms& place, const TimeTerms* times,
+// instruction set and for AVX2 (which runs four steps in one instruction where the baseline
+// runs two, and rounds to a whole number in one instruction where the baseline takes
+// several), and chosen at run time: both run the same IEEE operations step by step and make
+// the same libm calls, so they give the same bits.
+template <typename Lanes>
+[[gnu::always_inline]] inline void run_of_steps(const PlaceTerms& place, const RunTimes& times,
                                                 const float* map_fof2, std::size_t count,
                                                 StepValues* values) {
   // The value of the current stage of each step, the zenith angles, the frequencies, and the
   // steps at which the F1 layer is there. The loops without a libm call run on whole arrays,
-  // so that they may run several steps in one instruction.
+  // without branches, so that they may run several steps in one instruction; the loops of the
+  // zenith cosine and the roundings run on vectors of steps, with the steps after the last
+  // whole vector one by one.
   std::array<double, STEP_RUN_TIMES> stage;
   std::array<float, STEP_RUN_TIMES> zenith_angle, foe, fof1, fof2;
-  std::array<std::uint8_t, STEP_RUN_TIMES> fof1_steps;
+  std::array<std::uint8_t, STEP_RUN_TIMES> night, fof1_there, fof1_steps;
   static_assert(STEP_RUN_TIMES <= 256, "a step of a run fits in a byte");
 
   // The sun at each step.
-  for (std::size_t k = 0; k < count; ++k) {
-    stage[k] = solar_zenith_cosine(times[k].sun, place.latitude);
+  std::size_t k = 0;
+  for (; k + kLanes<Lanes> <= count; k += kLanes<Lanes>) {
+    const Lanes cosine = zenith_cosines<Lanes>(times, k, place.latitude);
+    __builtin_memcpy(stage.data() + k, &cosine, sizeof cosine);
+  }
+  for (; k < count; ++k) {
+    stage[k] = solar_zenith_cosine(
+        times.cos_hour_angle[k],
+        declination_latitude_products(times.sin_declination[k], times.cos_declination[k],
+                                      place.latitude));
   }
   for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
   for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
@@ -188,43 +364,82 @@ namespace {
   for (std::size_t k = 0; k < count; ++k) stage[k] = std::pow(stage[k], step_exponent);
   for (std::size_t k = 0; k < count; ++k) foe[k] = foe_product(place.foe, stage[k]);
   for (std::size_t k = 0; k < count; ++k) foe[k] = foe_of_product(place.foe, foe[k]);
-  for (std::size_t k = 0; k < count; ++k) foe[k] = round_output(foe[k]);
+  round_outputs<Lanes>(foe.data(), count, foe.data());
+
+  // The night flags, as is_night gives them: the sentinels and the order of sunrise and
+  // sunset decide for the whole run, each local time is then two comparisons.
+  const float sunrise = place.sunrise, sunset = place.sunset;
+  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) {
+    const auto all = static_cast<std::uint8_t>(sunrise < 0.0f);
+    for (std::size_t k = 0; k < count; ++k) night[k] = all;
+  } else if (sunrise > sunset) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const float local_time = times.local_time[k];
+      night[k] = static_cast<std::uint8_t>((sunset < local_time) & (local_time < sunrise));
+    }
+  } else {
+    for (std::size_t k = 0; k < count; ++k) {
+      const float local_time = times.local_time[k];
+      night[k] = static_cast<std::uint8_t>((local_time > sunset) | (local_time < sunrise));
+    }
+  }
 
   // The F1 layer by day: none at night, 0.0 where it is not there, fs cos(chi)^n where it is.
+  for (std::size_t k = 0; k < count; ++k) {
+    const bool layer_there = fof1_present(place.fof1, zenith_angle[k]);
+    fof1_there[k] = static_cast<std::uint8_t>(!night[k] & layer_there);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const float absent = reported_fof1(0.0f, foe[k]);
+    fof1[k] = night[k] | fof1_there[k] ? NO_F1_VALUE : absent;
+  }
   std::size_t present = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    fof1[k] = NO_F1_VALUE;
-    if (is_night(times[k].local_time, place.sunrise, place.sunset)) continue;
-    if (fof1_present(place.fof1, zenith_angle[k])) {
-      fof1_steps[present++] = static_cast<std::uint8_t>(k);
-    } else {
-      fof1[k] = reported_fof1(0.0f, foe[k]);
-    }
+    fof1_steps[present] = static_cast<std::uint8_t>(k);
+    present += fof1_there[k];
   }
   for (std::size_t n = 0; n < present; ++n) {
     stage[n] = std::cos(fof1_cosine_argument(zenith_angle[fof1_steps[n]]));
   }
   const double fof1_exponent = wide(place.fof1.exponent);
   for (std::size_t n = 0; n < present; ++n) stage[n] = std::pow(stage[n], fof1_exponent);
+
+  // Reported as reported_fof1 reports them: rounded, and kept where, before narrowing, above
+  // foE.
+  std::array<float, STEP_RUN_TIMES> model_fof1;
+  for (std::size_t n = 0; n < present; ++n) model_fof1[n] = fof1_of_power(place.fof1, stage[n]);
+  std::size_t n = 0;
+  for (; n + kLanes<Lanes> <= present; n += kLanes<Lanes>) {
+    const Lanes rounded = thousandths<Lanes>(model_fof1.data() + n);
+    __builtin_memcpy(stage.data() + n, &rounded, sizeof rounded);
+  }
+  for (; n < present; ++n) stage[n] = round_to_thousandth(model_fof1[n]);
   for (std::size_t n = 0; n < present; ++n) {
     const std::size_t k = fof1_steps[n];
-    fof1[k] = reported_fof1(fof1_of_power(place.fof1, stage[n]), foe[k]);
+    fof1[k] = reported_fof1_of_rounded(stage[n], foe[k]);
   }
 
   // The F2 layer, and the three together.
-  for (std::size_t k = 0; k < count; ++k) fof2[k] = round_output(map_fof2[k]);
+  round_outputs<Lanes>(map_fof2, count, fof2.data());
   for (std::size_t k = 0; k < count; ++k) values[k] = {foe[k], fof1[k], fof2[k]};
 }
 
-void run_of_steps_baseline(const PlaceTerms& place, const TimeTerms* times, const float* map_fof2,
+void run_of_steps_baseline(const PlaceTerms& place, const RunTimes& times, const float* map_fof2,
                            std::size_t count, StepValues* values) {
-  run_of_steps(place, times, map_fof2, count, values);
+  run_of_steps<Pair>(place, times, map_fof2, count, values);
 }
 
-IONPRED_TARGET_AVX2 void run_of_steps_avx2(const PlaceTerms& place, const TimeTerms* times,
+IONPRED_TARGET_AVX2 void run_of_steps_avx2(const PlaceTerms& place, const RunTimes& times,
                                            const float* map_fof2, std::size_t count,
                                            StepValues* values) {
-  run_of_steps(place, times, map_fof2, count, values);
+  run_of_steps<Quad>(place, times, map_fof2, count, values);
+}
+
+using RunOfSteps = void (*)(const PlaceTerms&, const RunTimes&, const float*, std::size_t,
+                            StepValues*);
+
+RunOfSteps run_of_steps_for(VectorBuild build) {
+  return build == VectorBuild::kAvx2 ? run_of_steps_avx2 : run_of_steps_baseline;
 }
 
 }  // namespace
@@ -232,10 +447,35 @@ IONPRED_TARGET_AVX2 void run_of_steps_avx2(const PlaceTerms& place, const TimeTe
 void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
                      VectorBuild build) {
-  const auto run = build == VectorBuild::kAvx2 ? run_of_steps_avx2 : run_of_steps_baseline;
+  // Each run's terms taken term by term.
+  const RunOfSteps run = run_of_steps_for(build);
+  std::array<float, STEP_RUN_TIMES> local_time;
+  std::array<double, STEP_RUN_TIMES> sin_declination, cos_declination, cos_hour_angle;
   for (std::size_t first = 0; first < times.size(); first += STEP_RUN_TIMES) {
     const std::size_t count = std::min(STEP_RUN_TIMES, times.size() - first);
-    run(place, times.data() + first, map_fof2.data() + first, count, values.data() + first);
+    for (std::size_t k = 0; k < count; ++k) {
+      const TimeTerms& time = times[first + k];
+      local_time[k] = time.local_time;
+      sin_declination[k] = time.sun.sin_declination;
+      cos_declination[k] = time.sun.cos_declination;
+      cos_hour_angle[k] = time.sun.cos_hour_angle;
+    }
+    run(place,
+        {local_time.data(), sin_declination.data(), cos_declination.data(), cos_hour_angle.data()},
+        map_fof2.data() + first, count, values.data() + first);
+  }
+}
+
+void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
+                     std::span<const float> map_fof2, std::span<StepValues> values,
+                     VectorBuild build) {
+  const RunOfSteps run = run_of_steps_for(build);
+  for (std::size_t first = 0; first < map_fof2.size(); first += STEP_RUN_TIMES) {
+    const std::size_t count = std::min(STEP_RUN_TIMES, map_fof2.size() - first);
+    run(place,
+        {times.local_time.data() + first, times.sin_declination.data() + first,
+         times.cos_declination.data() + first, times.cos_hour_angle.data() + first},
+        map_fof2.data() + first, count, values.data() + first);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "common/constants.hpp"
 #include "common/cpu_features.hpp"
@@ -71,6 +72,44 @@ struct TimeTerms {
   float local_time;    // local mean time, hours in [0, 24)
   SolarTimeTerms sun;  // the sun at that local time
 };
+
+// The terms of many universal times at one longitude on a day that the steps take, term by
+// term: element k of each array is that of the TimeTerms of time k. The terms of the sun that
+// the zenith angle takes stand side by side, so that the zenith cosines of several times may
+// be worked out in one instruction.
+struct StepTimes {
+  std::span<const float> local_time;        // local mean time, hours in [0, 24)
+  std::span<const double> sin_declination;  // of the sun at that local time
+  std::span<const double> cos_declination;
+  std::span<const double> cos_hour_angle;
+};
+
+// The StepTimes of every longitude of a grid at the same times: column j, time t at
+// j * time_count + t of each array.
+struct StepTimeColumns {
+  std::size_t time_count = 0;
+  std::vector<float> local_time;
+  std::vector<double> sin_declination, cos_declination, cos_hour_angle;
+};
+
+// Given:    columns, time_count   the longitudes and times of the grid
+// Returns:  table   sized for them, every term 0
+void resize_step_time_columns(std::size_t columns, std::size_t time_count, StepTimeColumns& table);
+
+// Given:    time    time_terms of time t at the longitude of column j
+// Returns:  table   with the terms in place
+inline void put_step_time(const TimeTerms& time, std::size_t column, std::size_t t,
+                          StepTimeColumns& table) {
+  const std::size_t at = column * table.time_count + t;
+  table.local_time[at] = time.local_time;
+  table.sin_declination[at] = time.sun.sin_declination;
+  table.cos_declination[at] = time.sun.cos_declination;
+  table.cos_hour_angle[at] = time.sun.cos_hour_angle;
+}
+
+// Given:    table, column   as put by put_step_time
+// Returns:  the times of that column
+StepTimes step_times_of_column(const StepTimeColumns& table, std::size_t column);
 
 // The frequencies of one step, rounded to 0.001 MHz.
 struct StepValues {
@@ -164,6 +203,15 @@ void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
                      VectorBuild build = best_vector_build());
 
+// The same steps with the time terms given term by term, as a grid keeps them: the same
+// results as steps_with_fof2 on the TimeTerms they were taken from.
+//
+// Given:    times   the terms of the times at the place's longitude (the four spans of the
+//                   same size as map_fof2)
+void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
+                     std::span<const float> map_fof2, std::span<StepValues> values,
+                     VectorBuild build = best_vector_build());
+
 // Number of times of a run of steps_with_fof2.
 inline constexpr std::size_t STEP_RUN_TIMES = 32;
 
@@ -181,10 +229,15 @@ inline bool is_night(const float& local_time, const float& sunrise, const float&
 float local_time_of(const float& universal_time, const float& longitude);
 
 // foF1 as reported: the model value rounded to 0.001 MHz when that rounded value, before it
-// is narrowed to a single, lies above the stored foE; NO_F1_VALUE otherwise.
-inline float reported_fof1(const float& model_fof1, const float& foe) {
-  const double rounded = round_to_thousandth(model_fof1);
+// is narrowed to a single, lies above the stored foE; NO_F1_VALUE otherwise. The first form
+// takes the rounded value (round_to_thousandth of the model value), the second the model
+// value.
+inline float reported_fof1_of_rounded(const double& rounded, const float& foe) {
   return rounded > wide(foe) ? narrow(rounded) : NO_F1_VALUE;
+}
+
+inline float reported_fof1(const float& model_fof1, const float& foe) {
+  return reported_fof1_of_rounded(round_to_thousandth(model_fof1), foe);
 }
 
 // Decimal universal time of hour, minute and second.

@@ -314,25 +314,50 @@ bool same_bits(const StepValues& a, const StepValues& b) {
          std::bit_cast<std::array<std::uint32_t, 3>>(b);
 }
 
-// The steps of a place at many times side by side against step_with_fof2 at each time alone:
+// The steps of a place at many times side by side against step_with_fof2 at each time alone,
+// with the time terms given as TimeTerms and term by term (StepTimes, as the grid keeps them):
 // 4000 random places on random days, each with 1 to 70 random times (runs of 32 and what is
 // left), a few of them exactly at the day's sunrise or sunset, and values of the foF2 map over
-// its range, below 0, at 0 and -0, and on halves of the last digit: some 140 000 steps in each
-// build of the loops. Each side starts from its own copy of the place terms, so that the
-// foE of the night-time floor is worked out anew on both.
+// its range, below 0, at 0 and -0, and on halves of the last digit. Then two sets of 600
+// places with terms that the model does not give, but on which the loops must still take the
+// steps of step_with_fof2: cosines of the hour angle taken up to half past +-1, so that the
+// zenith cosine lies past +-1 at many times and is clamped; and sunrises and sunsets moved,
+// so that the night test alone keeps F1 away at some times (by the model's own sunrise and
+// sunset the sun is below the F1 layer's horizon all night). Some 170 000 steps in each build
+// of the loops and each layout of the terms. Each side starts from its own copy of the place
+// terms, so that the foE of the night-time floor is worked out anew on both.
 TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
   std::mt19937 generator(20261224u);
   std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f),
-      sunspot(-30.0f, 260.0f), hours(0.0f, 24.0f), fof2(-1.0f, 25.0f), unit(0.0f, 1.0f);
+      sunspot(-30.0f, 260.0f), hours(0.0f, 24.0f), fof2(-1.0f, 25.0f), unit(0.0f, 1.0f),
+      stretch(1.0f, 1.5f);
   std::uniform_int_distribution<int> day(1, 366), count(1, 70), whole(0, 20000);
   constexpr float kSpecialFof2[] = {0.0f, -0.0f, 0.0005f, -0.0005f, 12.3455f};
-  int differences = 0, steps = 0;
-  for (int place_number = 0; place_number < 4000; ++place_number) {
+  constexpr int kRandomPlaces = 4000, kStretchedPlaces = 600, kMovedPlaces = 600;
+  int differences = 0, steps = 0, clamped = 0, night_with_f1_sun = 0;
+  for (int place_number = 0; place_number < kRandomPlaces + kStretchedPlaces + kMovedPlaces;
+       ++place_number) {
+    const bool stretched =
+        place_number >= kRandomPlaces && place_number < kRandomPlaces + kStretchedPlaces;
+    const bool moved = place_number >= kRandomPlaces + kStretchedPlaces;
     float lat = latitude(generator);
     if (place_number < 4) lat = std::array{90.0f, -90.0f, 0.0f, -0.0f}[place_number];
     const float lon = longitude(generator);
     const auto d = static_cast<std::int16_t>(day(generator));
-    const PlaceTerms place = place_terms(lat, lon, d, sunspot(generator));
+    PlaceTerms place = place_terms(lat, lon, d, sunspot(generator));
+    if (moved) {
+      // Sunrise and sunset moved to random local times in either order, or both sentinels, so
+      // that the night test alone decides at some times where the sun is high enough for F1.
+      const float pick = unit(generator);
+      if (pick < 0.2f) {
+        place.sunrise = place.sunset = SUN_NEVER_SETS;
+      } else if (pick < 0.4f) {
+        place.sunrise = place.sunset = SUN_NEVER_RISES;
+      } else {
+        place.sunrise = hours(generator);
+        place.sunset = hours(generator);
+      }
+    }
     const bool sentinel = std::fabs(place.sunrise) > SUN_SENTINEL_BOUND;
 
     std::vector<TimeTerms> times(static_cast<std::size_t>(count(generator)));
@@ -348,26 +373,57 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
       map_fof2[k] = pick < 0.9f    ? fof2(generator)
                     : pick < 0.95f ? static_cast<float>(whole(generator)) / 1000.0f + 0.0005f
                                    : kSpecialFof2[k % std::size(kSpecialFof2)];
+      if (stretched) times[k].sun.cos_hour_angle *= stretch(generator);
+      const DeclinationLatitudeProducts p =
+          declination_latitude_products(times[k].sun, place.latitude);
+      const float cosine = static_cast<float>(times[k].sun.cos_hour_angle * p.b + p.a);
+      clamped += std::fabs(cosine) > 1.0f;
+      night_with_f1_sun +=
+          is_night(times[k].local_time, place.sunrise, place.sunset) &&
+          fof1_present(place.fof1, solar_zenith_angle(times[k].sun, place.latitude));
     }
 
+    // The same terms term by term.
+    std::vector<float> local_time(times.size());
+    std::vector<double> sin_declination(times.size()), cos_declination(times.size()),
+        cos_hour_angle(times.size());
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      local_time[k] = times[k].local_time;
+      sin_declination[k] = times[k].sun.sin_declination;
+      cos_declination[k] = times[k].sun.cos_declination;
+      cos_hour_angle[k] = times[k].sun.cos_hour_angle;
+    }
+    const StepTimes by_term = {local_time, sin_declination, cos_declination, cos_hour_angle};
+
     for (const VectorBuild build : builds()) {
-      const PlaceTerms side_by_side_place = place, alone_place = place;
-      std::vector<StepValues> got(times.size());
-      steps_with_fof2(side_by_side_place, times, map_fof2, got, build);
-      for (std::size_t k = 0; k < times.size(); ++k, ++steps) {
-        const StepValues want = step_with_fof2(alone_place, times[k], map_fof2[k]);
-        if (same_bits(got[k], want)) continue;
-        if (++differences <= 5) {
-          ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build) << " at " << lat
-                        << " " << lon << " day " << d << " time " << k << " of " << times.size()
-                        << " (local " << times[k].local_time << "): side by side " << got[k].foe
-                        << " " << got[k].fof1 << " " << got[k].fof2 << ", alone " << want.foe << " "
-                        << want.fof1 << " " << want.fof2;
+      for (const bool given_by_term : {false, true}) {
+        const PlaceTerms side_by_side_place = place, alone_place = place;
+        std::vector<StepValues> got(times.size());
+        if (given_by_term) {
+          steps_with_fof2(side_by_side_place, by_term, map_fof2, got, build);
+        } else {
+          steps_with_fof2(side_by_side_place, times, map_fof2, got, build);
+        }
+        for (std::size_t k = 0; k < times.size(); ++k, ++steps) {
+          const StepValues want = step_with_fof2(alone_place, times[k], map_fof2[k]);
+          if (same_bits(got[k], want)) continue;
+          if (++differences <= 5) {
+            ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build)
+                          << (given_by_term ? ", terms by term" : ", TimeTerms") << " at " << lat
+                          << " " << lon << " day " << d << " time " << k << " of " << times.size()
+                          << " (local " << times[k].local_time << "): side by side " << got[k].foe
+                          << " " << got[k].fof1 << " " << got[k].fof2 << ", alone " << want.foe
+                          << " " << want.fof1 << " " << want.fof2;
+          }
         }
       }
     }
   }
   EXPECT_EQ(differences, 0) << "of " << steps;
+  // The stretched terms reach the clamp of the zenith cosine, the moved sunrises and sunsets
+  // nights with the sun high enough for F1.
+  EXPECT_GT(clamped, 0);
+  EXPECT_GT(night_with_f1_sun, 0);
 }
 
 }  // namespace
