@@ -189,8 +189,9 @@ struct RunTimes {
 // The vectors below are passed and returned only between routines that are inlined into the
 // two builds of run_of_steps, never across a call, so the note that an AVX vector changes the
 // calling convention where AVX is not enabled does not concern them. (GCC gives the note at
-// the end of the file, so it is turned off from here to the end.)
-#if defined(__GNUC__) && !defined(__clang__)
+// the end of the file, so it is turned off from here to the end; Clang, which gives it where
+// a routine returns a vector, takes the same pragma.)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
