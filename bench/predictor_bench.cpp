@@ -445,6 +445,9 @@ void BM_GlobalGridInBlocks(benchmark::State& state) {
 BENCHMARK(BM_GlobalGridInBlocks)
     ->ArgName("times")
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

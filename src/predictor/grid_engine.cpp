@@ -5,6 +5,7 @@
 
 #include "geometry/field_dip.hpp"
 #include "predictor/parallel_for.hpp"
+#include "step/row_runs.hpp"
 #include "step/step_report.hpp"
 
 namespace ionpred::detail {
@@ -90,16 +91,35 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
     const LatitudeTerms latitude = latitude_terms(latitudes[i]);
     Fof2RowSeries row;
     fof2_row_series(series, latitude.cos_latitude, row);
-    std::vector<float> map_fof2(time_count);
-    std::vector<StepValues> steps(time_count);
-    for (std::size_t j = 0; j < columns; ++j) {
-      const PlaceTerms place =
-          place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
-      fof2_row_sums(row, place.geography, map_fof2);
-      steps_with_fof2(place, step_times_of_column(time_terms_of, j), map_fof2, steps);
-      ionpred::LayerFrequencies* point = values.data() + i * columns + j;
-      for (std::size_t k = 0; k < time_count; ++k, point += plane) {
-        *point = {steps[k].foe, shown_fof1(steps[k].fof1), steps[k].fof2};
+    if (time_count <= GRID_FEW_TIMES) {
+      // Few times: the places of the row side by side, time by time.
+      std::vector<RowPlace> places(columns);
+      for (std::size_t j = 0; j < columns; ++j) {
+        places[j] = {&longitude_terms_of[j], fields[i * columns + j],
+                     step_times_of_column(time_terms_of, j)};
+      }
+      std::vector<StepValues> steps(time_count * columns);
+      row_steps(latitude, activity, row, places, steps);
+      for (std::size_t t = 0; t < time_count; ++t) {
+        ionpred::LayerFrequencies* point = values.data() + t * plane + i * columns;
+        const StepValues* step = steps.data() + t * columns;
+        for (std::size_t j = 0; j < columns; ++j) {
+          point[j] = {step[j].foe, shown_fof1(step[j].fof1), step[j].fof2};
+        }
+      }
+    } else {
+      // The times of each place side by side.
+      std::vector<float> map_fof2(time_count);
+      std::vector<StepValues> steps(time_count);
+      for (std::size_t j = 0; j < columns; ++j) {
+        const PlaceTerms place =
+            place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
+        fof2_row_sums(row, place.geography, map_fof2);
+        steps_with_fof2(place, step_times_of_column(time_terms_of, j), map_fof2, steps);
+        ionpred::LayerFrequencies* point = values.data() + i * columns + j;
+        for (std::size_t k = 0; k < time_count; ++k, point += plane) {
+          *point = {steps[k].foe, shown_fof1(steps[k].fof1), steps[k].fof2};
+        }
       }
     }
     if (progress) progress(static_cast<std::int64_t>(columns * time_count));

@@ -9,6 +9,7 @@
 // so the results equal those of evaluate_step for every point.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,6 +37,10 @@ struct GridTime {
 std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
                                           const std::vector<float>& longitudes, unsigned threads,
                                           const std::function<void()>& alongside = {});
+
+// Most times of a grid whose rows run their places side by side, time by time (row_steps);
+// a grid of more times runs the times of each place side by side (steps_with_fof2).
+inline constexpr std::size_t GRID_FEW_TIMES = 8;
 
 // The frequencies at every point of a grid at every time of one day.
 //

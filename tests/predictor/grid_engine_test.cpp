@@ -85,8 +85,10 @@ std::vector<GridTime> times_every(int minutes, int count) {
   return times;
 }
 
-// A grid of the engine: its size and times. The map's sums run a row's times side by side in
-// vectors of four, up to six vectors together, so the counts of times take each way through.
+// A grid of the engine: its size and times. A row of at most GRID_FEW_TIMES times runs its
+// places side by side, in runs of ROW_RUN_PLACES; a row of more runs the map's sums of a
+// place's times side by side in vectors of four, up to six vectors together. The counts of
+// times and of columns take each way through.
 struct GridCase {
   std::size_t rows, columns;
   std::vector<GridTime> times;
@@ -108,7 +110,9 @@ const GridCase kGrids[] = {
       {23, 59, 0},
       {24, 0, 0}},
      "eleven times, 24:00 last: two vectors of four and one of three"},
-    {64, 80, {{12, 0, 0}}, "one time"},
+    {64, 80, {{12, 0, 0}}, "one time: runs of 32 places, then one of 16"},
+    {96, 100, times_every(170, 8), "eight times: the most of the places' runs, the last of 4"},
+    {48, 70, {{0, 0, 0}, {13, 17, 0}, {24, 0, 0}}, "three times, 24:00 last; the last run of 6"},
     {16, 24, times_every(60, 24), "hourly: six vectors of four side by side"},
     {16, 24, times_every(47, 30), "thirty times: six vectors, then two, the last of two"},
     {1, 1, times_every(300, 5), "one place"},
@@ -117,8 +121,9 @@ const GridCase kGrids[] = {
 };
 
 // Random latitudes after the poles, the equator and -0, random longitudes of either sign and
-// beyond 360 after 0, -0 and the last single below 360: 3 days x (11 + 1) x 64 x 80 + 3 x
-// (24 + 30) x 16 x 24 and a few small grids, about 250 000 points.
+// beyond 360 after 0, -0 and the last single below 360: 3 days x ((11 + 1) x 64 x 80 + 8 x 96
+// x 100 + 3 x 48 x 70 + (24 + 30) x 16 x 24) and a few small grids, about 510 000 points, of
+// which 276 000 in the places' runs.
 TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
   for (const GridCase& g : kGrids) {
     SCOPED_TRACE(g.why);
