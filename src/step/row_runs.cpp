@@ -107,18 +107,10 @@ static_assert(kRun <= 256, "a place of a run fits in a byte");
         declination_latitude_products(times.sin_declination[t], times.cos_declination[t],
                                       place[k].latitude));
   }
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
 
-  // The E layer: the limiter's exponential and logarithm, the step factor, the root.
-  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_exponent(zenith_angle[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::exp(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_log_argument(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) {
-    stage[k] = foe_step_cosine_argument(zenith_angle[k], stage[k]);
-  }
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::cos(stage[k]);
+  // The zenith angles; the E layer: the limiter's exponential and logarithm, the step factor,
+  // the root.
+  zenith_angles_and_step_cosines(count, stage.data(), zenith_angle.data());
   for (std::size_t k = 0; k < count; ++k) {
     stage[k] = std::pow(stage[k], wide(place[k].foe.step_exponent));
   }

@@ -349,18 +349,10 @@ template <typename Lanes>
         declination_latitude_products(times.sin_declination[k], times.cos_declination[k],
                                       place.latitude));
   }
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
 
-  // The E layer: the limiter's exponential and logarithm, the step factor, the root.
-  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_exponent(zenith_angle[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::exp(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_log_argument(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) {
-    stage[k] = foe_step_cosine_argument(zenith_angle[k], stage[k]);
-  }
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::cos(stage[k]);
+  // The zenith angles; the E layer: the limiter's exponential and logarithm, the step factor,
+  // the root.
+  zenith_angles_and_step_cosines(count, stage.data(), zenith_angle.data());
   const double step_exponent = wide(place.foe.step_exponent);
   for (std::size_t k = 0; k < count; ++k) stage[k] = std::pow(stage[k], step_exponent);
   for (std::size_t k = 0; k < count; ++k) foe[k] = foe_product(place.foe, stage[k]);

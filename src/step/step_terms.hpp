@@ -187,6 +187,30 @@ StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2Tim
 //           map_fof2      fof2_at of the step's time series and the place's factors, MHz
 StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2);
 
+// The sun and the E layer's limited angle at many steps, each libm function over the steps
+// in turn: from the cosine of each step's zenith angle, the angle (as solar_zenith_angle gives
+// it) and the cosine of the E layer's step factor (the calls of foe_at from the limiter's
+// exponential to the cosine), for a run of steps that then raises each cosine to its place's
+// step exponent.
+//
+// Given:    count          steps
+//           stage          solar_zenith_cosine of each step
+// Returned: zenith_angle   of each step, degrees
+//           stage          the cosine of each step's limited angle
+[[gnu::always_inline]] inline void zenith_angles_and_step_cosines(std::size_t count, double* stage,
+                                                                  float* zenith_angle) {
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_exponent(zenith_angle[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::exp(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = foe_limiter_log_argument(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::log(stage[k]);
+  for (std::size_t k = 0; k < count; ++k) {
+    stage[k] = foe_step_cosine_argument(zenith_angle[k], stage[k]);
+  }
+  for (std::size_t k = 0; k < count; ++k) stage[k] = std::cos(stage[k]);
+}
+
 // The steps of one place at many times of a day, each with the value of the foF2 map already
 // worked out: step_with_fof2 at every time, with each libm function called over the times in
 // turn (in runs of up to STEP_RUN_TIMES), so that a call need not wait for the one before it.
