@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "geometry/magnetic_field.hpp"
 #include "models/compute_fof2.hpp"
 #include "predictor/grid_engine.hpp"
+#include "predictor/parallel_for.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
@@ -450,6 +452,24 @@ BENCHMARK(BM_GlobalGridInBlocks)
     ->Arg(4)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A loop of one empty iteration a thread on range(0) threads: what a call of the threaded
+// loop costs beside its work (the grid makes two or three such calls, points() one).
+void BM_ParallelForCall(benchmark::State& state) {
+  const unsigned threads = static_cast<unsigned>(state.range(0));
+  std::atomic<std::size_t> sum{0};
+  for (auto _ : state) {
+    parallel_for(threads, threads, [&](std::size_t k) { sum.fetch_add(k); });
+  }
+  benchmark::DoNotOptimize(sum.load());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParallelForCall)
+    ->ArgName("threads")
+    ->Arg(2)
+    ->Arg(static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 }  // namespace

@@ -1,0 +1,96 @@
+// The loop shared out among threads: every index once, whatever the threads; the first
+// failure passed on; calls at the same time from several threads, and from within a call's
+// work, each complete. The threads are kept from one call to the next, so the cases run one
+// after the other on the same threads, with more and fewer of them.
+#include "predictor/parallel_for.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace ionpred::detail;
+
+namespace {
+
+// How many times body(k) ran for each k of a loop of `count` on `threads` threads.
+std::vector<int> visits_of(std::size_t count, unsigned threads) {
+  std::vector<std::atomic<int>> visits(count);
+  parallel_for(count, threads, [&](std::size_t k) { visits[k].fetch_add(1); });
+  return {visits.begin(), visits.end()};
+}
+
+struct LoopCase {
+  std::size_t count;
+  unsigned threads;
+  const char* why;
+};
+
+const LoopCase kLoops[] = {
+    {0, 4, "no iterations"},
+    {1, 8, "one iteration, more threads than iterations"},
+    {1000, 1, "one thread: the calling one"},
+    {1000, 4, "four threads"},
+    {1000, 16, "more threads than before: the kept ones and new ones"},
+    {7, 16, "fewer iterations than the threads kept"},
+    {100000, 3, "fewer threads than are kept"},
+};
+
+TEST(ParallelFor, EveryIndexOnceOnAnyThreads) {
+  for (int round = 0; round < 20; ++round) {
+    for (const LoopCase& c : kLoops) {
+      SCOPED_TRACE(std::string(c.why) + ", round " + std::to_string(round));
+      const std::vector<int> visits = visits_of(c.count, c.threads);
+      for (std::size_t k = 0; k < c.count; ++k) ASSERT_EQ(visits[k], 1) << "index " << k;
+    }
+  }
+}
+
+// The first exception is passed on once all threads have stopped; the next call runs whole.
+TEST(ParallelFor, AFailurePassesOnAndTheNextCallRunsWhole) {
+  for (const unsigned threads : {1u, 4u, 12u}) {
+    SCOPED_TRACE(threads);
+    std::atomic<int> ran{0};
+    EXPECT_THROW(parallel_for(10000, threads,
+                              [&](std::size_t k) {
+                                ran.fetch_add(1);
+                                if (k == 100) throw std::runtime_error("index 100");
+                              }),
+                 std::runtime_error);
+    EXPECT_LT(ran.load(), 10000) << "the iterations after the failure were not skipped";
+    const std::vector<int> visits = visits_of(5000, threads);
+    for (std::size_t k = 0; k < visits.size(); ++k) ASSERT_EQ(visits[k], 1) << "index " << k;
+  }
+}
+
+// Loops from four threads at once, each with loops of its own inside some iterations: every
+// index of every loop once.
+TEST(ParallelFor, CallsAtTheSameTimeAndWithinACallEachComplete) {
+  constexpr int kCallers = 4, kCalls = 50;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> callers;
+  for (int c = 0; c < kCallers; ++c) {
+    callers.emplace_back([&, c] {
+      for (int call = 0; call < kCalls; ++call) {
+        const std::size_t count = 64 + static_cast<std::size_t>(c * 13 + call);
+        std::vector<std::atomic<int>> visits(count);
+        parallel_for(count, 6, [&](std::size_t k) {
+          visits[k].fetch_add(1);
+          if (k % 16 == 0) {
+            const std::vector<int> inner = visits_of(32, 3);
+            for (const int v : inner) wrong.fetch_add(v != 1);
+          }
+        });
+        for (const std::atomic<int>& v : visits) wrong.fetch_add(v.load() != 1);
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
