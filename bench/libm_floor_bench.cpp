@@ -1,8 +1,9 @@
 // The least time of the work that the step and the grid benchmarks of ionpred_bench measure:
-// their libm calls alone, with the same arguments. This program is linked with --wrap for each
-// elementary function the model library calls, so that the calls of one run can be recorded;
-// the timed benchmarks are in a program without the wrappers, so that they measure the code as
-// the library's users run it. bench/ratios.py runs both.
+// their libm calls alone, with the same arguments; and the other part of that work, the
+// library's arithmetic alone, with the results of the calls handed back from a recording. This
+// program is linked with --wrap for each elementary function the model library calls, so that the
+// calls of one run can be recorded; the timed benchmarks are in a program without the wrappers, so
+// that they measure the code as the library's users run it. bench/ratios.py runs both.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,9 +13,12 @@
 #include "bench_inputs.hpp"
 #include "libm_calls.hpp"
 #include "step/coefficient_cache.hpp"
+#include "step/point_runs.hpp"
 
 using namespace ionpred::bench;
 using ionpred::detail::CoefficientCache;
+using ionpred::detail::PointInputs;
+using ionpred::detail::PointValues;
 
 namespace {
 
@@ -64,6 +68,75 @@ void BM_GlobalGridLibmFloor(benchmark::State& state) {
       static_cast<double>(recorded.calls.count()) / static_cast<double>(recorded.points);
 }
 BENCHMARK(BM_GlobalGridLibmFloor)->Unit(benchmark::kMillisecond);
+
+// The arithmetic alone of some work: the work run once with its calls' results recorded, then
+// timed with them handed back. Handing a result back costs a few instructions, so the time is a
+// little above that of the arithmetic itself. The work must make the same calls on every run.
+template <typename Work>
+void time_arithmetic(benchmark::State& state, const Work& work) {
+  ionpred::bench::LibmResults results;
+  {
+    const ionpred::bench::LibmResultRecording recording(results);
+    work();
+  }
+  for (auto _ : state) {
+    const ionpred::bench::LibmResultReplay replay(results);
+    work();
+    if (!replay.complete()) {
+      state.SkipWithError("the work made fewer calls than recorded");
+      break;
+    }
+  }
+  state.counters["calls_per_run"] = static_cast<double>(results.functions.size());
+}
+
+// The random steps of BM_RandomStep, arithmetic alone. The steps run once before the
+// recording, so that the step driver's kept place is the last step's in the recording as in
+// every timed run.
+void BM_RandomStepArithmetic(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  float fof2 = 0.0f;
+  const auto steps = [&] {
+    for (const StepInputs& in : random_steps()) run_step(cache, in, fof2);
+    benchmark::DoNotOptimize(fof2);
+  };
+  steps();
+  time_arithmetic(state, steps);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRandomSteps));
+}
+BENCHMARK(BM_RandomStepArithmetic);
+
+// The same random steps in runs of evaluate_points (BM_RandomStepRuns), arithmetic alone.
+void BM_RandomStepRunsArithmetic(benchmark::State& state) {
+  CoefficientCache cache(kDemo);
+  const std::vector<PointInputs> points = random_step_points(cache);
+  std::vector<PointValues> values(points.size());
+  time_arithmetic(state, [&] {
+    ionpred::detail::evaluate_points(points, values);
+    benchmark::DoNotOptimize(values.data());
+  });
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
+}
+BENCHMARK(BM_RandomStepRunsArithmetic);
+
+// The grid path on one thread (BM_GlobalGridPath/threads:1), arithmetic alone, the predictor
+// made anew in each run as there.
+void BM_GlobalGridArithmetic(benchmark::State& state) {
+  const ionpred::GridPlaces places = global_grid();
+  const std::vector<ionpred::UniversalTime> times = hourly();
+  ionpred::RunOptions options;
+  options.threads = 1;
+  std::int64_t points = 0;  // of a run
+  time_arithmetic(state, [&] {
+    ionpred::Predictor predictor(kDemo);
+    const std::vector<ionpred::LayerFrequencies> values =
+        predictor.grid({1990, 172, 100.0, times, places}, options);
+    benchmark::DoNotOptimize(values.data());
+    points = static_cast<std::int64_t>(values.size());
+  });
+  state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(BM_GlobalGridArithmetic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Runs ionpred_bench and ionpred_libm_floor (the libm calls of its step and grid benchmarks
-alone, from the same directory) and prints the ratios that matter, from the medians of the
-repetitions of each: the random step against the least time of its libm calls, a day's row against the
-random step, the grid path against the per-point driver and against the least time of its libm
-calls, the speed-up over the per-point driver that this least time allows, and two threads
-against one.
+alone, and their arithmetic alone, from the same directory) and prints the ratios that matter,
+from the medians of the repetitions of each: the random step against the least time of its libm
+calls, a day's row against the random step, the grid path against the per-point driver and
+against the least time of its libm calls, the speed-up over the per-point driver that this least
+time allows, and two threads against one. Then, for the random step, its runs and the grid, the
+arithmetic alone against the libm floor, and the share of the arithmetic that runs beside the
+libm calls: (floor + arithmetic - whole) / arithmetic, 0 when the two run one after the other.
+The arithmetic is timed with the calls' results handed back, which costs a little per call, so
+the share is a little high.
 
     bench/ratios.py build/bench/ionpred_bench [--repetitions N] [extra benchmark options]
 """
@@ -68,6 +72,20 @@ def main():
           "BM_GlobalGridPerPointDriver/real_time", "BM_GlobalGridLibmFloor")
     ratio("grid 2 threads / 1 thread (speed-up)", "BM_GlobalGridPath/threads:1/real_time",
           "BM_GlobalGridPath/threads:2/real_time")
+
+    def beside(label, whole, floor, arithmetic):
+        if all(name in medians for name in (whole, floor, arithmetic)):
+            t_whole, t_floor, t_arithmetic = (1 / medians[n] for n in (whole, floor, arithmetic))
+            print(f"{label + ': arithmetic / libm floor':48} {t_arithmetic / t_floor:8.2f}")
+            share = (t_floor + t_arithmetic - t_whole) / t_arithmetic
+            print(f"{label + ': arithmetic beside libm (share)':48} {share:8.2f}")
+
+    print()
+    beside("random step", "BM_RandomStep", "BM_RandomStepLibmFloor", "BM_RandomStepArithmetic")
+    beside("steps in runs", "BM_RandomStepRuns", "BM_RandomStepLibmFloor",
+           "BM_RandomStepRunsArithmetic")
+    beside("grid 1 thread", "BM_GlobalGridPath/threads:1/real_time", "BM_GlobalGridLibmFloor",
+           "BM_GlobalGridArithmetic")
 
 
 if __name__ == "__main__":
