@@ -234,7 +234,8 @@ void GridCsvWriter::write_day(int year, int day_number,
   if (lines == 0) return;
   const BlockText text = block_text(year, day_number, times, places);
   const std::size_t pieces = (lines + piece_lines_ - 1) / piece_lines_;
-  const std::size_t workers = std::min<std::size_t>(threads_, pieces);
+  const std::size_t workers =
+      std::min<std::size_t>(std::min(threads_, kGridCsvFormattingThreads), pieces);
   const auto piece_length = [&](std::size_t k) {
     return std::min(piece_lines_, lines - k * piece_lines_);
   };

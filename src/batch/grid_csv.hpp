@@ -12,9 +12,15 @@
 namespace ionpred::batch {
 
 // Lines of a piece of a grid's CSV, formatted by one thread into a buffer of its own: about
-// 75 kB of text, more than the block of the output's stream buffer (64 kB), so that a piece
-// goes from its buffer to the system in one write.
-inline constexpr std::size_t kGridCsvPieceLines = 1536;
+// 600 kB of text, more than the block of the output's stream buffer (64 kB), so that a piece
+// goes from its buffer to the system in one write. Large pieces keep the writing thread
+// writing: it hands a buffer back to the formatting threads, and wakes one, once a piece.
+inline constexpr std::size_t kGridCsvPieceLines = 12288;
+
+// The most formatting threads: one formats about 1 GB of lines a second and the writing
+// thread puts about 3 GB a second into a file, so four keep it busy. More only take
+// processors from the computation of the next block, and from the writer.
+inline constexpr unsigned kGridCsvFormattingThreads = 4;
 
 // Writes the header line day,hour,minute,latitude,longitude,foE,foF1,foF2,time.
 void write_grid_csv_header(std::ostream& out);
@@ -24,11 +30,12 @@ struct GridCsvPiece;
 
 // Writes the lines of the grid, block after block of times, with the text formatted on
 // worker threads piece by piece and written in order by the calling thread. The buffers of
-// the pieces are kept from block to block; at most one piece a thread and four more are held
-// at once.
+// the pieces are kept from block to block; at most one piece a formatting thread and four
+// more are held at once.
 class GridCsvWriter {
  public:
-  // Given:    threads       formatting threads; 0 for one per hardware thread
+  // Given:    threads       formatting threads, at most kGridCsvFormattingThreads of them;
+  //                         0 for one per hardware thread up to that
   //           piece_lines   lines of a piece (at least 1)
   explicit GridCsvWriter(unsigned threads = 0, std::size_t piece_lines = kGridCsvPieceLines);
   ~GridCsvWriter();

@@ -85,7 +85,7 @@ constexpr PieceCase kPieces[] = {
     {4, 1, 5, 6, "a line a piece"},
     {3, 7, 9, 11, "pieces across latitudes and times"},
     {8, 5000, 4, 10, "fewer lines than a piece"},
-    {16, 13, 19, 23, "sixteen threads: buffers reused while formatters wait for them"},
+    {16, 13, 19, 23, "sixteen threads asked, four formatting: buffers reused while they wait"},
     {12, 40, 5, 6, "more threads than pieces"},
     {2, 64, 1, 1, "a grid of one place"},
 };
