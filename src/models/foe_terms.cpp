@@ -88,6 +88,23 @@ double foe_noon_cosine_argument(const float& noon_zenith_angle) {
   return static_cast<double>(noon) * static_cast<double>(DEG_TO_RAD);
 }
 
+namespace {
+
+double fully_limited_power_of(const float& step_exponent) {
+  return std::pow(std::cos(foe_step_cosine_of_limited(FOE_LIMITER_CENTRE)),
+                  static_cast<double>(step_exponent));
+}
+
+}  // namespace
+
+double foe_fully_limited_power(const float& step_exponent) {
+  static const double high = fully_limited_power_of(kExponentHigh);
+  static const double low = fully_limited_power_of(kExponentLow);
+  if (step_exponent == kExponentHigh) return high;
+  if (step_exponent == kExponentLow) return low;
+  return fully_limited_power_of(step_exponent);
+}
+
 FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
                                   const FoeLatitudeTerms& latitude, const float& noon_factor) {
   // Solar-activity factor.

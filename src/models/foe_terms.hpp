@@ -108,12 +108,61 @@ inline double foe_limiter_log_argument(const double& exponential) {
 
 // Given:    zenith_angle   solar zenith angle of the step, degrees
 //           limiter_log    log of foe_limiter_log_argument
+// Returns:  the limited angle chi - 3 limiter_log, stored as a single, degrees
+inline float foe_limited_angle(const float& zenith_angle, const double& limiter_log) {
+  return narrow(wide(zenith_angle) - wide(FOE_LIMITER_WIDTH) * limiter_log);
+}
+
+// Given:    limited_angle   from foe_limited_angle, degrees
+// Returns:  the angle in radians, the argument of the cosine of the step factor
+inline double foe_step_cosine_of_limited(const float& limited_angle) {
+  return wide(limited_angle) * wide(DEG_TO_RAD);
+}
+
+// Given:    zenith_angle   solar zenith angle of the step, degrees
+//           limiter_log    log of foe_limiter_log_argument
 // Returns:  the limited angle chi - 3 limiter_log, stored as a single, in radians: the argument
 //           of the cosine of the step factor
 inline double foe_step_cosine_argument(const float& zenith_angle, const double& limiter_log) {
-  const float limited_angle = narrow(wide(zenith_angle) - wide(FOE_LIMITER_WIDTH) * limiter_log);
-  return wide(limited_angle) * wide(DEG_TO_RAD);
+  return foe_step_cosine_of_limited(foe_limited_angle(zenith_angle, limiter_log));
 }
+
+// Zenith angles whose limited angle is known before the limiter's calls are made.
+//
+// From FOE_UNLIMITED_LOWEST to FOE_UNLIMITED_HIGHEST degrees the limiter's 3 l is below a tenth
+// of half the spacing of singles at the angle (at 40 deg it is 1.8e-7 against 1.9e-6), so the
+// angle less 3 l is stored as the angle itself; every single from 7.7e-6 to 47.17 deg is.
+// From FOE_FULLY_LIMITED to FOE_FULLY_LIMITED_HIGHEST degrees, chi - 3 l is 89.98 less some
+// 3 exp(-(chi - 89.98) / 3), below a quarter of half the spacing of singles at 89.98 (at
+// 135 deg, 9.2e-7 against 3.8e-6), so it is stored as FOE_LIMITER_CENTRE; every single from
+// 130.71 deg on is. Both margins lie in the size of the terms, not in the last bits of the
+// exponential and the logarithm, which move l by some 1e-15 deg at most.
+inline constexpr float FOE_UNLIMITED_LOWEST = 0.0078125f;   // 2^-7 deg
+inline constexpr float FOE_UNLIMITED_HIGHEST = 40.0f;       // deg
+inline constexpr float FOE_FULLY_LIMITED = 135.0f;          // deg
+inline constexpr float FOE_FULLY_LIMITED_HIGHEST = 180.0f;  // the sun's greatest angle, deg
+
+// Given:    zenith_angle   solar zenith angle of the step, degrees
+// Returns:  whether foe_limited_angle gives the angle itself, by the bounds above (false for
+//           NaN)
+inline bool foe_angle_unlimited(const float& zenith_angle) {
+  return (zenith_angle >= FOE_UNLIMITED_LOWEST) & (zenith_angle <= FOE_UNLIMITED_HIGHEST);
+}
+
+// Given:    zenith_angle   solar zenith angle of the step, degrees
+// Returns:  whether foe_limited_angle gives FOE_LIMITER_CENTRE, by the bound above, up to the
+//           sun's greatest zenith angle (false for NaN)
+inline bool foe_angle_fully_limited(const float& zenith_angle) {
+  return (zenith_angle >= FOE_FULLY_LIMITED) & (zenith_angle <= FOE_FULLY_LIMITED_HIGHEST);
+}
+
+// The step power of a fully limited angle: pow(cos(foe_step_cosine_of_limited(
+// FOE_LIMITER_CENTRE)), exponent), worked out once for each of the two step exponents of the
+// model and kept.
+//
+// Given:    step_exponent   from foe_terms
+// Returns:  the power
+double foe_fully_limited_power(const float& step_exponent);
 
 // Given:    terms        from foe_terms
 //           step_power   pow of the step cosine to the step exponent

@@ -110,10 +110,11 @@ static_assert(kRun <= 256, "a place of a run fits in a byte");
 
   // The zenith angles; the E layer: the limiter's exponential and logarithm, the step factor,
   // the root.
-  zenith_angles_and_step_cosines(count, stage.data(), zenith_angle.data());
-  for (std::size_t k = 0; k < count; ++k) {
-    stage[k] = std::pow(stage[k], wide(place[k].foe.step_exponent));
-  }
+  std::array<float, kRun> limited_angle;
+  std::array<double, kRun> step_cosine;
+  zenith_angles_and_step_powers<kRun>(count, stage.data(), zenith_angle.data(),
+                                      limited_angle.data(), step_cosine.data(),
+                                      [&](std::size_t k) { return place[k].foe.step_exponent; });
   for (std::size_t k = 0; k < count; ++k) foe[k] = foe_product(place[k].foe, stage[k]);
   for (std::size_t k = 0; k < count; ++k) foe[k] = foe_of_product(place[k].foe, foe[k]);
   for (std::size_t k = 0; k < count; ++k) values[k].foe = round_output(foe[k]);
@@ -129,9 +130,8 @@ static_assert(kRun <= 256, "a place of a run fits in a byte");
       values[k].fof1 = reported_fof1(0.0f, values[k].foe);
     }
   }
-  for (std::size_t n = 0; n < present; ++n) {
-    stage[n] = std::cos(fof1_cosine_argument(zenith_angle[chosen[n]]));
-  }
+  fof1_cosines<kRun>(present, chosen.data(), zenith_angle.data(), limited_angle.data(),
+                     step_cosine.data(), stage.data());
   for (std::size_t n = 0; n < present; ++n) {
     stage[n] = std::pow(stage[n], wide(place[chosen[n]].fof1.exponent));
   }

@@ -352,9 +352,12 @@ template <typename Lanes>
 
   // The zenith angles; the E layer: the limiter's exponential and logarithm, the step factor,
   // the root.
-  zenith_angles_and_step_cosines(count, stage.data(), zenith_angle.data());
-  const double step_exponent = wide(place.foe.step_exponent);
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::pow(stage[k], step_exponent);
+  std::array<float, STEP_RUN_TIMES> limited_angle;
+  std::array<double, STEP_RUN_TIMES> step_cosine;
+  const float step_exponent = place.foe.step_exponent;
+  zenith_angles_and_step_powers<STEP_RUN_TIMES>(count, stage.data(), zenith_angle.data(),
+                                                limited_angle.data(), step_cosine.data(),
+                                                [&](std::size_t) { return step_exponent; });
   for (std::size_t k = 0; k < count; ++k) foe[k] = foe_product(place.foe, stage[k]);
   for (std::size_t k = 0; k < count; ++k) foe[k] = foe_of_product(place.foe, foe[k]);
   round_outputs<Lanes>(foe.data(), count, foe.data());
@@ -391,9 +394,8 @@ template <typename Lanes>
     fof1_steps[present] = static_cast<std::uint8_t>(k);
     present += fof1_there[k];
   }
-  for (std::size_t n = 0; n < present; ++n) {
-    stage[n] = std::cos(fof1_cosine_argument(zenith_angle[fof1_steps[n]]));
-  }
+  fof1_cosines<STEP_RUN_TIMES>(present, fof1_steps.data(), zenith_angle.data(),
+                               limited_angle.data(), step_cosine.data(), stage.data());
   const double fof1_exponent = wide(place.fof1.exponent);
   for (std::size_t n = 0; n < present; ++n) stage[n] = std::pow(stage[n], fof1_exponent);
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "models/foe_terms.hpp"
 
 using namespace ionpred::detail;
 
@@ -92,6 +97,92 @@ TEST(ComputeFoe, NightGivesFloorOfSolarActivity) {
     float noon = c.noon_zenith;
     const double floor_root = std::sqrt(std::fabs(0.121 + 0.0015 * (c.flux - 60.0)));
     EXPECT_NEAR(compute_foe(c.flux, c.zenith, noon, c.latitude), floor_root, kFloorTolerance);
+  }
+}
+
+// The limiter as foe_at applies it: the limited angle of a zenith angle.
+float limited_angle_of(const float& zenith_angle) {
+  return foe_limited_angle(
+      zenith_angle,
+      std::log(foe_limiter_log_argument(std::exp(foe_limiter_exponent(zenith_angle)))));
+}
+
+std::uint32_t bits_of(const float& value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
+
+// The limited angles that the step loops take without the limiter's calls. In each binade of
+// the unlimited range the limiter's term is largest against the spacing of singles at the
+// binade's top, and the binade from 32 deg holds the range's top, so that binade is taken
+// single by single up to the range's top, the others at their ends and at random; the fully
+// limited range, single by single.
+TEST(ComputeFoe, LimiterGivesTheKnownAnglesWhereItsCallsAreLeftOut) {
+  int differences = 0, checked = 0;
+  const auto check = [&](const float& zenith, const float& want) {
+    ++checked;
+    const float got = limited_angle_of(zenith);
+    if (bits_of(got) != bits_of(want) && ++differences <= 5) {
+      ADD_FAILURE() << std::hexfloat << "chi " << zenith << ": limited " << got << ", known "
+                    << want;
+    }
+  };
+  struct Range {
+    float first, last;
+    bool fully_limited;
+  };
+  constexpr Range kSingleBySingle[] = {
+      {32.0f, FOE_UNLIMITED_HIGHEST, false},
+      {FOE_UNLIMITED_LOWEST, 2.0f * FOE_UNLIMITED_LOWEST, false},
+      {FOE_FULLY_LIMITED, FOE_FULLY_LIMITED_HIGHEST, true},
+  };
+  for (const Range& range : kSingleBySingle) {
+    for (std::uint32_t b = bits_of(range.first); b <= bits_of(range.last); ++b) {
+      const float zenith = std::bit_cast<float>(b);
+      check(zenith, range.fully_limited ? FOE_LIMITER_CENTRE : zenith);
+    }
+  }
+  for (float binade = FOE_UNLIMITED_LOWEST; binade < 32.0f; binade *= 2.0f) {
+    check(binade, binade);
+    check(std::nextafter(2.0f * binade, 0.0f), std::nextafter(2.0f * binade, 0.0f));
+  }
+  std::mt19937 generator(20270103u);
+  std::uniform_int_distribution<std::uint32_t> unlimited(bits_of(FOE_UNLIMITED_LOWEST),
+                                                         bits_of(FOE_UNLIMITED_HIGHEST));
+  for (int k = 0; k < 1000000; ++k) {
+    const float zenith = std::bit_cast<float>(unlimited(generator));
+    check(zenith, zenith);
+  }
+  EXPECT_EQ(differences, 0) << "of " << checked;
+
+  // Just outside the ranges the limiter moves the angle.
+  for (const float& zenith : {std::nextafter(0.0f, 1.0f), 50.0f}) {
+    EXPECT_NE(bits_of(limited_angle_of(zenith)), bits_of(zenith)) << zenith;
+  }
+  EXPECT_NE(bits_of(limited_angle_of(125.0f)), bits_of(FOE_LIMITER_CENTRE));
+}
+
+// Which angles the loops take as unlimited or fully limited, at the bounds and past them.
+TEST(ComputeFoe, LimiterRangesHoldTheirBounds) {
+  struct RangeCase {
+    float zenith;
+    bool unlimited, fully_limited;
+  };
+  const RangeCase kCases[] = {
+      {0.0f, false, false},
+      {std::nextafter(FOE_UNLIMITED_LOWEST, 0.0f), false, false},
+      {FOE_UNLIMITED_LOWEST, true, false},
+      {FOE_UNLIMITED_HIGHEST, true, false},
+      {std::nextafter(FOE_UNLIMITED_HIGHEST, 90.0f), false, false},
+      {90.0f, false, false},
+      {std::nextafter(FOE_FULLY_LIMITED, 0.0f), false, false},
+      {FOE_FULLY_LIMITED, false, true},
+      {FOE_FULLY_LIMITED_HIGHEST, false, true},
+      {std::nextafter(FOE_FULLY_LIMITED_HIGHEST, 200.0f), false, false},
+      {std::nanf(""), false, false},
+  };
+  for (const RangeCase& c : kCases) {
+    EXPECT_EQ(foe_angle_unlimited(c.zenith), c.unlimited) << c.zenith;
+    EXPECT_EQ(foe_angle_fully_limited(c.zenith), c.fully_limited) << c.zenith;
   }
 }
 
