@@ -203,8 +203,8 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
 //           exponent_of    exponent_of(k), the step exponent of step k
 // Returned: zenith_angle   of each step, degrees
 //           limited_angle  of each step, degrees
-//           step_cosine    the cosine of each step's limited angle, but for the fully limited
-//                          steps, where it is 0
+//           step_cosine    the cosine of each step's limited angle, set for every step but
+//                          the fully limited ones (whose sun is below the F1 layer's horizon)
 //           stage          the power of each step's cosine to its exponent
 template <std::size_t kMaxSteps, typename ExponentOf>
 [[gnu::always_inline]] inline void zenith_angles_and_step_powers(std::size_t count, double* stage,
@@ -225,7 +225,6 @@ template <std::size_t kMaxSteps, typename ExponentOf>
     const bool unlimited = foe_angle_unlimited(zenith_angle[k]);
     const bool fully_limited = foe_angle_fully_limited(zenith_angle[k]);
     limited_angle[k] = fully_limited ? FOE_LIMITER_CENTRE : zenith_angle[k];
-    step_cosine[k] = 0.0;
     limiter_steps[limited] = static_cast<std::uint8_t>(k);
     limited += !(unlimited | fully_limited);
     cosine_steps[cosines] = static_cast<std::uint8_t>(k);
@@ -242,19 +241,29 @@ template <std::size_t kMaxSteps, typename ExponentOf>
     limited_angle[k] = foe_limited_angle(zenith_angle[k], work[n]);
   }
 
-  // The cosines and their powers; the kept power of the fully limited steps.
+  // The cosines and their powers; the kept power of the fully limited steps' exponent.
   for (std::size_t n = 0; n < cosines; ++n) {
     work[n] = std::cos(foe_step_cosine_of_limited(limited_angle[cosine_steps[n]]));
   }
-  for (std::size_t n = 0; n < cosines; ++n) step_cosine[cosine_steps[n]] = work[n];
-  for (std::size_t k = 0; k < count; ++k) {
-    if (foe_angle_fully_limited(zenith_angle[k])) {
-      stage[k] = foe_fully_limited_power(exponent_of(k));
-    }
-  }
   for (std::size_t n = 0; n < cosines; ++n) {
     const std::size_t k = cosine_steps[n];
+    step_cosine[k] = work[n];
     stage[k] = std::pow(work[n], wide(exponent_of(k)));
+  }
+  if (cosines == count) return;
+  bool power_known = false;
+  float power_exponent = 0.0f;
+  double power = 0.0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!foe_angle_fully_limited(zenith_angle[k])) continue;
+    const float exponent = exponent_of(k);
+    if (!power_known ||
+        std::bit_cast<std::uint32_t>(exponent) != std::bit_cast<std::uint32_t>(power_exponent)) {
+      power = foe_fully_limited_power(exponent);
+      power_exponent = exponent;
+      power_known = true;
+    }
+    stage[k] = power;
   }
 }
 
@@ -264,7 +273,9 @@ template <std::size_t kMaxSteps, typename ExponentOf>
 //
 // Given:    present         steps of the F1 layer, at most kMaxSteps (256 at most)
 //           fof1_steps      the index of each among the steps of zenith_angles_and_step_powers
-//           zenith_angle, limited_angle, step_cosine   from zenith_angles_and_step_powers
+//           zenith_angle, limited_angle, step_cosine   from zenith_angles_and_step_powers,
+//                           which sets step_cosine at every F1 step (its sun is not below the
+//                           horizon, so it is not fully limited)
 // Returned: cosine          the cosine of each F1 step, element n that of fof1_steps[n]
 template <std::size_t kMaxSteps>
 [[gnu::always_inline]] inline void fof1_cosines(std::size_t present, const std::uint8_t* fof1_steps,
