@@ -195,7 +195,8 @@ StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const 
 // of foe_at from the limiter's exponential to the power). The limiter's exponential and
 // logarithm are called only for the steps whose limited angle they decide: from
 // FOE_UNLIMITED_LOWEST to FOE_UNLIMITED_HIGHEST it is the zenith angle itself, from
-// FOE_FULLY_LIMITED on it is FOE_LIMITER_CENTRE, whose power foe_fully_limited_power keeps.
+// FOE_FULLY_LIMITED to FOE_FULLY_LIMITED_HIGHEST it is FOE_LIMITER_CENTRE, whose power
+// foe_fully_limited_power keeps.
 // The results are those of foe_at's calls at every step.
 //
 // Given:    count          steps, at most kMaxSteps (256 at most)
