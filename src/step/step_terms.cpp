@@ -8,16 +8,8 @@
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
+#include "common/vector_lanes.hpp"
 #include "geometry/field_dip.hpp"
-
-// The AVX2 build names the instructions of the AVX2 conversions and rounding, where GCC gives
-// them (see widened, narrowed and truncated).
-#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
-#define IONPRED_AVX2_BUILTINS 1
-#include <immintrin.h>
-#else
-#define IONPRED_AVX2_BUILTINS 0
-#endif
 
 namespace ionpred::detail {
 
@@ -186,98 +178,6 @@ struct RunTimes {
   const double* cos_hour_angle;
 };
 
-// The vectors below are passed and returned only between routines that are inlined into the
-// two builds of run_of_steps, never across a call, so the note that an AVX vector changes the
-// calling convention where AVX is not enabled does not concern them. (GCC gives the note at
-// the end of the file, so it is turned off from here to the end; Clang, which gives it where
-// a routine returns a vector, takes the same pragma.)
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-// Steps side by side in the vectors of a build, each lane running the operations of one step:
-// four to a vector in the AVX2 build, two in the baseline build.
-using Quad = double __attribute__((vector_size(32)));
-using Pair = double __attribute__((vector_size(16)));
-
-template <typename Lanes>
-constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
-
-// The singles of a vector of steps.
-template <typename Lanes>
-struct SinglesOf;
-template <>
-struct SinglesOf<Quad> {
-  using type = float __attribute__((vector_size(16)));
-};
-template <>
-struct SinglesOf<Pair> {
-  using type = float __attribute__((vector_size(8)));
-};
-template <typename Lanes>
-using Singles = typename SinglesOf<Lanes>::type;
-
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes lanes_of(const double& value) {
-  Lanes lanes;
-  for (std::size_t lane = 0; lane < kLanes<Lanes>; ++lane) lanes[lane] = value;
-  return lanes;
-}
-
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes load_lanes(const double* first) {
-  Lanes lanes;
-  __builtin_memcpy(&lanes, first, sizeof lanes);
-  return lanes;
-}
-
-// wide() and narrow() lane by lane, by the conversions of the build: GCC widens four singles
-// in two halves unless the AVX2 conversion is named.
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes widened(const Singles<Lanes>& singles) {
-#if IONPRED_AVX2_BUILTINS
-  if constexpr (std::is_same_v<Lanes, Quad>) return __builtin_ia32_cvtps2pd256(singles);
-#endif
-  return __builtin_convertvector(singles, Lanes);
-}
-
-template <typename Lanes>
-[[gnu::always_inline]] inline Singles<Lanes> narrowed(const Lanes& lanes) {
-#if IONPRED_AVX2_BUILTINS
-  if constexpr (std::is_same_v<Lanes, Quad>) return __builtin_ia32_cvtpd2ps256(lanes);
-#endif
-  return __builtin_convertvector(lanes, Singles<Lanes>);
-}
-
-// wide() of the singles at first.
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes load_wide(const float* first) {
-  Singles<Lanes> singles;
-  __builtin_memcpy(&singles, first, sizeof singles);
-  return widened<Lanes>(singles);
-}
-
-// The value narrowed to a single and taken back into double: wide(narrow(value)).
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes stored(const Lanes& lanes) {
-  return widened<Lanes>(narrowed(lanes));
-}
-
-// std::trunc lane by lane: the AVX2 build's rounding instruction toward zero (the one that
-// std::trunc is in that build) on all four, the baseline's std::trunc on each.
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes truncated(const Lanes& lanes) {
-#if IONPRED_AVX2_BUILTINS
-  if constexpr (std::is_same_v<Lanes, Quad>) {
-    constexpr int kTowardZeroQuietly = 0x0b;  // round toward zero, inexact not signalled
-    return __builtin_ia32_roundpd256(lanes, kTowardZeroQuietly);
-  }
-#endif
-  Lanes whole;
-  for (std::size_t lane = 0; lane < kLanes<Lanes>; ++lane) whole[lane] = std::trunc(lanes[lane]);
-  return whole;
-}
-
 // solar_zenith_cosine of the steps from `first` on, lane by lane: the products of the
 // declination and the latitude as singles, the cosine as a single, unit_clamp as two
 // selections (the same value as its two tests for every input, NaN included).
@@ -419,23 +319,15 @@ template <typename Lanes>
   for (std::size_t k = 0; k < count; ++k) values[k] = {foe[k], fof1[k], fof2[k]};
 }
 
-void run_of_steps_baseline(const PlaceTerms& place, const RunTimes& times, const float* map_fof2,
-                           std::size_t count, StepValues* values) {
-  run_of_steps<Pair>(place, times, map_fof2, count, values);
-}
-
-IONPRED_TARGET_AVX2 void run_of_steps_avx2(const PlaceTerms& place, const RunTimes& times,
-                                           const float* map_fof2, std::size_t count,
-                                           StepValues* values) {
-  run_of_steps<Quad>(place, times, map_fof2, count, values);
-}
-
-using RunOfSteps = void (*)(const PlaceTerms&, const RunTimes&, const float*, std::size_t,
-                            StepValues*);
-
-RunOfSteps run_of_steps_for(VectorBuild build) {
-  return build == VectorBuild::kAvx2 ? run_of_steps_avx2 : run_of_steps_baseline;
-}
+// The run of steps as a kernel of both builds.
+struct RunOfStepsKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static void run(const PlaceTerms& place, const RunTimes& times,
+                                         const float* map_fof2, std::size_t count,
+                                         StepValues* values) {
+    run_of_steps<Lanes>(place, times, map_fof2, count, values);
+  }
+};
 
 }  // namespace
 
@@ -443,7 +335,6 @@ void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
                      VectorBuild build) {
   // Each run's terms taken term by term.
-  const RunOfSteps run = run_of_steps_for(build);
   std::array<float, STEP_RUN_TIMES> local_time;
   std::array<double, STEP_RUN_TIMES> sin_declination, cos_declination, cos_hour_angle;
   for (std::size_t first = 0; first < times.size(); first += STEP_RUN_TIMES) {
@@ -455,21 +346,22 @@ void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
       cos_declination[k] = time.sun.cos_declination;
       cos_hour_angle[k] = time.sun.cos_hour_angle;
     }
-    run(place,
-        {local_time.data(), sin_declination.data(), cos_declination.data(), cos_hour_angle.data()},
-        map_fof2.data() + first, count, values.data() + first);
+    run_in_build<RunOfStepsKernel>(build, place,
+                                   RunTimes{local_time.data(), sin_declination.data(),
+                                            cos_declination.data(), cos_hour_angle.data()},
+                                   map_fof2.data() + first, count, values.data() + first);
   }
 }
 
 void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
                      VectorBuild build) {
-  const RunOfSteps run = run_of_steps_for(build);
   for (std::size_t first = 0; first < map_fof2.size(); first += STEP_RUN_TIMES) {
     const std::size_t count = std::min(STEP_RUN_TIMES, map_fof2.size() - first);
-    run(place,
-        {times.local_time.data() + first, times.sin_declination.data() + first,
-         times.cos_declination.data() + first, times.cos_hour_angle.data() + first},
+    run_in_build<RunOfStepsKernel>(
+        build, place,
+        RunTimes{times.local_time.data() + first, times.sin_declination.data() + first,
+                 times.cos_declination.data() + first, times.cos_hour_angle.data() + first},
         map_fof2.data() + first, count, values.data() + first);
   }
 }
