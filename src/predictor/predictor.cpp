@@ -18,6 +18,7 @@
 #include "predictor/grid_engine.hpp"
 #include "predictor/month_store.hpp"
 #include "predictor/parallel_for.hpp"
+#include "predictor/points_plan.hpp"
 #include "predictor/shared_series.hpp"
 #include "step/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
@@ -30,11 +31,10 @@ using namespace detail;
 
 namespace {
 
-constexpr double kPoleLatitude = 90.0;       // degrees
-constexpr double kFullCircle = 360.0;        // degrees of longitude
-constexpr double kMostSunspots = 400.0;      // largest sunspot number taken
-constexpr int kLastYear = 32767;             // largest year the console stores
-constexpr std::size_t kPointsPerTask = 256;  // points of one task of points()
+constexpr double kPoleLatitude = 90.0;   // degrees
+constexpr double kFullCircle = 360.0;    // degrees of longitude
+constexpr double kMostSunspots = 400.0;  // largest sunspot number taken
+constexpr int kLastYear = 32767;         // largest year the console stores
 
 // The shortest text that reads back as the value ("95", "1e+30", "nan"); as a single when
 // the value is one, so that a single given as a double reads as it was written.
@@ -178,73 +178,6 @@ class KnownDays {
   std::array<Day, kLongestYear + 1> known_{};  // by day number
 };
 
-// The key of a point: a hash of what its place terms depend on. Equal inputs have equal keys
-// (a collision only puts two other points side by side).
-std::uint64_t place_key(const StoredStep& s) {
-  std::uint64_t key = 1469598103934665603ull;  // FNV-1a over the four inputs
-  for (const std::uint32_t word :
-       {std::bit_cast<std::uint32_t>(s.latitude), std::bit_cast<std::uint32_t>(s.longitude),
-        std::bit_cast<std::uint32_t>(s.sunspot_number),
-        static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.day)) << 16 |
-            static_cast<std::uint16_t>(s.year)}) {
-    key = (key ^ word) * 1099511628211ull;
-  }
-  return key;
-}
-
-// Whether the points hold at most `most` different place keys: counted in an open-addressing
-// table of at least twice `most` + 1 slots, stopping at the first key over the count. Points of
-// random places stop after about `most` of them, far sooner than a sort of all of them. The
-// table outgrows the caches, so the keys are made a block at a time and the slots where the
-// block's keys start are fetched together before the block is counted in order.
-bool at_most_distinct_places(const std::vector<StoredStep>& steps, std::size_t most) {
-  constexpr std::size_t kBlock = 16;  // points whose slots are fetched together
-  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * (most + 1), 2));
-  const int shift = 64 - std::countr_zero(slots);
-  std::vector<std::uint64_t> table(slots, 0);  // 0 marks a free slot; key 0 is stored as 1
-  std::array<std::uint64_t, kBlock> stored;
-  std::array<std::size_t, kBlock> home;
-  std::size_t distinct = 0;
-  for (std::size_t first = 0; first < steps.size(); first += kBlock) {
-    const std::size_t count = std::min(kBlock, steps.size() - first);
-    for (std::size_t n = 0; n < count; ++n) {
-      const std::uint64_t key = place_key(steps[first + n]);
-      stored[n] = key == 0 ? 1 : key;
-      home[n] = shift == 64 ? 0 : (stored[n] * 0x9e3779b97f4a7c15ull) >> shift;
-      __builtin_prefetch(&table[home[n]]);
-    }
-    for (std::size_t n = 0; n < count; ++n) {
-      std::size_t slot = home[n];
-      while (table[slot] != 0 && table[slot] != stored[n]) slot = (slot + 1) & (slots - 1);
-      if (table[slot] == 0) {
-        table[slot] = stored[n];
-        if (++distinct > most) return false;
-      }
-    }
-  }
-  return true;
-}
-
-// The order in which points() evaluates its points: by place, day and sunspot number when
-// places repeat (at most half as many places as points: a station list, many times at a few
-// places), so that repeated places follow one another and the step driver keeps their place
-// terms; else the points' own order, which reads and writes memory in sequence and so costs
-// less than a grouping that saves nothing. Every result is the same whatever the order.
-// Returns the order of the grouping, or nothing (empty) for the points' own order.
-std::vector<std::size_t> evaluation_order(const std::vector<StoredStep>& steps) {
-  if (!at_most_distinct_places(steps, steps.size() / 2)) return {};
-  std::vector<std::uint64_t> keys;
-  keys.reserve(steps.size());
-  for (const StoredStep& s : steps) keys.push_back(place_key(s));
-  std::vector<std::size_t> order;
-  order.reserve(steps.size());
-  for (std::size_t k = 0; k < steps.size(); ++k) order.push_back(k);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return keys[a] != keys[b] ? keys[a] < keys[b] : a < b;
-  });
-  return order;
-}
-
 // One step through the console's step driver, its sentinels read as the public results say;
 // on the foF2 map's time series given, where the step shares it with others.
 StepResult evaluate(MapCoefficientSource& coefficients, const StoredStep& s,
@@ -265,12 +198,13 @@ SeriesKey series_key(const StoredStep& s) {
   return {s.month, capped_sunspot_number(s.sunspot_number), s.universal_time};
 }
 
-// The series that the points share, when at most a quarter as many series as points (and
-// no more than MOST_SHARED_SERIES) serve them all.
+// The series that the points share, when at most one series for every
+// SHARING_POINTS_PER_SERIES points (and no more than MOST_SHARED_SERIES) serve them all.
 //
 // Given:    keys   series_key of each point (taken, and freed on return)
 SharedSeries series_of_points(std::vector<SeriesKey> keys, MonthStore& months) {
-  return shared_series(keys, months, std::min(MOST_SHARED_SERIES, keys.size() / 4));
+  return shared_series(keys, months,
+                       std::min(MOST_SHARED_SERIES, keys.size() / SHARING_POINTS_PER_SERIES));
 }
 
 // The series of point k, or null.
@@ -438,11 +372,13 @@ void Predictor::load_month_of(int year, int day) {
 
 std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
                                           const RunOptions& options) {
-  // Every input checked and every month read before any work; with each point, the key of
-  // its series.
+  // Every input checked and every month read before any work; with each point, the keys of
+  // its place and of its series.
   std::vector<StoredStep> steps;
+  std::vector<std::uint64_t> place_keys;
   std::vector<SeriesKey> series_keys;
   steps.reserve(requests.size());
+  place_keys.reserve(requests.size());
   series_keys.reserve(requests.size());
   std::array<bool, 13> used_months{};  // by month number, 1 to 12
   KnownDays days;
@@ -450,13 +386,14 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
     const StoredStep& s =
         steps.emplace_back(stored_step_of_day(request, days.month(request.year, request.day)));
     used_months[s.month] = true;
+    place_keys.push_back(place_key({s.latitude, s.longitude, s.sunspot_number, s.year, s.day}));
     series_keys.push_back(series_key(s));
   }
   for (std::int32_t month = 1; month <= 12; ++month) {
     if (used_months[month]) state_->months.month(month);
   }
 
-  const std::vector<std::size_t> order = evaluation_order(steps);
+  const std::vector<std::size_t> order = evaluation_order(place_keys);
   const bool grouped = !order.empty();
   const SharedSeries shared = series_of_points(std::move(series_keys), state_->months);
 
@@ -464,14 +401,14 @@ std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
   // that no other task uses meanwhile: points of repeated places one by one through the step
   // driver, which keeps the terms of a place for the points after it; other points in runs.
   std::vector<StepResult> results(steps.size());
-  const std::size_t tasks = (steps.size() + kPointsPerTask - 1) / kPointsPerTask;
+  const std::size_t tasks = (steps.size() + POINTS_PER_TASK - 1) / POINTS_PER_TASK;
   const unsigned workers = worker_count(options.threads);
   InterpolationPool pool(state_->months, std::min<std::size_t>(workers, tasks));
   parallel_for(tasks, workers, [&](std::size_t task) {
     std::unique_ptr<InterpolationCache> cache = pool.take();
     InterpolationCache& interpolations = *cache;
-    const std::size_t first = task * kPointsPerTask;
-    const std::size_t last = std::min(first + kPointsPerTask, steps.size());
+    const std::size_t first = task * POINTS_PER_TASK;
+    const std::size_t last = std::min(first + POINTS_PER_TASK, steps.size());
     if (grouped) {
       for (std::size_t k = first; k < last; ++k) {
         results[order[k]] = evaluate(interpolations, steps[order[k]], series_of(shared, order[k]));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -51,14 +52,32 @@ TEST(ParallelFor, EveryIndexOnceOnAnyThreads) {
 }
 
 // The first exception is passed on once all threads have stopped; the next call runs whole.
+// The indices after the failing one wait until it has thrown and then take 20 us each, so that
+// the other threads could not run all of them in the time the failure takes to reach the loop
+// (some 16 ms of their work on 12 threads), even on a loaded machine.
 TEST(ParallelFor, AFailurePassesOnAndTheNextCallRunsWhole) {
+  constexpr std::size_t kFailing = 100;
+  constexpr auto kIteration = std::chrono::microseconds(20);
+  constexpr auto kLongestWait = std::chrono::seconds(10);  // for the failing index to throw
   for (const unsigned threads : {1u, 4u, 12u}) {
     SCOPED_TRACE(threads);
     std::atomic<int> ran{0};
+    std::atomic<bool> thrown{false};
     EXPECT_THROW(parallel_for(10000, threads,
                               [&](std::size_t k) {
                                 ran.fetch_add(1);
-                                if (k == 100) throw std::runtime_error("index 100");
+                                if (k == kFailing) {
+                                  thrown.store(true);
+                                  throw std::runtime_error("index 100");
+                                }
+                                if (k < kFailing) return;
+                                const auto start = std::chrono::steady_clock::now();
+                                while (!thrown.load() &&
+                                       std::chrono::steady_clock::now() - start < kLongestWait) {
+                                }
+                                const auto after = std::chrono::steady_clock::now();
+                                while (std::chrono::steady_clock::now() - after < kIteration) {
+                                }
                               }),
                  std::runtime_error);
     EXPECT_LT(ran.load(), 10000) << "the iterations after the failure were not skipped";
