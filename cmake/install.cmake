@@ -31,8 +31,13 @@ set_target_properties(ionpred-shared PROPERTIES EXPORT_NAME shared)
 add_library(ionpred::ionpred ALIAS ionpred-static)
 add_library(ionpred::shared ALIAS ionpred-shared)
 
-# Programs.
-install(TARGETS ionpred ionpred-map RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+# Programs (the console program alone in a core-only build).
+set(_ionpred_installed_programs ionpred)
+if(NOT IONPRED_CORE_ONLY)
+  list(APPEND _ionpred_installed_programs ionpred-map)
+endif()
+install(TARGETS ${_ionpred_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT runtime)
 
 # Libraries, public headers and the CMake package. The shared library's run-time files
 # (libionpred.so.0) form a component of their own; the development component has the rest.
@@ -100,7 +105,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 # prefix. The installed pages name the folder of their installation: they are written when
 # they are installed, for its prefix (cmake --install --prefix, or the package's /usr), and
 # compressed as Debian installs them.
-set(_ionpred_man_pages ionpred ionpred-map)
+set(_ionpred_man_pages ${_ionpred_installed_programs})
 # In roff a "-" may print as a hyphen; a path needs the minus sign, "\-".
 string(REPLACE "-" "\\-" IONPRED_MAN_DEMODIR "${CMAKE_INSTALL_FULL_DATADIR}/ionpred/demo")
 set(IONPRED_MAN_DIR ${PROJECT_BINARY_DIR}/man)
@@ -118,7 +123,8 @@ foreach(_page IN LISTS _ionpred_man_pages)
   install(FILES ${_installed}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endforeach()
 
-if(IONPRED_BUILD_TESTS)
+# The checks of the manual pages run Python and ionpred-map, which a core-only build leaves out.
+if(IONPRED_BUILD_TESTS AND NOT IONPRED_CORE_ONLY)
   add_subdirectory(tests/install)
 endif()
 

@@ -72,15 +72,23 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
 # ionpred-map opens when it first needs them are not seen by dpkg-shlibdeps: librsvg and cairo
 # to write PNG and PDF, NetCDF and HDF5 to write and read NetCDF files (the versions that
 # dpkg-shlibdeps gives for the functions it calls).
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS gmt-gshhg-low)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
-    "librsvg2-2 (>= 2.52), libcairo2, libnetcdf19 (>= 4.0.1), libhdf5-103-1")
+set(_ionpred_runtime_holds "This package holds ${_ionpred_programs},\n\
+their manual pages, and a synthetic demonstration set of the monthly foF2\n\
+coefficient files (for trying the programs, not for forecasting).")
+# A core-only build has the console program alone, which opens no such libraries.
+if(IONPRED_CORE_ONLY)
+  set(_ionpred_runtime_holds "This package holds the interactive console program ionpred, its\n\
+manual page, and a synthetic demonstration set of the monthly foF2\n\
+coefficient files (for trying the program, not for forecasting).")
+else()
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS gmt-gshhg-low)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
+      "librsvg2-2 (>= 2.52), libcairo2, libnetcdf19 (>= 4.0.1), libhdf5-103-1")
+endif()
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION}\n\
 ${_ionpred_about}\n\
 \n\
-This package holds ${_ionpred_programs},\n\
-their manual pages, and a synthetic demonstration set of the monthly foF2\n\
-coefficient files (for trying the programs, not for forecasting).")
+${_ionpred_runtime_holds}")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libionpred-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
