@@ -38,7 +38,7 @@
 #include "batch/series_plot.hpp"
 #include "batch/terminator.hpp"
 #include "ionpred/predictor.hpp"
-#include "predictor/dip_equator.hpp"
+#include "geometry/dip_equator.hpp"
 #include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {

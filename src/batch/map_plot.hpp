@@ -8,7 +8,7 @@
 #include "batch/colour_range.hpp"
 #include "batch/terminator.hpp"
 #include "ionpred/predictor.hpp"
-#include "predictor/dip_equator.hpp"
+#include "geometry/dip_equator.hpp"
 
 namespace ionpred::batch {
 

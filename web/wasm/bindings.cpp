@@ -37,7 +37,7 @@
 #include "batch/terminator.hpp"
 #include "ionpred/calendar.hpp"
 #include "ionpred/predictor.hpp"
-#include "predictor/dip_equator.hpp"
+#include "geometry/dip_equator.hpp"
 
 namespace ionpred::web {
 

@@ -1,5 +1,5 @@
 // The dip equator of the field model.
-#include "predictor/dip_equator.hpp"
+#include "geometry/dip_equator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "predictor/dip_equator.hpp"
+#include "geometry/dip_equator.hpp"
 
 #include "common/constants.hpp"
 #include "geometry/magnetic_field.hpp"
