@@ -10,6 +10,7 @@
 #include "dialogue/day_table_layout.hpp"
 #include "dialogue/field_format.hpp"
 #include "dialogue/free_form_input.hpp"
+#include "ionpred/calendar.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/step_report.hpp"
 
@@ -116,12 +117,6 @@ void run_day_table() {
 
 }  // namespace
 
-int apply_century_rule(int typed_year) {
-  if (typed_year >= 1000) return typed_year;
-  if (typed_year <= 60) return typed_year + 2000;
-  return typed_year + 1900;
-}
-
 bool reply_continues(const char (&answer)[4]) {
   return (answer[0] == 'Y' || answer[0] == 'y') && answer[1] == ' ' && answer[2] == ' ' &&
          answer[3] == ' ';
@@ -135,7 +130,7 @@ int run_dialogue() {
   read_single(state.longitude);
   write_record(kYearPrompt, true);
   read_int16(state.typed_year);
-  state.year = static_cast<std::int16_t>(apply_century_rule(state.typed_year));
+  state.year = static_cast<std::int16_t>(ionpred::full_year(state.typed_year));
 
   for (;;) {
     write_record(kDayPrompt, true);

@@ -10,10 +10,6 @@ namespace ionpred::console {
 //           coefficient file throws RunTimeError, which the caller reports.
 int run_dialogue();
 
-// The year after the century rule: 1000 and above as typed, 60 and below plus 2000,
-// 61 to 999 plus 1900.
-int apply_century_rule(int typed_year);
-
 // True when a reply continues the run: "Y" or "y" followed by three blanks.
 bool reply_continues(const char (&answer)[4]);
 

@@ -1,6 +1,7 @@
 // The dip equator of the field model: where the dip is zero.
 #pragma once
 
+#include <span>
 #include <vector>
 
 namespace ionpred::detail {
@@ -11,11 +12,12 @@ struct DipEquatorPoint {
 };
 
 // Latitude of zero dip at 300 km, the height at which the step driver evaluates the field,
-// at each longitude from -180 to 180 degrees by a step, found by bisection between the
-// latitudes of a 1-degree scan from -45 to 45 degrees where the dip changes sign.
+// at each longitude, found by bisection between the latitudes of a 1-degree scan from -45 to
+// 45 degrees where the dip changes sign.
 //
-// Given:    longitude_step   degrees, above 0
-// Returns:  one point per longitude at which the scan finds a change of sign, west to east
-std::vector<DipEquatorPoint> dip_equator(float longitude_step);
+// Given:    longitudes   degrees east, any finite values
+// Returns:  one point per longitude at which the scan finds a change of sign, in the order of
+//           the longitudes
+std::vector<DipEquatorPoint> dip_equator(std::span<const float> longitudes);
 
 }  // namespace ionpred::detail
