@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/constants.hpp"
+#include "common/run_time_error.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/day_table_layout.hpp"
 #include "dialogue/field_format.hpp"
@@ -151,6 +152,15 @@ int run_dialogue() {
     const std::array<char, 4> answer = read_answer();
     for (int i = 0; i < 4; ++i) state.answer[i] = answer[i];
     if (!reply_continues(state.answer)) return 0;
+  }
+}
+
+int run_dialogue_reporting_errors(std::FILE* report) {
+  try {
+    return run_dialogue();
+  } catch (const RunTimeError& error) {
+    report_run_time_error(error, report);
+    return 1;
   }
 }
 
