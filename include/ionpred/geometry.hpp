@@ -2,7 +2,7 @@
 // geomagnetic field: the geometry behind every prediction, for maps and overlays.
 //
 //   ionpred::SubsolarPoint sun = ionpred::subsolar_point(172, {.hour = 12});
-//   // sun.latitude: the solar declination, about 23.4 degrees; sun.longitude near 0
+//   // sun.latitude: the solar declination, 23.377 degrees; sun.longitude: 0.4 degrees east
 //
 // These are the subsolar point, terminator and dip equator that ionpred-map draws on its maps.
 #pragma once
