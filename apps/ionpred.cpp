@@ -8,12 +8,10 @@
 #include <cstring>
 #include <ionpred/version.hpp>
 
-#include "common/run_time_error.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
 
 using namespace ionpred::console;
-using namespace ionpred::detail;
 
 namespace {
 
@@ -59,13 +57,7 @@ int main(int argc, char** argv) {
   }
 
   console_attach(stdin, stdout, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
-  int status = 1;
-  try {
-    status = run_dialogue();
-  } catch (const RunTimeError& error) {
-    report_run_time_error(error, stderr);
-    status = 1;
-  }
+  int status = run_dialogue_reporting_errors(stderr);
   // The line end still owed; a failure of this last write must not pass as success.
   if (!console_finish()) status = 1;
   return status;

@@ -34,16 +34,9 @@
 
 #include "ionpred/calendar.hpp"
 #include "ionpred/export.hpp"
+#include "ionpred/geometry.hpp"
 
 namespace ionpred {
-
-// A universal time: 00:00:00 to 24:00:00 (hour 0 to 24, minute and second 0 to 59, and
-// both 0 at hour 24).
-struct UniversalTime {
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
 
 // One time step: a place, a day, a universal time and a sunspot number.
 struct StepRequest {
@@ -189,6 +182,15 @@ class IONPRED_API Predictor {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The name of the coefficient file of a month, without a directory: "URSI", the month number
+// plus 10, ".ASC".
+//
+// Given:    month   1 (January) to 12 (December)
+// Returns:  "URSI11.ASC" to "URSI22.ASC"
+//
+// Throws std::invalid_argument for a month outside 1 to 12.
+IONPRED_API std::string coefficient_file_name(int month);
 
 // The checks of step(), points() and grid() alone: nothing is read or computed.
 //

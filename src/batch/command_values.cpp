@@ -11,7 +11,7 @@
 
 #include "batch/command_errors.hpp"
 #include "dialogue/number_item.hpp"
-#include "dialogue/run_dialogue.hpp"
+#include "ionpred/calendar.hpp"
 
 namespace ionpred::batch {
 
@@ -161,7 +161,7 @@ int parse_integer_option(std::string_view option, std::string_view text, int low
 }
 
 int parse_year(std::string_view option, std::string_view text) {
-  return apply_century_rule(parse_integer_option(option, text,
+  return ionpred::full_year(parse_integer_option(option, text,
                                                  std::numeric_limits<std::int16_t>::min(),
                                                  std::numeric_limits<std::int16_t>::max()));
 }

@@ -38,8 +38,6 @@
 #include "batch/series_plot.hpp"
 #include "batch/terminator.hpp"
 #include "ionpred/predictor.hpp"
-#include "predictor/dip_equator.hpp"
-#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {
 
@@ -54,7 +52,6 @@ constexpr std::int64_t kBlockPoints = 1 << 19;
 // keeps buffers of its own, two blocks of a 1-degree grid.
 constexpr std::int64_t kMostCsvPointsHeld = 1 << 21;
 constexpr std::int64_t kMostNetcdfPointsHeld = 1 << 20;
-constexpr float kDipEquatorStep = 1.0f;          // degrees of longitude
 constexpr double kTerminatorStep = 1.0;          // degrees of longitude
 constexpr long kMostSeriesDays = 366L * 400;     // days of a series
 constexpr std::size_t kMostPoints = 10'000'000;  // rows of a table of points
@@ -63,7 +60,8 @@ constexpr std::size_t kMostPoints = 10'000'000;  // rows of a table of points
 std::vector<std::string> coefficient_files(const std::string& directory) {
   std::vector<std::string> files;
   for (std::int32_t month = 1; month <= 12; ++month) {
-    files.push_back((std::filesystem::path(directory) / detail::month_file_name(month)).string());
+    files.push_back(
+        (std::filesystem::path(directory) / ionpred::coefficient_file_name(month)).string());
   }
   return files;
 }
@@ -537,8 +535,8 @@ void run_plot_map(const GridCommand& command) {
   bar.finish();
   for (const ionpred::LayerFrequencies& v : values) require_finite(v.fof2, "foF2");
   TextOutput output(command.output, coefficient_files(command.coefficients));
-  output.stream() << picture_bytes(
-      render_map_plot(r.places, values, detail::dip_equator(kDipEquatorStep), inputs), format);
+  output.stream() << picture_bytes(render_map_plot(r.places, values, map_dip_equator(), inputs),
+                                   format);
   output.commit();
   note_if_synthetic(provenance);
 }

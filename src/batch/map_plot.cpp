@@ -14,8 +14,6 @@
 
 namespace ionpred::batch {
 
-using namespace detail;
-
 namespace {
 
 // Page and map area, pixels: 2 pixels per degree.
@@ -25,7 +23,8 @@ constexpr double kLeft = 70.0, kTop = 80.0;
 constexpr double kScale = 2.0;  // pixels per degree
 constexpr double kMapWidth = 360.0 * kScale, kMapHeight = 180.0 * kScale;
 constexpr double kLegendX = kLeft + kMapWidth + 40.0;
-constexpr int kGraticuleStep = 30;  // degrees
+constexpr int kGraticuleStep = 30;                            // degrees
+constexpr int kDipEquatorWest = -180, kDipEquatorEast = 180;  // degrees, whole
 
 // Attributes used in more than one part of the picture.
 constexpr std::string_view kTick = "stroke=\"#000000\"";
@@ -245,10 +244,11 @@ std::string axes_part(const MapFrame& f) {
 }
 
 // The dip equator, dashed over a white halo.
-std::string dip_equator_part(const MapFrame& f, const std::vector<DipEquatorPoint>& dip_equator) {
+std::string dip_equator_part(const MapFrame& f,
+                             const std::vector<ionpred::DipEquatorPoint>& dip_equator) {
   // West to east as shown; on a map from 0 to 360 the western half moves east.
   std::vector<std::pair<double, double>> shown;
-  for (const DipEquatorPoint& p : dip_equator) {
+  for (const ionpred::DipEquatorPoint& p : dip_equator) {
     shown.emplace_back(
         p.longitude < f.west || p.longitude > f.east() ? f.shown(p.longitude) : p.longitude,
         p.latitude);
@@ -364,7 +364,7 @@ std::string notes_part(const MapPlotInputs& inputs) {
 
 std::string render_map_plot(const ionpred::GridPlaces& places,
                             const std::vector<ionpred::LayerFrequencies>& values,
-                            const std::vector<DipEquatorPoint>& dip_equator,
+                            const std::vector<ionpred::DipEquatorPoint>& dip_equator,
                             const MapPlotInputs& inputs) {
   const std::string when =
       format_time(inputs.time) + " UT on day " + std::to_string(inputs.day_number) + " of " +
@@ -398,6 +398,14 @@ std::string render_map_plot(const ionpred::GridPlaces& places,
   svg += notes_part(inputs);
   svg += "</svg>\n";
   return svg;
+}
+
+std::vector<ionpred::DipEquatorPoint> map_dip_equator() {
+  std::vector<float> longitudes;
+  for (int lon = kDipEquatorWest; lon <= kDipEquatorEast; ++lon) {
+    longitudes.push_back(static_cast<float>(lon));
+  }
+  return ionpred::dip_equator(longitudes);
 }
 
 }  // namespace ionpred::batch

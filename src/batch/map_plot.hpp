@@ -7,8 +7,8 @@
 #include "batch/coastlines.hpp"
 #include "batch/colour_range.hpp"
 #include "batch/terminator.hpp"
+#include "ionpred/geometry.hpp"
 #include "ionpred/predictor.hpp"
-#include "predictor/dip_equator.hpp"
 
 namespace ionpred::batch {
 
@@ -38,10 +38,14 @@ struct MapPlotInputs {
 //           values        latitudes x longitudes values of one time, as Predictor::grid gives
 //                         them for a single time
 //           dip_equator   points of the dip equator, west to east from -180 to 180 degrees
+//                         (map_dip_equator)
 //           inputs        for the title and what is drawn over the values
 std::string render_map_plot(const ionpred::GridPlaces& places,
                             const std::vector<ionpred::LayerFrequencies>& values,
-                            const std::vector<detail::DipEquatorPoint>& dip_equator,
+                            const std::vector<ionpred::DipEquatorPoint>& dip_equator,
                             const MapPlotInputs& inputs);
+
+// The dip equator as the maps draw it: at every whole degree of longitude from -180 to 180.
+std::vector<ionpred::DipEquatorPoint> map_dip_equator();
 
 }  // namespace ionpred::batch

@@ -11,7 +11,6 @@
 
 #include "ionpred/predictor.hpp"
 #include "ionpred/version.hpp"
-#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {
 
@@ -102,7 +101,7 @@ Provenance provenance_of(const std::string& directory, const std::set<int>& mont
                          std::string command_line, std::time_t now) {
   Provenance p;
   for (const int month : months) {
-    const std::string name = detail::month_file_name(month);
+    const std::string name = ionpred::coefficient_file_name(month);
     const std::string path = directory.empty() ? name : directory + "/" + name;
     std::string digest = sha256_of_file(path);
     const bool demonstration = is_demonstration_digest(month, digest);

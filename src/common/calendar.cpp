@@ -55,4 +55,10 @@ int day_of_year(const CalendarDate& date) {
   return first_day + date.day - 1;
 }
 
+int full_year(int year) {
+  if (year >= 1000) return year;
+  if (year <= 60) return year + 2000;
+  return year + 1900;
+}
+
 }  // namespace ionpred

@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "common/constants.hpp"
+#include "common/run_time_error.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/day_table_layout.hpp"
 #include "dialogue/field_format.hpp"
 #include "dialogue/free_form_input.hpp"
+#include "ionpred/calendar.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/step_report.hpp"
 
@@ -116,12 +118,6 @@ void run_day_table() {
 
 }  // namespace
 
-int apply_century_rule(int typed_year) {
-  if (typed_year >= 1000) return typed_year;
-  if (typed_year <= 60) return typed_year + 2000;
-  return typed_year + 1900;
-}
-
 bool reply_continues(const char (&answer)[4]) {
   return (answer[0] == 'Y' || answer[0] == 'y') && answer[1] == ' ' && answer[2] == ' ' &&
          answer[3] == ' ';
@@ -135,7 +131,7 @@ int run_dialogue() {
   read_single(state.longitude);
   write_record(kYearPrompt, true);
   read_int16(state.typed_year);
-  state.year = static_cast<std::int16_t>(apply_century_rule(state.typed_year));
+  state.year = static_cast<std::int16_t>(ionpred::full_year(state.typed_year));
 
   for (;;) {
     write_record(kDayPrompt, true);
@@ -156,6 +152,15 @@ int run_dialogue() {
     const std::array<char, 4> answer = read_answer();
     for (int i = 0; i < 4; ++i) state.answer[i] = answer[i];
     if (!reply_continues(state.answer)) return 0;
+  }
+}
+
+int run_dialogue_reporting_errors(std::FILE* report) {
+  try {
+    return run_dialogue();
+  } catch (const RunTimeError& error) {
+    report_run_time_error(error, report);
+    return 1;
   }
 }
 

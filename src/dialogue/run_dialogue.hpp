@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 namespace ionpred::console {
 
 // The whole interactive run: the banner, the place and the year once, then day after day the
@@ -10,9 +12,11 @@ namespace ionpred::console {
 //           coefficient file throws RunTimeError, which the caller reports.
 int run_dialogue();
 
-// The year after the century rule: 1000 and above as typed, 60 and below plus 2000,
-// 61 to 999 plus 1900.
-int apply_century_rule(int typed_year);
+// run_dialogue as the ionpred program runs it: a RunTimeError it throws is reported on
+// `report` as report_run_time_error writes it.
+//
+// Returns:  the status of run_dialogue, or 1 when it threw RunTimeError
+int run_dialogue_reporting_errors(std::FILE* report);
 
 // True when a reply continues the run: "Y" or "y" followed by three blanks.
 bool reply_continues(const char (&answer)[4]);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -19,9 +18,11 @@
 #include "predictor/month_store.hpp"
 #include "predictor/parallel_for.hpp"
 #include "predictor/points_plan.hpp"
+#include "predictor/request_checks.hpp"
 #include "predictor/shared_series.hpp"
 #include "step/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/month_coefficient_file.hpp"
 #include "step/point_runs.hpp"
 #include "step/step_report.hpp"
 
@@ -31,59 +32,14 @@ using namespace detail;
 
 namespace {
 
-constexpr double kPoleLatitude = 90.0;   // degrees
-constexpr double kFullCircle = 360.0;    // degrees of longitude
 constexpr double kMostSunspots = 400.0;  // largest sunspot number taken
 constexpr int kLastYear = 32767;         // largest year the console stores
-
-// The shortest text that reads back as the value ("95", "1e+30", "nan"); as a single when
-// the value is one, so that a single given as a double reads as it was written.
-std::string number_text(double value) {
-  char text[32];
-  const float single = static_cast<float>(value);
-  const auto result = static_cast<double>(single) == value
-                          ? std::to_chars(text, text + sizeof text, single)
-                          : std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
-[[noreturn]] void refuse(const char* field, const std::string& value, const std::string& rule) {
-  throw std::invalid_argument(std::string(field) + " " + value + " " + rule);
-}
-
-// refuse of a number field, the value's text made there: kept out of line, so that the
-// checks that call it stay small enough to stand in the loops over many requests.
-[[noreturn, gnu::cold, gnu::noinline]] void refuse_number(const char* field, double value,
-                                                          const char* rule) {
-  refuse(field, number_text(value), rule);
-}
-
-float checked_latitude(double latitude) {
-  if (!(std::fabs(latitude) <= kPoleLatitude)) {
-    refuse_number("latitude", latitude, "is not a number from -90 to 90 degrees");
-  }
-  return static_cast<float>(latitude);
-}
 
 float checked_sunspot_number(double sunspot_number) {
   if (!(sunspot_number >= 0.0 && sunspot_number <= kMostSunspots)) {
     refuse_number("sunspot_number", sunspot_number, "is not a number from 0 to 400");
   }
   return static_cast<float>(sunspot_number);
-}
-
-// normalized_longitude, which the library's own loops call here rather than through the
-// exported name, which they could not take in line.
-float stored_longitude(double longitude) {
-  if (!std::isfinite(longitude)) {
-    refuse_number("longitude", longitude, "is not a finite number of degrees");
-  }
-  // The remainder keeps the sign of the longitude: a negative one, or -0, takes a turn.
-  double east = std::fmod(longitude, kFullCircle);
-  if (east < 0.0) east += kFullCircle;
-  if (east == 0.0) east = 0.0;
-  const float stored = static_cast<float>(east);
-  return stored >= static_cast<float>(kFullCircle) ? 0.0f : stored;
 }
 
 void check_year_and_day(int year, int day) {
@@ -94,21 +50,6 @@ void check_year_and_day(int year, int day) {
     refuse("day", std::to_string(day),
            "is outside 1 to " + std::to_string(days_in_year(year)) + " of " + std::to_string(year));
   }
-}
-
-// The refusal of a time, out of line as refuse_number.
-[[noreturn, gnu::cold, gnu::noinline]] void refuse_time(const UniversalTime& time) {
-  refuse("time",
-         std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" +
-             std::to_string(time.second),
-         "is outside 00:00:00 to 24:00:00");
-}
-
-void check_time(const UniversalTime& time) {
-  const bool within_day = time.hour >= 0 && time.hour < 24 && time.minute >= 0 &&
-                          time.minute < 60 && time.second >= 0 && time.second < 60;
-  const bool end_of_day = time.hour == 24 && time.minute == 0 && time.second == 0;
-  if (!within_day && !end_of_day) refuse_time(time);
 }
 
 // A step's inputs as the step driver takes them: singles and 16-bit integers.
@@ -332,6 +273,11 @@ void validate(const GridRequest& request) {
 
 float normalized_longitude(double longitude) {
   return stored_longitude(longitude);
+}
+
+std::string coefficient_file_name(int month) {
+  if (month < 1 || month > 12) refuse("month", std::to_string(month), "is outside 1 to 12");
+  return month_file_name(month);
 }
 
 DataError::DataError(std::string path, std::string code, std::string reason)

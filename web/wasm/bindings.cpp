@@ -37,7 +37,6 @@
 #include "batch/terminator.hpp"
 #include "ionpred/calendar.hpp"
 #include "ionpred/predictor.hpp"
-#include "predictor/dip_equator.hpp"
 
 namespace ionpred::web {
 
@@ -47,13 +46,11 @@ namespace {
 
 constexpr const char* kDemoDirectory = "/demo";       // embedded at link time
 constexpr const char* kUploadRoot = "/coefficients";  // one folder per loaded set
-constexpr float kDipEquatorStep = 1.0f;               // degrees of longitude, as plot-map
 constexpr const char* kDefaultGridStep = "2";         // degrees, coarser than plot-map's 1
 constexpr double kTerminatorStep = 1.0;               // degrees of longitude, as plot-map
 constexpr const char* kDefaultInterval = "60";        // minutes, as the page's table
 constexpr int kMonths = 12;
-constexpr int kFirstFileNumber = 11;  // URSI11.ASC is January
-constexpr int kLoadYear = 2001;       // any common year: a day of each month
+constexpr int kLoadYear = 2001;  // any common year: a day of each month
 
 // The coefficient set in use: the demonstration set until a user's set loads without error.
 struct Session {
@@ -68,8 +65,8 @@ Session& session() {
 }
 
 // The dip equator does not depend on the time of a map: worked out once.
-const std::vector<detail::DipEquatorPoint>& dip_equator_points() {
-  static const std::vector<detail::DipEquatorPoint> points = detail::dip_equator(kDipEquatorStep);
+const std::vector<ionpred::DipEquatorPoint>& dip_equator_points() {
+  static const std::vector<ionpred::DipEquatorPoint> points = batch::map_dip_equator();
   return points;
 }
 
@@ -383,9 +380,7 @@ val load_coefficients(val files) {
     for (int k = 0; k < count; ++k) {
       const std::string name = field(files[k], "name");
       bool monthly = false;
-      for (int m = 0; m < kMonths; ++m) {
-        monthly |= name == "URSI" + std::to_string(kFirstFileNumber + m) + ".ASC";
-      }
+      for (int m = 1; m <= kMonths; ++m) monthly |= name == ionpred::coefficient_file_name(m);
       if (!monthly) {
         ignored.call<void>("push", name);
         continue;

@@ -1,4 +1,4 @@
-#include "predictor/dip_equator.hpp"
+#include "geometry/dip_equator.hpp"
 
 #include "common/constants.hpp"
 #include "geometry/magnetic_field.hpp"
@@ -19,13 +19,10 @@ float dip_at(float latitude, float longitude) {
 
 }  // namespace
 
-std::vector<DipEquatorPoint> dip_equator(float longitude_step) {
+std::vector<DipEquatorPoint> dip_equator(std::span<const float> longitudes) {
   std::vector<DipEquatorPoint> points;
-  const int count = static_cast<int>(360.0f / longitude_step + 0.5f);
-  for (int k = 0; k <= count; ++k) {
-    const float longitude = -180.0f + static_cast<float>(k) * longitude_step;
-    if (longitude > 180.0f) break;
-
+  points.reserve(longitudes.size());
+  for (const float longitude : longitudes) {
     // Bracket the zero by the scan, then halve the bracket.
     float south = -kScanLimit;
     float south_dip = dip_at(south, longitude);
