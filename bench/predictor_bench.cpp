@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "coefficients/coefficient_cache.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/field_dip.hpp"
@@ -27,7 +28,6 @@
 #include "predictor/grid_engine.hpp"
 #include "predictor/parallel_for.hpp"
 #include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/point_runs.hpp"
 

@@ -37,9 +37,9 @@
 #include "batch/series_command.hpp"
 #include "batch/series_plot.hpp"
 #include "batch/terminator.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 #include "ionpred/predictor.hpp"
 #include "predictor/dip_equator.hpp"
-#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {
 

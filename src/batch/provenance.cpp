@@ -9,9 +9,9 @@
 #include <fstream>
 #include <memory>
 
+#include "coefficients/month_coefficient_file.hpp"
 #include "ionpred/predictor.hpp"
 #include "ionpred/version.hpp"
-#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::batch {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <new>
 
+#include "coefficients/coefficient_cache.hpp"
 #include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 
 namespace ionpred::detail {
 

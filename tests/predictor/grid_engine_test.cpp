@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "coefficients/coefficient_cache.hpp"
 #include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/step_report.hpp"
 

@@ -7,11 +7,11 @@
 #include <limits>
 #include <string>
 
+#include "coefficients/coefficient_cache.hpp"
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "ionpred/calendar.hpp"
 #include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 
 using namespace ionpred::detail;
 
