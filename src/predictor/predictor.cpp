@@ -14,12 +14,12 @@
 #include <string>
 #include <utility>
 
+#include "common/calendar_month.hpp"
 #include "common/constants.hpp"
 #include "predictor/grid_engine.hpp"
 #include "predictor/month_store.hpp"
 #include "predictor/parallel_for.hpp"
 #include "predictor/shared_series.hpp"
-#include "step/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/point_runs.hpp"
 #include "step/step_report.hpp"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "coefficients/coefficient_cache.hpp"
-#include "step/calendar_month.hpp"
+#include "common/calendar_month.hpp"
 
 namespace ionpred::detail {
 

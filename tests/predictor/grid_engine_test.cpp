@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "coefficients/coefficient_cache.hpp"
-#include "step/calendar_month.hpp"
+#include "common/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/step_report.hpp"
 
