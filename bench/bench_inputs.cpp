@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "step/calendar_month.hpp"
+#include "common/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/step_terms.hpp"
 

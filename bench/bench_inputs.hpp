@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "step/coefficient_cache.hpp"
+#include "coefficients/coefficient_cache.hpp"
 #include "step/point_runs.hpp"
 
 namespace ionpred::bench {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "coefficients/coefficient_cache.hpp"
 #include "libm_calls.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/point_runs.hpp"
 
 using namespace ionpred::bench;

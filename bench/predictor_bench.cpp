@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "bench_inputs.hpp"
+#include "coefficients/coefficient_cache.hpp"
+#include "common/calendar_month.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "geometry/field_dip.hpp"
@@ -26,8 +28,6 @@
 #include "models/compute_fof2.hpp"
 #include "predictor/grid_engine.hpp"
 #include "predictor/parallel_for.hpp"
-#include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/point_runs.hpp"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "coefficient_reference.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 #include "fuzz_check.hpp"
-#include "step/month_coefficient_file.hpp"
 
 using namespace ionpred::detail;
 

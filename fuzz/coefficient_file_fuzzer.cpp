@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "coefficient_reference.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 #include "fuzz_check.hpp"
-#include "step/month_coefficient_file.hpp"
 
 using namespace ionpred::detail;
 

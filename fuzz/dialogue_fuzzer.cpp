@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "coefficients/coefficient_cache.hpp"
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 #include "dialogue/console_output.hpp"
 #include "dialogue/run_dialogue.hpp"
 #include "fuzz_check.hpp"
-#include "step/coefficient_cache.hpp"
 
 using namespace ionpred::console;
 using namespace ionpred::detail;

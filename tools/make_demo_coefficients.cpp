@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
+#include "coefficients/month_coefficient_file.hpp"
 #include "common/run_time_error.hpp"
 #include "demo/map_fit.hpp"
-#include "step/month_coefficient_file.hpp"
 
 using namespace ionpred::demo;
 using namespace ionpred::detail;

@@ -63,7 +63,7 @@ def _copy_demo(tmp_path):
 
 
 # A June file made faulty from the library's own fixtures, and the code it is reported with.
-FIXTURES = SOURCE_DIR / "tests" / "step" / "fixtures"
+FIXTURES = SOURCE_DIR / "tests" / "coefficients" / "fixtures"
 FAULTY_FILES = [
     (None, "CF001", "file not found"),
     (FIXTURES / "short-file-493-lines.asc", "CF002", ""),

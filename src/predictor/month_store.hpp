@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "coefficients/coefficient_cache.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 #include "models/map_coefficients.hpp"
-#include "step/coefficient_cache.hpp"
-#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::detail {
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "coefficients/month_coefficient_file.hpp"
+#include "common/calendar_month.hpp"
 #include "common/constants.hpp"
 #include "predictor/grid_engine.hpp"
 #include "predictor/month_store.hpp"
@@ -20,9 +22,7 @@
 #include "predictor/points_plan.hpp"
 #include "predictor/request_checks.hpp"
 #include "predictor/shared_series.hpp"
-#include "step/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
-#include "step/month_coefficient_file.hpp"
 #include "step/point_runs.hpp"
 #include "step/step_report.hpp"
 

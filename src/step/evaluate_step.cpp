@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <new>
 
-#include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
+#include "coefficients/coefficient_cache.hpp"
+#include "common/calendar_month.hpp"
 
 namespace ionpred::detail {
 

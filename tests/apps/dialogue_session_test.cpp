@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "coefficients/coefficient_cache.hpp"
 #include "dialogue/field_format.hpp"
 #include "run_command.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 
 using namespace ionpred::console;

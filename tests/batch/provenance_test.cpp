@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "coefficients/month_coefficient_file.hpp"
 #include "ionpred/predictor.hpp"
-#include "step/month_coefficient_file.hpp"
 
 using namespace ionpred::batch;
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
+#include "coefficients/coefficient_cache.hpp"
+#include "common/calendar_month.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/step_report.hpp"
 

@@ -14,11 +14,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "coefficients/month_coefficient_file.hpp"
 #include "common/error_codes.hpp"
 #include "common/run_time_error.hpp"
 #include "robustness_setup.hpp"
 #include "run_command.hpp"
-#include "step/month_coefficient_file.hpp"
 
 using namespace ionpred::detail;
 

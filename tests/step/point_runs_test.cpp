@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "coefficients/coefficient_cache.hpp"
+#include "coefficients/month_coefficient_file.hpp"
+#include "common/calendar_month.hpp"
 #include "common/constants.hpp"
 #include "common/cpu_features.hpp"
-#include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
-#include "step/month_coefficient_file.hpp"
 #include "step/step_terms.hpp"
 
 using namespace ionpred::detail;

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "coefficients/coefficient_cache.hpp"
+#include "common/calendar_month.hpp"
 #include "common/constants.hpp"
 #include "common/cpu_features.hpp"
 #include "common/output_rounding.hpp"
@@ -21,8 +23,6 @@
 #include "models/compute_foe.hpp"
 #include "models/compute_fof1.hpp"
 #include "models/compute_fof2.hpp"
-#include "step/calendar_month.hpp"
-#include "step/coefficient_cache.hpp"
 #include "step/evaluate_step.hpp"
 #include "step/step_terms.hpp"
 

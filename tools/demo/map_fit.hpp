@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "coefficients/month_coefficient_file.hpp"
 #include "models/map_coefficients.hpp"
-#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::demo {
 

@@ -1,4 +1,4 @@
-#include "step/coefficient_cache.hpp"
+#include "coefficients/coefficient_cache.hpp"
 
 #include <cstddef>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "step/month_coefficient_file.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,10 +21,10 @@ using namespace ionpred::detail;
 
 namespace {
 
-using step_test::layout_line;
-using step_test::month_file_text;
-using step_test::TemporaryDirectory;
-using step_test::write_text;
+using coefficients_test::layout_line;
+using coefficients_test::month_file_text;
+using coefficients_test::TemporaryDirectory;
+using coefficients_test::write_text;
 
 // ---------------------------------------------------------------------------------------
 // One field.
@@ -282,7 +282,7 @@ struct FailureCase {
 };
 
 std::vector<FailureCase> failure_cases() {
-  using step_test::fixture_path;
+  using coefficients_test::fixture_path;
   return {
       {[](const TemporaryDirectory& d) { return d.file("URSI16.ASC"); }, ERR_FILE_OPEN, "OPEN",
        "URSI16.ASC", "file not found"},

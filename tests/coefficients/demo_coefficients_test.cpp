@@ -10,13 +10,13 @@
 #include <string>
 
 #include "coefficient_test_files.hpp"
+#include "coefficients/coefficient_cache.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 #include "common/constants.hpp"
 #include "demo/climatology.hpp"
 #include "demo/map_fit.hpp"
 #include "geometry/magnetic_field.hpp"
 #include "models/compute_fof2.hpp"
-#include "step/coefficient_cache.hpp"
-#include "step/month_coefficient_file.hpp"
 
 using namespace ionpred::demo;
 using namespace ionpred::detail;
@@ -190,7 +190,7 @@ TEST(DemoCoefficients, ReproduceTheClimatologyOnTheFitGrid) {
 // The tool, run again, writes the committed files: every number equal to 1e-6 (relative to
 // its size where that is above 1).
 TEST(DemoCoefficients, ToolReproducesTheCommittedFiles) {
-  const step_test::TemporaryDirectory directory;
+  const coefficients_test::TemporaryDirectory directory;
   const std::string command = std::string(MAKE_DEMO_COEFFICIENTS) + " " +
                               directory.path().string() + " > " + directory.file("statistics.txt");
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -1,4 +1,4 @@
-#include "step/coefficient_cache.hpp"
+#include "coefficients/coefficient_cache.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,9 +15,9 @@ using namespace ionpred::detail;
 
 namespace {
 
-using step_test::month_file_text;
-using step_test::TemporaryDirectory;
-using step_test::write_text;
+using coefficients_test::month_file_text;
+using coefficients_test::TemporaryDirectory;
+using coefficients_test::write_text;
 
 // Numbers of the test files, different for each month, set and position, and chosen with
 // few bits so that every interpolation below is exact in single precision:

@@ -1,4 +1,4 @@
-#include "step/calendar_month.hpp"
+#include "common/calendar_month.hpp"
 
 #include "common/calendar.hpp"
 

@@ -1,6 +1,6 @@
 // The monthly foF2 coefficient file: its name, its layout, and the reader that fills the two
 // coefficient sets of a month from it. The rules of one numeric field are in
-// step/coefficient_field.hpp.
+// coefficients/coefficient_field.hpp.
 //
 // A file holds 1976 numbers, four to a line, 494 lines: column 1 is skipped, columns 2-16,
 // 17-31, 32-46 and 47-61 are four fields of 15 characters, anything after column 61 is
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "coefficients/coefficient_field.hpp"
 #include "models/map_coefficients.hpp"
-#include "step/coefficient_field.hpp"
 
 namespace ionpred::detail {
 

@@ -1,4 +1,4 @@
-// Helpers of the step tests: temporary directories and coefficient files written in the
+// Helpers of the coefficient tests: temporary directories and coefficient files written in the
 // layout that the reader expects.
 #pragma once
 
@@ -12,17 +12,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "step/month_coefficient_file.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 
 using namespace ionpred::detail;
 
-namespace step_test {
+namespace coefficients_test {
 
 // A fresh directory under the system's temporary directory, removed with its content.
 class TemporaryDirectory {
  public:
   TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ionpred-step-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ionpred-coefficients-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -68,4 +69,4 @@ inline std::string fixture_path(const std::string& name) {
   return "fixtures/" + name;
 }
 
-}  // namespace step_test
+}  // namespace coefficients_test

@@ -1,4 +1,4 @@
-#include "step/coefficient_field.hpp"
+#include "coefficients/coefficient_field.hpp"
 
 #include <cstdint>
 #include <optional>

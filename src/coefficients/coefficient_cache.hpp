@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "coefficients/month_coefficient_file.hpp"
 #include "models/compute_fof2.hpp"
 #include "models/map_coefficients.hpp"
-#include "step/month_coefficient_file.hpp"
 
 namespace ionpred::detail {
 

@@ -1,4 +1,4 @@
-#include "step/month_coefficient_file.hpp"
+#include "coefficients/month_coefficient_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
