@@ -1,4 +1,4 @@
-// The steps of independent points worked out in runs, stage by stage, against the step driver
+// The steps of independent points worked out in runs, stage by stage, against reference_step
 // at each point alone. Tolerance: none, every output in all its bits.
 #include "step/point_runs.hpp"
 
@@ -17,8 +17,8 @@
 #include "common/cpu_features.hpp"
 #include "step/calendar_month.hpp"
 #include "step/coefficient_cache.hpp"
-#include "step/evaluate_step.hpp"
 #include "step/month_coefficient_file.hpp"
+#include "step/reference_step.hpp"
 #include "step/step_terms.hpp"
 
 using namespace ionpred::detail;
@@ -44,7 +44,7 @@ const DemoMonths& demo_months() {
   return *months;
 }
 
-// The step driver's coefficients, interpolated afresh on every update from the months in
+// The month's coefficients, interpolated afresh on every update from the months in
 // memory, so that steps of random months read no file.
 class EveryMonthSource final : public MapCoefficientSource {
  public:
@@ -61,20 +61,9 @@ class EveryMonthSource final : public MapCoefficientSource {
   Fof2SeriesCoefficients series_{};
 };
 
-struct Point {
-  float latitude, longitude;
-  std::int16_t year, day_number, hour, minute, second;
-  float sunspot_number;
-};
+using Point = StepArguments;
 
-PointValues driver_values(EveryMonthSource& source, const Point& p) {
-  PointValues v{};
-  evaluate_step_with(source, p.latitude, p.longitude, p.year, p.day_number, p.hour, p.minute,
-                     p.second, p.sunspot_number, v.sunrise, v.sunset, v.foe, v.fof1, v.fof2);
-  return v;
-}
-
-bool same_bits(const PointValues& a, const PointValues& b) {
+bool same_bits(const PointValues& a, const StepOutputs& b) {
   return std::bit_cast<std::array<std::uint32_t, 5>>(a) ==
          std::bit_cast<std::array<std::uint32_t, 5>>(b);
 }
@@ -138,14 +127,14 @@ std::vector<VectorBuild> builds() {
 // 120 000 points in spans of every length from 1 to POINT_RUN_POINTS (one run each) and now
 // and then one of 200 (several runs and a short one), in each build of the loops that the
 // processor runs; every third point with its map's time series given instead of worked out.
-TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
+TEST(PointRuns, RunsEqualTheReferenceAtEachPoint) {
   const std::vector<Point> points = test_points(120000);
   EveryMonthSource source;
-  std::vector<PointValues> want(points.size());
-  for (std::size_t k = 0; k < points.size(); ++k) want[k] = driver_values(source, points[k]);
+  std::vector<StepOutputs> want(points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) want[k] = reference_step(source, points[k]);
   // The points reach days without sunrise and days without sunset.
   int never_rises = 0, never_sets = 0;
-  for (const PointValues& v : want) {
+  for (const StepOutputs& v : want) {
     never_rises += v.sunrise == SUN_NEVER_RISES ? 1 : 0;
     never_sets += v.sunrise == SUN_NEVER_SETS ? 1 : 0;
   }
@@ -192,7 +181,7 @@ TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
                         << " " << p.year << " day " << p.day_number << " " << p.hour << ":"
                         << p.minute << ":" << p.second << " R " << p.sunspot_number << ": runs "
                         << got[n].sunrise << " " << got[n].sunset << " " << got[n].foe << " "
-                        << got[n].fof1 << " " << got[n].fof2 << ", driver " << want[k].sunrise
+                        << got[n].fof1 << " " << got[n].fof2 << ", reference " << want[k].sunrise
                         << " " << want[k].sunset << " " << want[k].foe << " " << want[k].fof1 << " "
                         << want[k].fof2;
         }
