@@ -112,19 +112,6 @@ PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& long
   return place;
 }
 
-PlaceTerms place_terms(const float& latitude, const float& longitude,
-                       const std::int16_t& day_number, const float& sunspot_number) {
-  const LatitudeTerms latitude_part = latitude_terms(latitude);
-  const LongitudeTerms longitude_part = longitude_terms(longitude, day_number);
-  return place_terms(latitude_part, longitude_part, place_field(latitude_part, longitude_part.fof2),
-                     activity_terms(sunspot_number));
-}
-
-TimeTerms time_terms(const float& universal_time, const float& longitude,
-                     const std::int16_t& day_number) {
-  return time_terms(universal_time, longitude, solar_longitude_terms(longitude), day_number);
-}
-
 TimeTerms time_terms(const float& universal_time, const float& longitude,
                      const SolarLongitudeTerms& solar, const std::int16_t& day_number) {
   const float local_time = local_time_of(universal_time, longitude);
@@ -330,28 +317,6 @@ struct RunOfStepsKernel {
 };
 
 }  // namespace
-
-void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
-                     std::span<const float> map_fof2, std::span<StepValues> values,
-                     VectorBuild build) {
-  // Each run's terms taken term by term.
-  std::array<float, STEP_RUN_TIMES> local_time;
-  std::array<double, STEP_RUN_TIMES> sin_declination, cos_declination, cos_hour_angle;
-  for (std::size_t first = 0; first < times.size(); first += STEP_RUN_TIMES) {
-    const std::size_t count = std::min(STEP_RUN_TIMES, times.size() - first);
-    for (std::size_t k = 0; k < count; ++k) {
-      const TimeTerms& time = times[first + k];
-      local_time[k] = time.local_time;
-      sin_declination[k] = time.sun.sin_declination;
-      cos_declination[k] = time.sun.cos_declination;
-      cos_hour_angle[k] = time.sun.cos_hour_angle;
-    }
-    run_in_build<RunOfStepsKernel>(build, place,
-                                   RunTimes{local_time.data(), sin_declination.data(),
-                                            cos_declination.data(), cos_hour_angle.data()},
-                                   map_fof2.data() + first, count, values.data() + first);
-  }
-}
 
 void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
                      std::span<const float> map_fof2, std::span<StepValues> values,

@@ -150,27 +150,13 @@ ActivityTerms activity_terms(const float& sunspot_number);
 PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
                        const PlaceField& field, const ActivityTerms& activity);
 
-// The terms of a place on a day, all worked out for this one place.
-//
-// Given:    latitude         geographic degrees, north positive
-//           longitude        geographic degrees east
-//           day_number       day of the year
-//           sunspot_number   R as typed
-PlaceTerms place_terms(const float& latitude, const float& longitude,
-                       const std::int16_t& day_number, const float& sunspot_number);
-
-// The terms of a universal time at a longitude on a day.
+// The terms of a universal time at a longitude on a day, with the longitude's solar terms
+// given (those of longitude_terms), which the noon sun of the day shares.
 //
 // Given:    universal_time   decimal hours
 //           longitude        geographic degrees east
+//           solar            solar_longitude_terms of the longitude
 //           day_number       day of the year
-TimeTerms time_terms(const float& universal_time, const float& longitude,
-                     const std::int16_t& day_number);
-
-// The same terms with the longitude's solar terms given (those of longitude_terms), which the
-// noon sun of the day shares.
-//
-// Given:    solar   solar_longitude_terms of the longitude
 TimeTerms time_terms(const float& universal_time, const float& longitude,
                      const SolarLongitudeTerms& solar, const std::int16_t& day_number);
 
@@ -307,20 +293,12 @@ template <std::size_t kMaxSteps>
 // results.
 //
 // Given:    place      place_terms of the place and day
-//           times      time_terms of the times at the place's longitude
+//           times      the terms of the times at the place's longitude, term by term, as a
+//                      grid keeps them (the four spans of the same size as map_fof2)
 //           map_fof2   fof2_at at each of the times, MHz
 //           build      the build of the loops to run, one that the processor runs (both
 //                      give the same bits)
-// Returns:  values     the steps, one for each time (the three spans of the same size)
-void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
-                     std::span<const float> map_fof2, std::span<StepValues> values,
-                     VectorBuild build = best_vector_build());
-
-// The same steps with the time terms given term by term, as a grid keeps them: the same
-// results as steps_with_fof2 on the TimeTerms they were taken from.
-//
-// Given:    times   the terms of the times at the place's longitude (the four spans of the
-//                   same size as map_fof2)
+// Returns:  values     the steps, one for each time
 void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
                      VectorBuild build = best_vector_build());

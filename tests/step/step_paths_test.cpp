@@ -260,8 +260,16 @@ bool same_bits(const StepValues& a, const StepValues& b) {
          std::bit_cast<std::array<std::uint32_t, 3>>(b);
 }
 
+// The terms of a place on a day, all worked out for this one place.
+PlaceTerms place_terms_at(float latitude, float longitude, std::int16_t day, float sunspot) {
+  const LatitudeTerms latitude_part = latitude_terms(latitude);
+  const LongitudeTerms longitude_part = longitude_terms(longitude, day);
+  return place_terms(latitude_part, longitude_part, place_field(latitude_part, longitude_part.fof2),
+                     activity_terms(sunspot));
+}
+
 // The steps of a place at many times side by side against step_with_fof2 at each time alone,
-// with the time terms given as TimeTerms and term by term (StepTimes, as the grid keeps them):
+// with the time terms given term by term (StepTimes, as the grid keeps them):
 // 4000 random places on random days, each with 1 to 70 random times (runs of 32 and what is
 // left), a few of them exactly at the day's sunrise or sunset, and values of the foF2 map over
 // its range, below 0, at 0 and -0, and on halves of the last digit. Then two sets of 600
@@ -270,7 +278,7 @@ bool same_bits(const StepValues& a, const StepValues& b) {
 // zenith cosine lies past +-1 at many times and is clamped; and sunrises and sunsets moved,
 // so that the night test alone keeps F1 away at some times (by the model's own sunrise and
 // sunset the sun is below the F1 layer's horizon all night). Some 170 000 steps in each build
-// of the loops and each layout of the terms. Each side starts from its own copy of the place
+// of the loops. Each side starts from its own copy of the place
 // terms, so that the foE of the night-time floor is worked out anew on both.
 TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
   std::mt19937 generator(20261224u);
@@ -290,7 +298,7 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
     if (place_number < 4) lat = std::array{90.0f, -90.0f, 0.0f, -0.0f}[place_number];
     const float lon = longitude(generator);
     const auto d = static_cast<std::int16_t>(day(generator));
-    PlaceTerms place = place_terms(lat, lon, d, sunspot(generator));
+    PlaceTerms place = place_terms_at(lat, lon, d, sunspot(generator));
     if (moved) {
       // Sunrise and sunset moved to random local times in either order, or both sentinels, so
       // that the night test alone decides at some times where the sun is high enough for F1.
@@ -314,7 +322,7 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
         const float local_time = pick < 0.025f ? place.sunrise : place.sunset;
         times[k] = {local_time, solar_time_terms(d, local_time, lon)};
       } else {
-        times[k] = time_terms(hours(generator), lon, d);
+        times[k] = time_terms(hours(generator), lon, solar_longitude_terms(lon), d);
       }
       map_fof2[k] = pick < 0.9f    ? fof2(generator)
                     : pick < 0.95f ? static_cast<float>(whole(generator)) / 1000.0f + 0.0005f
@@ -342,25 +350,18 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
     const StepTimes by_term = {local_time, sin_declination, cos_declination, cos_hour_angle};
 
     for (const VectorBuild build : builds()) {
-      for (const bool given_by_term : {false, true}) {
-        const PlaceTerms side_by_side_place = place, alone_place = place;
-        std::vector<StepValues> got(times.size());
-        if (given_by_term) {
-          steps_with_fof2(side_by_side_place, by_term, map_fof2, got, build);
-        } else {
-          steps_with_fof2(side_by_side_place, times, map_fof2, got, build);
-        }
-        for (std::size_t k = 0; k < times.size(); ++k, ++steps) {
-          const StepValues want = step_with_fof2(alone_place, times[k], map_fof2[k]);
-          if (same_bits(got[k], want)) continue;
-          if (++differences <= 5) {
-            ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build)
-                          << (given_by_term ? ", terms by term" : ", TimeTerms") << " at " << lat
-                          << " " << lon << " day " << d << " time " << k << " of " << times.size()
-                          << " (local " << times[k].local_time << "): side by side " << got[k].foe
-                          << " " << got[k].fof1 << " " << got[k].fof2 << ", alone " << want.foe
-                          << " " << want.fof1 << " " << want.fof2;
-          }
+      const PlaceTerms side_by_side_place = place, alone_place = place;
+      std::vector<StepValues> got(times.size());
+      steps_with_fof2(side_by_side_place, by_term, map_fof2, got, build);
+      for (std::size_t k = 0; k < times.size(); ++k, ++steps) {
+        const StepValues want = step_with_fof2(alone_place, times[k], map_fof2[k]);
+        if (same_bits(got[k], want)) continue;
+        if (++differences <= 5) {
+          ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build) << " at " << lat
+                        << " " << lon << " day " << d << " time " << k << " of " << times.size()
+                        << " (local " << times[k].local_time << "): side by side " << got[k].foe
+                        << " " << got[k].fof1 << " " << got[k].fof2 << ", alone " << want.foe << " "
+                        << want.fof1 << " " << want.fof2;
         }
       }
     }
