@@ -7,6 +7,7 @@
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
+#include "common/vector_lanes.hpp"
 #include "geometry/field_dip.hpp"
 #include "geometry/solar_terms.hpp"
 #include "models/foe_terms.hpp"
@@ -204,23 +205,22 @@ struct RunTerms {
   }
 }
 
-void run_of_points_baseline(const PointInputs* in, std::size_t count, PointValues* out) {
-  run_of_points(in, count, out, VectorBuild::kBaseline);
-}
-
-IONPRED_TARGET_AVX2 void run_of_points_avx2(const PointInputs* in, std::size_t count,
-                                            PointValues* out) {
-  run_of_points(in, count, out, VectorBuild::kAvx2);
-}
+// The run of points as a kernel of both builds.
+struct RunOfPointsKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static void run(const PointInputs* in, std::size_t count,
+                                         PointValues* out) {
+    run_of_points(in, count, out, kBuildOf<Lanes>);
+  }
+};
 
 }  // namespace
 
 void evaluate_points(std::span<const PointInputs> points, std::span<PointValues> values,
                      VectorBuild build) {
-  const auto run = build == VectorBuild::kAvx2 ? run_of_points_avx2 : run_of_points_baseline;
   for (std::size_t first = 0; first < points.size(); first += POINT_RUN_POINTS) {
     const std::size_t count = std::min(POINT_RUN_POINTS, points.size() - first);
-    run(points.data() + first, count, values.data() + first);
+    run_in_build<RunOfPointsKernel>(build, points.data() + first, count, values.data() + first);
   }
 }
 

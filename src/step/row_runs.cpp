@@ -8,6 +8,7 @@
 
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
+#include "common/vector_lanes.hpp"
 #include "geometry/solar_terms.hpp"
 #include "models/foe_terms.hpp"
 #include "models/fof1_terms.hpp"
@@ -167,31 +168,27 @@ static_assert(kRun <= 256, "a place of a run fits in a byte");
   }
 }
 
-void run_of_row_baseline(const LatitudeTerms& latitude, const ActivityTerms& activity,
-                         const Fof2RowSeries& row, const RowPlace* in, std::size_t count,
-                         std::size_t stride, float* map, float* of_place, StepValues* values) {
-  run_of_row(latitude, activity, row, in, count, stride, map, of_place, values,
-             VectorBuild::kBaseline);
-}
-
-IONPRED_TARGET_AVX2 void run_of_row_avx2(const LatitudeTerms& latitude,
+// The run of a row as a kernel of both builds.
+struct RunOfRowKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static void run(const LatitudeTerms& latitude,
                                          const ActivityTerms& activity, const Fof2RowSeries& row,
                                          const RowPlace* in, std::size_t count, std::size_t stride,
                                          float* map, float* of_place, StepValues* values) {
-  run_of_row(latitude, activity, row, in, count, stride, map, of_place, values, VectorBuild::kAvx2);
-}
+    run_of_row(latitude, activity, row, in, count, stride, map, of_place, values, kBuildOf<Lanes>);
+  }
+};
 
 }  // namespace
 
 void row_steps(const LatitudeTerms& latitude, const ActivityTerms& activity,
                const Fof2RowSeries& row, std::span<const RowPlace> places,
                std::span<StepValues> values, VectorBuild build) {
-  const auto run = build == VectorBuild::kAvx2 ? run_of_row_avx2 : run_of_row_baseline;
   std::vector<float> map(row.time_count * kRun), of_place(row.time_count);
   for (std::size_t first = 0; first < places.size(); first += kRun) {
     const std::size_t count = std::min(kRun, places.size() - first);
-    run(latitude, activity, row, places.data() + first, count, places.size(), map.data(),
-        of_place.data(), values.data() + first);
+    run_in_build<RunOfRowKernel>(build, latitude, activity, row, places.data() + first, count,
+                                 places.size(), map.data(), of_place.data(), values.data() + first);
   }
 }
 

@@ -119,11 +119,6 @@ std::vector<Point> test_points(std::size_t count) {
   return points;
 }
 
-std::vector<VectorBuild> builds() {
-  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
-  return {VectorBuild::kBaseline};
-}
-
 // 120 000 points in spans of every length from 1 to POINT_RUN_POINTS (one run each) and now
 // and then one of 200 (several runs and a short one), in each build of the loops that the
 // processor runs; every third point with its map's time series given instead of worked out.
@@ -169,7 +164,7 @@ TEST(PointRuns, RunsEqualTheReferenceAtEachPoint) {
                    &coefficients[n],
                    given ? &series[n] : nullptr};
     }
-    for (const VectorBuild build : builds()) {
+    for (const VectorBuild build : available_vector_builds()) {
       evaluate_points({inputs.data(), length}, {got.data(), length}, build);
       for (std::size_t n = 0; n < length; ++n) {
         const std::size_t k = first + n;
@@ -188,8 +183,8 @@ TEST(PointRuns, RunsEqualTheReferenceAtEachPoint) {
       }
     }
   }
-  EXPECT_EQ(differences, 0) << "of " << points.size() << " points in each of " << builds().size()
-                            << " builds";
+  EXPECT_EQ(differences, 0) << "of " << points.size() << " points in each of "
+                            << available_vector_builds().size() << " builds";
 }
 
 }  // namespace

@@ -249,12 +249,6 @@ TEST(StepPaths, SharedTrigonometryEqualsEachModelsOwn) {
   EXPECT_EQ(differences, 0);
 }
 
-// The builds of the loops that this processor runs: the baseline, and AVX2 where it has it.
-std::vector<VectorBuild> builds() {
-  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
-  return {VectorBuild::kBaseline};
-}
-
 bool same_bits(const StepValues& a, const StepValues& b) {
   return std::bit_cast<std::array<std::uint32_t, 3>>(a) ==
          std::bit_cast<std::array<std::uint32_t, 3>>(b);
@@ -349,7 +343,7 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
     }
     const StepTimes by_term = {local_time, sin_declination, cos_declination, cos_hour_angle};
 
-    for (const VectorBuild build : builds()) {
+    for (const VectorBuild build : available_vector_builds()) {
       const PlaceTerms side_by_side_place = place, alone_place = place;
       std::vector<StepValues> got(times.size());
       steps_with_fof2(side_by_side_place, by_term, map_fof2, got, build);
