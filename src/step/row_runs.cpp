@@ -13,12 +13,11 @@ namespace ionpred::detail {
 
 namespace {
 
-constexpr std::size_t kRun = ROW_RUN_PLACES;
-static_assert(kRun <= RUN_KERNEL_MOST, "a run of a row's places is a run of the kernel");
+static_assert(ROW_RUN_PLACES <= RUN_KERNEL_MOST, "a run of a row's places is a run of the kernel");
 
-// row_steps on one run of at most kRun places, as a kernel of both builds: the run kernel's
-// place terms of the places, each place's map at the row's times, then at each time the run
-// kernel's steps of the places.
+// row_steps on one run of at most ROW_RUN_PLACES places, as a kernel of both builds: the run
+// kernel's place terms of the places, each place's map at the row's times, then at each time the
+// run kernel's steps of the places.
 struct RunOfRowKernel {
   template <typename Lanes>
   [[gnu::always_inline]] static void run(const LatitudeTerms& latitude,
@@ -36,7 +35,7 @@ struct RunOfRowKernel {
       places.field[k] = in[k].field;
       places.activity[k] = activity;
     }
-    std::array<PlaceTerms, kRun> place;
+    std::array<PlaceTerms, ROW_RUN_PLACES> place;
     PlaceRun(places, place.data()).run();
 
     const std::size_t times = row.time_count;
@@ -44,8 +43,8 @@ struct RunOfRowKernel {
       fof2_row_sums(row, place[k].geography, {of_place, times}, kBuildOf<Lanes>);
       for (std::size_t t = 0; t < times; ++t) map[t * count + k] = of_place[t];
     }
-    std::array<float, kRun> local_time;
-    std::array<double, kRun> sin_declination, cos_declination, cos_hour_angle;
+    std::array<float, ROW_RUN_PLACES> local_time;
+    std::array<double, ROW_RUN_PLACES> sin_declination, cos_declination, cos_hour_angle;
     for (std::size_t t = 0; t < times; ++t) {
       for (std::size_t k = 0; k < count; ++k) {
         const StepTimes& of = in[k].times;
@@ -68,9 +67,9 @@ struct RunOfRowKernel {
 void row_steps(const LatitudeTerms& latitude, const ActivityTerms& activity,
                const Fof2RowSeries& row, std::span<const RowPlace> places,
                std::span<StepValues> values, VectorBuild build) {
-  std::vector<float> map(row.time_count * kRun), of_place(row.time_count);
-  for (std::size_t first = 0; first < places.size(); first += kRun) {
-    const std::size_t count = std::min(kRun, places.size() - first);
+  std::vector<float> map(row.time_count * ROW_RUN_PLACES), of_place(row.time_count);
+  for (std::size_t first = 0; first < places.size(); first += ROW_RUN_PLACES) {
+    const std::size_t count = std::min(ROW_RUN_PLACES, places.size() - first);
     run_in_build<RunOfRowKernel>(build, latitude, activity, row, places.data() + first, count,
                                  places.size(), map.data(), of_place.data(), values.data() + first);
   }
