@@ -56,6 +56,12 @@ using SinglePair = float __attribute__((vector_size(8)));
 template <VectorBuild kBuild>
 using LanesOf = std::conditional_t<kBuild == VectorBuild::kAvx2, Quad, Pair>;
 
+// The build whose vector of doubles is Lanes, for the routines of other files that a kernel
+// calls with the build it runs in.
+template <typename Lanes>
+inline constexpr VectorBuild kBuildOf =
+    std::is_same_v<Lanes, Quad> ? VectorBuild::kAvx2 : VectorBuild::kBaseline;
+
 // Number of lanes of a vector of doubles.
 template <typename Lanes>
 inline constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);

@@ -5,7 +5,9 @@ namespace ionpred::detail {
 
 // Critical frequency of the E layer, foE, as the fourth root of a product of four factors:
 // solar activity, noon zenith angle, latitude and the zenith angle of the time step, held up
-// by a night-time floor that depends on the solar activity alone.
+// by a night-time floor that depends on the solar activity alone. In the library only
+// reference_step calls it (the steps take foe_terms and foe_at): it is kept as the plain form
+// that every faster path is checked against.
 //
 // Given:    flux_index          solar flux index F (12-month mean 10.7-cm radio flux),
 //                               from the sunspot number R as 63.75 + R * (0.728 + 0.00089 * R)

@@ -6,7 +6,9 @@ namespace ionpred::detail {
 // Critical frequency of the F1 layer, foF1: a frequency and an exponent that depend on the
 // dip latitude and the sunspot number, applied as fs * cos(chi)^n while the zenith angle
 // chi stays within a limiting angle. Limit and frequency are given at sunspot numbers 0
-// and 100 and interpolated linearly in between, extrapolated outside.
+// and 100 and interpolated linearly in between, extrapolated outside. In the library only
+// reference_step calls it (the steps take fof1_terms and fof1_at): it is kept as the plain
+// form that every faster path is checked against.
 //
 // Given:    dip_latitude_magnitude  absolute value of the dip latitude atan(tan(dip) / 2),
 //                                   degrees (0 to 90)

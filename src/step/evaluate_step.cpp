@@ -11,63 +11,68 @@ namespace ionpred::detail {
 
 namespace {
 
-// The place terms of the last step on this thread and the solar terms of its longitude, with
-// the inputs they were worked out from, compared bit for bit: the steps of one day at one
-// place share them.
-struct LastPlace {
-  bool valid = false;
-  std::uint32_t latitude = 0, longitude = 0, sunspot_number = 0;
-  std::int16_t day_number = 0;
-  PlaceTerms terms;
-  SolarLongitudeTerms solar_longitude{};
+// What the step driver keeps from the last step on a thread, so that the steps of one day at
+// one place (the console's rows, a station's times) share the work of their day: the terms of
+// the last step's place on its day with the solar terms of its longitude, and the calendar
+// month of its year and day. Each is kept with the inputs it was worked out from and worked
+// out afresh when an input differs in any bit. The driver keeps nothing else between steps;
+// its one instance on each thread is that of step_driver_cache().
+class StepDriverCache {
+ public:
+  // The place's terms as place_terms works them out, with the longitude's solar terms for the
+  // time terms of the step.
+  struct Place {
+    PlaceTerms terms;
+    SolarLongitudeTerms solar_longitude{};
+  };
+
+  const Place& place(const float& latitude, const float& longitude, const std::int16_t& day_number,
+                     const float& sunspot_number) {
+    const std::uint32_t latitude_bits = std::bit_cast<std::uint32_t>(latitude);
+    const std::uint32_t longitude_bits = std::bit_cast<std::uint32_t>(longitude);
+    const std::uint32_t sunspot_bits = std::bit_cast<std::uint32_t>(sunspot_number);
+    if (!place_valid_ || latitude_ != latitude_bits || longitude_ != longitude_bits ||
+        sunspot_number_ != sunspot_bits || place_day_ != day_number) {
+      const LatitudeTerms latitude_part = latitude_terms(latitude);
+      const LongitudeTerms longitude_part = longitude_terms(longitude, day_number);
+      // Made in place: the terms are some 2 kB.
+      new (&place_.terms) PlaceTerms(place_terms(latitude_part, longitude_part,
+                                                 place_field(latitude_part, longitude_part.fof2),
+                                                 activity_terms(sunspot_number)));
+      place_.solar_longitude = longitude_part.solar;
+      latitude_ = latitude_bits;
+      longitude_ = longitude_bits;
+      sunspot_number_ = sunspot_bits;
+      place_day_ = day_number;
+      place_valid_ = true;
+    }
+    return place_;
+  }
+
+  std::int32_t month(const std::int16_t& year, const std::int16_t& day_number) {
+    if (!month_valid_ || year_ != year || month_day_ != day_number) {
+      month_ = calendar_month(year, day_number);
+      year_ = year;
+      month_day_ = day_number;
+      month_valid_ = true;
+    }
+    return month_;
+  }
+
+ private:
+  bool place_valid_ = false;
+  std::uint32_t latitude_ = 0, longitude_ = 0, sunspot_number_ = 0;
+  std::int16_t place_day_ = 0;
+  Place place_;
+
+  bool month_valid_ = false;
+  std::int16_t year_ = 0, month_day_ = 0;
+  std::int32_t month_ = 0;
 };
 
-// The terms of a place on a day as place_terms works them out, keeping the longitude's solar
-// terms for the time terms of the step.
-void make_place_terms(const float& latitude, const float& longitude, const std::int16_t& day_number,
-                      const float& sunspot_number, LastPlace& last) {
-  const LatitudeTerms latitude_part = latitude_terms(latitude);
-  const LongitudeTerms longitude_part = longitude_terms(longitude, day_number);
-  // Made in place: the terms are some 2 kB.
-  new (&last.terms) PlaceTerms(place_terms(latitude_part, longitude_part,
-                                           place_field(latitude_part, longitude_part.fof2),
-                                           activity_terms(sunspot_number)));
-  last.solar_longitude = longitude_part.solar;
-}
-
-const LastPlace& place_terms_of_step(const float& latitude, const float& longitude,
-                                     const std::int16_t& day_number, const float& sunspot_number) {
-  thread_local LastPlace last;
-  const std::uint32_t latitude_bits = std::bit_cast<std::uint32_t>(latitude);
-  const std::uint32_t longitude_bits = std::bit_cast<std::uint32_t>(longitude);
-  const std::uint32_t sunspot_bits = std::bit_cast<std::uint32_t>(sunspot_number);
-  if (!last.valid || last.latitude != latitude_bits || last.longitude != longitude_bits ||
-      last.sunspot_number != sunspot_bits || last.day_number != day_number) {
-    make_place_terms(latitude, longitude, day_number, sunspot_number, last);
-    last.latitude = latitude_bits;
-    last.longitude = longitude_bits;
-    last.sunspot_number = sunspot_bits;
-    last.day_number = day_number;
-    last.valid = true;
-  }
-  return last;
-}
-
-// The calendar month of the last step's year and day on this thread: the steps of a day share
-// it.
-std::int32_t calendar_month_of_step(const std::int16_t& year, const std::int16_t& day_number) {
-  thread_local struct {
-    bool valid = false;
-    std::int16_t year = 0, day_number = 0;
-    std::int32_t month = 0;
-  } last;
-  if (!last.valid || last.year != year || last.day_number != day_number) {
-    last.month = calendar_month(year, day_number);
-    last.year = year;
-    last.day_number = day_number;
-    last.valid = true;
-  }
-  return last.month;
+StepDriverCache& step_driver_cache() {
+  thread_local StepDriverCache cache;
+  return cache;
 }
 
 // The terms of a step: those of its place on its day, kept from the last step when it was at
@@ -77,11 +82,11 @@ struct StepTermsOf {
   TimeTerms time;
 };
 
-StepTermsOf terms_of_step(const float& latitude, const float& longitude,
+StepTermsOf terms_of_step(StepDriverCache& kept, const float& latitude, const float& longitude,
                           const std::int16_t& day_number, const float& universal_time,
                           const float& sunspot_number) {
-  const LastPlace& last = place_terms_of_step(latitude, longitude, day_number, sunspot_number);
-  return {last.terms, time_terms(universal_time, longitude, last.solar_longitude, day_number)};
+  const StepDriverCache::Place& place = kept.place(latitude, longitude, day_number, sunspot_number);
+  return {place.terms, time_terms(universal_time, longitude, place.solar_longitude, day_number)};
 }
 
 }  // namespace
@@ -91,9 +96,10 @@ void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, cons
                         const std::int16_t& hour, const std::int16_t& minute,
                         const std::int16_t& second, const float& sunspot_number, float& sunrise,
                         float& sunset, float& foe, float& fof1, float& fof2) {
+  StepDriverCache& kept = step_driver_cache();
   const float universal_time = decimal_universal_time(hour, minute, second);
   const StepTermsOf terms =
-      terms_of_step(latitude, longitude, day_number, universal_time, sunspot_number);
+      terms_of_step(kept, latitude, longitude, day_number, universal_time, sunspot_number);
   sunrise = terms.place.sunrise;
   sunset = terms.place.sunset;
 
@@ -104,7 +110,7 @@ void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, cons
   // status register on entry and so wait for all the work in flight, they make no such read.
   // Made before the map, the E layer's calls leave the sum nothing to run beside, and the steps
   // of a day take longer.
-  cache.update(calendar_month_of_step(year, day_number), capped_sunspot_number(sunspot_number));
+  cache.update(kept.month(year, day_number), capped_sunspot_number(sunspot_number));
   const StepValues values = step_with_fof2(
       terms.place, terms.time,
       fof2_at_universal_time(cache.series_coefficients(), universal_time, terms.place.geography));
@@ -120,8 +126,8 @@ void evaluate_step_with_series(const Fof2TimeSeries& series, const float& latitu
                                float& sunrise, float& sunset, float& foe, float& fof1,
                                float& fof2) {
   const StepTermsOf terms =
-      terms_of_step(latitude, longitude, day_number, decimal_universal_time(hour, minute, second),
-                    sunspot_number);
+      terms_of_step(step_driver_cache(), latitude, longitude, day_number,
+                    decimal_universal_time(hour, minute, second), sunspot_number);
   sunrise = terms.place.sunrise;
   sunset = terms.place.sunset;
   const StepValues values = step_at(terms.place, terms.time, series);

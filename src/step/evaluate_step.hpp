@@ -24,7 +24,11 @@ class MapCoefficientSource;
 // coefficients come from the program's coefficient cache (files in the working directory);
 // a missing or malformed file throws RunTimeError after sunrise and sunset are written and
 // before any frequency is. The step is step_at on the terms of its place and its time, the
-// map's time series and sum worked out in one pass by fof2_at_universal_time.
+// map's time series and sum worked out in one pass by fof2_at_universal_time. The driver's one
+// memory between steps is its cache on each thread (StepDriverCache in evaluate_step.cpp): the
+// terms of the last step's place on its day and the calendar month of its day, worked out
+// afresh whenever an input they come from differs in any bit, so that no step's outputs depend
+// on the steps before it.
 void evaluate_step(const float& latitude, const float& longitude, const std::int16_t& year,
                    const std::int16_t& day_number, const std::int16_t& hour,
                    const std::int16_t& minute, const std::int16_t& second,

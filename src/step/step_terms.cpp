@@ -1,15 +1,14 @@
 #include "step/step_terms.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <type_traits>
 
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
 #include "common/precision.hpp"
 #include "common/vector_lanes.hpp"
 #include "geometry/field_dip.hpp"
+#include "step/step_run_kernel.hpp"
 
 namespace ionpred::detail {
 
@@ -112,19 +111,6 @@ PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& long
   return place;
 }
 
-PlaceTerms place_terms(const float& latitude, const float& longitude,
-                       const std::int16_t& day_number, const float& sunspot_number) {
-  const LatitudeTerms latitude_part = latitude_terms(latitude);
-  const LongitudeTerms longitude_part = longitude_terms(longitude, day_number);
-  return place_terms(latitude_part, longitude_part, place_field(latitude_part, longitude_part.fof2),
-                     activity_terms(sunspot_number));
-}
-
-TimeTerms time_terms(const float& universal_time, const float& longitude,
-                     const std::int16_t& day_number) {
-  return time_terms(universal_time, longitude, solar_longitude_terms(longitude), day_number);
-}
-
 TimeTerms time_terms(const float& universal_time, const float& longitude,
                      const SolarLongitudeTerms& solar, const std::int16_t& day_number) {
   const float local_time = local_time_of(universal_time, longitude);
@@ -170,188 +156,20 @@ StepTimes step_times_of_column(const StepTimeColumns& table, std::size_t column)
 
 namespace {
 
-// The terms of the times of one run, term by term (see StepTimes).
-struct RunTimes {
-  const float* local_time;
-  const double* sin_declination;
-  const double* cos_declination;
-  const double* cos_hour_angle;
-};
+// The steps of one place at a run of times as a kernel of both builds: the run kernel's steps
+// with the one place's terms at every step.
+static_assert(STEP_RUN_TIMES <= RUN_KERNEL_MOST, "a run of times is a run of the kernel");
 
-// solar_zenith_cosine of the steps from `first` on, lane by lane: the products of the
-// declination and the latitude as singles, the cosine as a single, unit_clamp as two
-// selections (the same value as its two tests for every input, NaN included).
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes zenith_cosines(const RunTimes& times, std::size_t first,
-                                                   const SolarLatitudeTerms& latitude) {
-  const Lanes a = stored(load_lanes<Lanes>(times.sin_declination + first) *
-                         lanes_of<Lanes>(latitude.sin_latitude));
-  const Lanes b = stored(load_lanes<Lanes>(times.cos_declination + first) *
-                         lanes_of<Lanes>(latitude.cos_latitude));
-  Lanes c = stored(load_lanes<Lanes>(times.cos_hour_angle + first) * b + a);
-  const Lanes one = lanes_of<Lanes>(1.0), minus_one = lanes_of<Lanes>(-1.0);
-  c = c > one ? one : c;
-  c = c < minus_one ? minus_one : c;
-  return stored(c);
-}
-
-// round_to_thousandth of the singles at first, lane by lane, with both of its roundings worked
-// out and the one of each value's sign taken.
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes thousandths(const float* first) {
-  const Lanes scale = lanes_of<Lanes>(OUTPUT_SCALE), half = lanes_of<Lanes>(OUTPUT_HALF);
-  const Lanes scaled = load_wide<Lanes>(first) * scale;
-  const Lanes up = truncated(scaled + half);
-  const Lanes down = truncated(scaled - half);
-  return (scaled >= lanes_of<Lanes>(0.0) ? up : down) / scale;
-}
-
-// round_output of `count` values, whole vectors of them side by side, the rest one by one.
-template <typename Lanes>
-[[gnu::always_inline]] inline void round_outputs(const float* value, std::size_t count,
-                                                 float* rounded) {
-  std::size_t k = 0;
-  for (; k + kLanes<Lanes> <= count; k += kLanes<Lanes>) {
-    const Singles<Lanes> singles = narrowed(thousandths<Lanes>(value + k));
-    __builtin_memcpy(rounded + k, &singles, sizeof singles);
-  }
-  for (; k < count; ++k) rounded[k] = round_output(value[k]);
-}
-
-// steps_with_fof2 on one run of at most STEP_RUN_TIMES times. Built twice, for the baseline
-// instruction set and for AVX2 (which runs four steps in one instruction where the baseline
-// runs two, and rounds to a whole number in one instruction where the baseline takes
-// several), and chosen at run time: both run the same IEEE operations step by step and make
-// the same libm calls, so they give the same bits.
-template <typename Lanes>
-[[gnu::always_inline]] inline void run_of_steps(const PlaceTerms& place, const RunTimes& times,
-                                                const float* map_fof2, std::size_t count,
-                                                StepValues* values) {
-  // The value of the current stage of each step, the zenith angles, the frequencies, and the
-  // steps at which the F1 layer is there. The loops without a libm call run on whole arrays,
-  // without branches, so that they may run several steps in one instruction; the loops of the
-  // zenith cosine and the roundings run on vectors of steps, with the steps after the last
-  // whole vector one by one.
-  std::array<double, STEP_RUN_TIMES> stage;
-  std::array<float, STEP_RUN_TIMES> zenith_angle, foe, fof1, fof2;
-  std::array<std::uint8_t, STEP_RUN_TIMES> night, fof1_there, fof1_steps;
-  static_assert(STEP_RUN_TIMES <= 256, "a step of a run fits in a byte");
-
-  // The sun at each step.
-  std::size_t k = 0;
-  for (; k + kLanes<Lanes> <= count; k += kLanes<Lanes>) {
-    const Lanes cosine = zenith_cosines<Lanes>(times, k, place.latitude);
-    __builtin_memcpy(stage.data() + k, &cosine, sizeof cosine);
-  }
-  for (; k < count; ++k) {
-    stage[k] = solar_zenith_cosine(
-        times.cos_hour_angle[k],
-        declination_latitude_products(times.sin_declination[k], times.cos_declination[k],
-                                      place.latitude));
-  }
-
-  // The zenith angles; the E layer: the limiter's exponential and logarithm, the step factor,
-  // the root.
-  std::array<float, STEP_RUN_TIMES> limited_angle;
-  std::array<double, STEP_RUN_TIMES> step_cosine;
-  const float step_exponent = place.foe.step_exponent;
-  zenith_angles_and_step_powers<STEP_RUN_TIMES>(count, stage.data(), zenith_angle.data(),
-                                                limited_angle.data(), step_cosine.data(),
-                                                [&](std::size_t) { return step_exponent; });
-  for (std::size_t k = 0; k < count; ++k) foe[k] = foe_product(place.foe, stage[k]);
-  for (std::size_t k = 0; k < count; ++k) foe[k] = foe_of_product(place.foe, foe[k]);
-  round_outputs<Lanes>(foe.data(), count, foe.data());
-
-  // The night flags, as is_night gives them: the sentinels and the order of sunrise and
-  // sunset decide for the whole run, each local time is then two comparisons.
-  const float sunrise = place.sunrise, sunset = place.sunset;
-  if (std::fabs(sunrise) > SUN_SENTINEL_BOUND) {
-    const auto all = static_cast<std::uint8_t>(sunrise < 0.0f);
-    for (std::size_t k = 0; k < count; ++k) night[k] = all;
-  } else if (sunrise > sunset) {
-    for (std::size_t k = 0; k < count; ++k) {
-      const float local_time = times.local_time[k];
-      night[k] = static_cast<std::uint8_t>((sunset < local_time) & (local_time < sunrise));
-    }
-  } else {
-    for (std::size_t k = 0; k < count; ++k) {
-      const float local_time = times.local_time[k];
-      night[k] = static_cast<std::uint8_t>((local_time > sunset) | (local_time < sunrise));
-    }
-  }
-
-  // The F1 layer by day: none at night, 0.0 where it is not there, fs cos(chi)^n where it is.
-  for (std::size_t k = 0; k < count; ++k) {
-    const bool layer_there = fof1_present(place.fof1, zenith_angle[k]);
-    fof1_there[k] = static_cast<std::uint8_t>(!night[k] & layer_there);
-  }
-  for (std::size_t k = 0; k < count; ++k) {
-    const float absent = reported_fof1(0.0f, foe[k]);
-    fof1[k] = night[k] | fof1_there[k] ? NO_F1_VALUE : absent;
-  }
-  std::size_t present = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    fof1_steps[present] = static_cast<std::uint8_t>(k);
-    present += fof1_there[k];
-  }
-  fof1_cosines<STEP_RUN_TIMES>(present, fof1_steps.data(), zenith_angle.data(),
-                               limited_angle.data(), step_cosine.data(), stage.data());
-  const double fof1_exponent = wide(place.fof1.exponent);
-  for (std::size_t n = 0; n < present; ++n) stage[n] = std::pow(stage[n], fof1_exponent);
-
-  // Reported as reported_fof1 reports them: rounded, and kept where, before narrowing, above
-  // foE.
-  std::array<float, STEP_RUN_TIMES> model_fof1;
-  for (std::size_t n = 0; n < present; ++n) model_fof1[n] = fof1_of_power(place.fof1, stage[n]);
-  std::size_t n = 0;
-  for (; n + kLanes<Lanes> <= present; n += kLanes<Lanes>) {
-    const Lanes rounded = thousandths<Lanes>(model_fof1.data() + n);
-    __builtin_memcpy(stage.data() + n, &rounded, sizeof rounded);
-  }
-  for (; n < present; ++n) stage[n] = round_to_thousandth(model_fof1[n]);
-  for (std::size_t n = 0; n < present; ++n) {
-    const std::size_t k = fof1_steps[n];
-    fof1[k] = reported_fof1_of_rounded(stage[n], foe[k]);
-  }
-
-  // The F2 layer, and the three together.
-  round_outputs<Lanes>(map_fof2, count, fof2.data());
-  for (std::size_t k = 0; k < count; ++k) values[k] = {foe[k], fof1[k], fof2[k]};
-}
-
-// The run of steps as a kernel of both builds.
 struct RunOfStepsKernel {
   template <typename Lanes>
-  [[gnu::always_inline]] static void run(const PlaceTerms& place, const RunTimes& times,
+  [[gnu::always_inline]] static void run(const PlaceTerms& place, const StepRunTimes& times,
                                          const float* map_fof2, std::size_t count,
                                          StepValues* values) {
-    run_of_steps<Lanes>(place, times, map_fof2, count, values);
+    StepRun<Lanes, 0>(&place, times, count).run(map_fof2, values);
   }
 };
 
 }  // namespace
-
-void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
-                     std::span<const float> map_fof2, std::span<StepValues> values,
-                     VectorBuild build) {
-  // Each run's terms taken term by term.
-  std::array<float, STEP_RUN_TIMES> local_time;
-  std::array<double, STEP_RUN_TIMES> sin_declination, cos_declination, cos_hour_angle;
-  for (std::size_t first = 0; first < times.size(); first += STEP_RUN_TIMES) {
-    const std::size_t count = std::min(STEP_RUN_TIMES, times.size() - first);
-    for (std::size_t k = 0; k < count; ++k) {
-      const TimeTerms& time = times[first + k];
-      local_time[k] = time.local_time;
-      sin_declination[k] = time.sun.sin_declination;
-      cos_declination[k] = time.sun.cos_declination;
-      cos_hour_angle[k] = time.sun.cos_hour_angle;
-    }
-    run_in_build<RunOfStepsKernel>(build, place,
-                                   RunTimes{local_time.data(), sin_declination.data(),
-                                            cos_declination.data(), cos_hour_angle.data()},
-                                   map_fof2.data() + first, count, values.data() + first);
-  }
-}
 
 void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
@@ -360,8 +178,8 @@ void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
     const std::size_t count = std::min(STEP_RUN_TIMES, map_fof2.size() - first);
     run_in_build<RunOfStepsKernel>(
         build, place,
-        RunTimes{times.local_time.data() + first, times.sin_declination.data() + first,
-                 times.cos_declination.data() + first, times.cos_hour_angle.data() + first},
+        StepRunTimes{times.local_time.data() + first, times.sin_declination.data() + first,
+                     times.cos_declination.data() + first, times.cos_hour_angle.data() + first},
         map_fof2.data() + first, count, values.data() + first);
   }
 }

@@ -7,8 +7,6 @@
 // all the points that share it.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -150,27 +148,13 @@ ActivityTerms activity_terms(const float& sunspot_number);
 PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
                        const PlaceField& field, const ActivityTerms& activity);
 
-// The terms of a place on a day, all worked out for this one place.
-//
-// Given:    latitude         geographic degrees, north positive
-//           longitude        geographic degrees east
-//           day_number       day of the year
-//           sunspot_number   R as typed
-PlaceTerms place_terms(const float& latitude, const float& longitude,
-                       const std::int16_t& day_number, const float& sunspot_number);
-
-// The terms of a universal time at a longitude on a day.
+// The terms of a universal time at a longitude on a day, with the longitude's solar terms
+// given (those of longitude_terms), which the noon sun of the day shares.
 //
 // Given:    universal_time   decimal hours
 //           longitude        geographic degrees east
+//           solar            solar_longitude_terms of the longitude
 //           day_number       day of the year
-TimeTerms time_terms(const float& universal_time, const float& longitude,
-                     const std::int16_t& day_number);
-
-// The same terms with the longitude's solar terms given (those of longitude_terms), which the
-// noon sun of the day shares.
-//
-// Given:    solar   solar_longitude_terms of the longitude
 TimeTerms time_terms(const float& universal_time, const float& longitude,
                      const SolarLongitudeTerms& solar, const std::int16_t& day_number);
 
@@ -189,117 +173,6 @@ StepValues step_at(const PlaceTerms& place, const TimeTerms& time, const Fof2Tim
 //           map_fof2      fof2_at of the step's time series and the place's factors, MHz
 StepValues step_with_fof2(const PlaceTerms& place, const TimeTerms& time, const float& map_fof2);
 
-// The sun and the E layer's step factor at many steps, each libm function over the steps in
-// turn: from the cosine of each step's zenith angle, the angle (as solar_zenith_angle gives
-// it), the limited angle, its cosine and that cosine's power to the step's exponent (the calls
-// of foe_at from the limiter's exponential to the power). The limiter's exponential and
-// logarithm are called only for the steps whose limited angle they decide: from
-// FOE_UNLIMITED_LOWEST to FOE_UNLIMITED_HIGHEST it is the zenith angle itself, from
-// FOE_FULLY_LIMITED to FOE_FULLY_LIMITED_HIGHEST it is FOE_LIMITER_CENTRE, whose power
-// foe_fully_limited_power keeps.
-// The results are those of foe_at's calls at every step.
-//
-// Given:    count          steps, at most kMaxSteps (256 at most)
-//           stage          solar_zenith_cosine of each step
-//           exponent_of    exponent_of(k), the step exponent of step k
-// Returned: zenith_angle   of each step, degrees
-//           limited_angle  of each step, degrees
-//           step_cosine    the cosine of each step's limited angle, set for every step but
-//                          the fully limited ones (whose sun is below the F1 layer's horizon)
-//           stage          the power of each step's cosine to its exponent
-template <std::size_t kMaxSteps, typename ExponentOf>
-[[gnu::always_inline]] inline void zenith_angles_and_step_powers(std::size_t count, double* stage,
-                                                                 float* zenith_angle,
-                                                                 float* limited_angle,
-                                                                 double* step_cosine,
-                                                                 const ExponentOf& exponent_of) {
-  static_assert(kMaxSteps <= 256, "a step fits in a byte");
-  std::array<std::uint8_t, kMaxSteps> limiter_steps, cosine_steps;
-  std::array<double, kMaxSteps> work;
-  for (std::size_t k = 0; k < count; ++k) stage[k] = std::acos(stage[k]);
-  for (std::size_t k = 0; k < count; ++k) zenith_angle[k] = solar_zenith_of_arccosine(stage[k]);
-
-  // Which steps take the limiter's calls, which the cosine and the power; the limited angles
-  // known without them.
-  std::size_t limited = 0, cosines = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    const bool unlimited = foe_angle_unlimited(zenith_angle[k]);
-    const bool fully_limited = foe_angle_fully_limited(zenith_angle[k]);
-    limited_angle[k] = fully_limited ? FOE_LIMITER_CENTRE : zenith_angle[k];
-    limiter_steps[limited] = static_cast<std::uint8_t>(k);
-    limited += !(unlimited | fully_limited);
-    cosine_steps[cosines] = static_cast<std::uint8_t>(k);
-    cosines += !fully_limited;
-  }
-
-  // The limiter where it decides.
-  for (std::size_t n = 0; n < limited; ++n) {
-    work[n] = std::exp(foe_limiter_exponent(zenith_angle[limiter_steps[n]]));
-  }
-  for (std::size_t n = 0; n < limited; ++n) work[n] = std::log(foe_limiter_log_argument(work[n]));
-  for (std::size_t n = 0; n < limited; ++n) {
-    const std::size_t k = limiter_steps[n];
-    limited_angle[k] = foe_limited_angle(zenith_angle[k], work[n]);
-  }
-
-  // The cosines and their powers; the kept power of the fully limited steps' exponent.
-  for (std::size_t n = 0; n < cosines; ++n) {
-    work[n] = std::cos(foe_step_cosine_of_limited(limited_angle[cosine_steps[n]]));
-  }
-  for (std::size_t n = 0; n < cosines; ++n) {
-    const std::size_t k = cosine_steps[n];
-    step_cosine[k] = work[n];
-    stage[k] = std::pow(work[n], wide(exponent_of(k)));
-  }
-  if (cosines == count) return;
-  bool power_known = false;
-  float power_exponent = 0.0f;
-  double power = 0.0;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (!foe_angle_fully_limited(zenith_angle[k])) continue;
-    const float exponent = exponent_of(k);
-    if (!power_known ||
-        std::bit_cast<std::uint32_t>(exponent) != std::bit_cast<std::uint32_t>(power_exponent)) {
-      power = foe_fully_limited_power(exponent);
-      power_exponent = exponent;
-      power_known = true;
-    }
-    stage[k] = power;
-  }
-}
-
-// The cosines of the F1 layer's steps, cos(fof1_cosine_argument(chi)): where the step's
-// limited angle is its zenith angle, the cosine is the call of the step factor's cosine with
-// the same argument, and is taken from it.
-//
-// Given:    present         steps of the F1 layer, at most kMaxSteps (256 at most)
-//           fof1_steps      the index of each among the steps of zenith_angles_and_step_powers
-//           zenith_angle, limited_angle, step_cosine   from zenith_angles_and_step_powers,
-//                           which sets step_cosine at every F1 step (its sun is not below the
-//                           horizon, so it is not fully limited)
-// Returned: cosine          the cosine of each F1 step, element n that of fof1_steps[n]
-template <std::size_t kMaxSteps>
-[[gnu::always_inline]] inline void fof1_cosines(std::size_t present, const std::uint8_t* fof1_steps,
-                                                const float* zenith_angle,
-                                                const float* limited_angle,
-                                                const double* step_cosine, double* cosine) {
-  static_assert(kMaxSteps <= 256, "a step fits in a byte");
-  std::array<std::uint8_t, kMaxSteps> called;
-  std::size_t calls = 0;
-  for (std::size_t n = 0; n < present; ++n) {
-    const std::size_t k = fof1_steps[n];
-    const bool shared = std::bit_cast<std::uint32_t>(limited_angle[k]) ==
-                        std::bit_cast<std::uint32_t>(zenith_angle[k]);
-    cosine[n] = shared ? step_cosine[k] : 0.0;
-    called[calls] = static_cast<std::uint8_t>(n);
-    calls += !shared;
-  }
-  for (std::size_t j = 0; j < calls; ++j) {
-    const std::size_t n = called[j];
-    cosine[n] = std::cos(fof1_cosine_argument(zenith_angle[fof1_steps[n]]));
-  }
-}
-
 // The steps of one place at many times of a day, each with the value of the foF2 map already
 // worked out: step_with_fof2 at every time, with each libm function called over the times in
 // turn (in runs of up to STEP_RUN_TIMES), so that a call need not wait for the one before it.
@@ -307,20 +180,12 @@ template <std::size_t kMaxSteps>
 // results.
 //
 // Given:    place      place_terms of the place and day
-//           times      time_terms of the times at the place's longitude
+//           times      the terms of the times at the place's longitude, term by term, as a
+//                      grid keeps them (the four spans of the same size as map_fof2)
 //           map_fof2   fof2_at at each of the times, MHz
 //           build      the build of the loops to run, one that the processor runs (both
 //                      give the same bits)
-// Returns:  values     the steps, one for each time (the three spans of the same size)
-void steps_with_fof2(const PlaceTerms& place, std::span<const TimeTerms> times,
-                     std::span<const float> map_fof2, std::span<StepValues> values,
-                     VectorBuild build = best_vector_build());
-
-// The same steps with the time terms given term by term, as a grid keeps them: the same
-// results as steps_with_fof2 on the TimeTerms they were taken from.
-//
-// Given:    times   the terms of the times at the place's longitude (the four spans of the
-//                   same size as map_fof2)
+// Returns:  values     the steps, one for each time
 void steps_with_fof2(const PlaceTerms& place, const StepTimes& times,
                      std::span<const float> map_fof2, std::span<StepValues> values,
                      VectorBuild build = best_vector_build());

@@ -1,4 +1,5 @@
-// The grid engine against the step driver at every point of irregular grids: the same bits.
+// The grid engine against reference_step at every point of irregular grids, in each build of
+// its loops: the same bits.
 #include "predictor/grid_engine.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 
 #include "coefficients/coefficient_cache.hpp"
 #include "common/calendar_month.hpp"
-#include "step/evaluate_step.hpp"
+#include "common/cpu_features.hpp"
+#include "step/reference_step.hpp"
 #include "step/step_report.hpp"
 
 using namespace ionpred::detail;
@@ -33,45 +35,54 @@ constexpr GridDay kDays[] = {
     {2000, 80, 200.0f, "March equinox, sunspot number above the cap"},
 };
 
-// Every point of the grid on every day against the step driver.
+// Every point of the grid on every day against reference_step, in each build of the loops
+// that the processor runs.
 void check_grid(const std::vector<float>& latitudes, const std::vector<float>& longitudes,
                 const std::vector<GridTime>& times) {
   const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
-  CoefficientCache grid_cache(IONPRED_DEMO_DIR), step_cache(IONPRED_DEMO_DIR);
+  CoefficientCache grid_cache(IONPRED_DEMO_DIR), reference_cache(IONPRED_DEMO_DIR);
   for (const GridDay& d : kDays) {
     SCOPED_TRACE(d.why);
-    const MapCoefficientArray& coefficients =
-        grid_cache.update(calendar_month(d.year, d.day), capped_sunspot_number(d.sunspot));
-    std::vector<ionpred::LayerFrequencies> values;
-    evaluate_grid_day(coefficients, d.day, d.sunspot, times, latitudes, longitudes, fields, 3, {},
-                      values);
-    ASSERT_EQ(values.size(), times.size() * latitudes.size() * longitudes.size());
-    int differences = 0;
-    for (std::size_t t = 0; t < times.size(); ++t) {
-      for (std::size_t i = 0; i < latitudes.size(); ++i) {
-        for (std::size_t j = 0; j < longitudes.size(); ++j) {
-          float sunrise, sunset, foe, fof1, fof2;
-          evaluate_step_with(step_cache, latitudes[i], longitudes[j], d.year, d.day, times[t].hour,
-                             times[t].minute, times[t].second, d.sunspot, sunrise, sunset, foe,
-                             fof1, fof2);
-          const ionpred::LayerFrequencies& got =
-              values[(t * latitudes.size() + i) * longitudes.size() + j];
-          // foF1 as the library shows it: NO_F1_VALUE stands for none on both sides.
-          const float got_fof1 = got.fof1.value_or(NO_F1_VALUE);
-          const float want_fof1 = shown_fof1(fof1).value_or(NO_F1_VALUE);
-          if (same_bits(got.foe, foe) && same_bits(got_fof1, want_fof1) &&
-              same_bits(got.fof2, fof2)) {
-            continue;
-          }
-          if (++differences <= 5) {
-            ADD_FAILURE() << std::hexfloat << "time " << t << " at " << latitudes[i] << " "
-                          << longitudes[j] << ": grid " << got.foe << " " << got_fof1 << " "
-                          << got.fof2 << ", step " << foe << " " << fof1 << " " << fof2;
-          }
+    std::vector<StepOutputs> want;
+    for (const GridTime& time : times) {
+      for (const float latitude : latitudes) {
+        for (const float longitude : longitudes) {
+          want.push_back(
+              reference_step(reference_cache, {latitude, longitude, d.year, d.day, time.hour,
+                                               time.minute, time.second, d.sunspot}));
         }
       }
     }
-    EXPECT_EQ(differences, 0);
+    const MapCoefficientArray& coefficients =
+        grid_cache.update(calendar_month(d.year, d.day), capped_sunspot_number(d.sunspot));
+    for (const VectorBuild build : available_vector_builds()) {
+      SCOPED_TRACE(::testing::Message() << "build " << static_cast<int>(build));
+      const ForcedVectorBuild forced(build);
+      std::vector<ionpred::LayerFrequencies> values;
+      evaluate_grid_day(coefficients, d.day, d.sunspot, times, latitudes, longitudes, fields, 3, {},
+                        values);
+      ASSERT_EQ(values.size(), want.size());
+      int differences = 0;
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        const ionpred::LayerFrequencies& got = values[k];
+        // foF1 as the library shows it: NO_F1_VALUE stands for none on both sides.
+        const float got_fof1 = got.fof1.value_or(NO_F1_VALUE);
+        const float want_fof1 = shown_fof1(want[k].fof1).value_or(NO_F1_VALUE);
+        if (same_bits(got.foe, want[k].foe) && same_bits(got_fof1, want_fof1) &&
+            same_bits(got.fof2, want[k].fof2)) {
+          continue;
+        }
+        if (++differences <= 5) {
+          const std::size_t place = k % (latitudes.size() * longitudes.size());
+          ADD_FAILURE() << std::hexfloat << "time " << k / (latitudes.size() * longitudes.size())
+                        << " at " << latitudes[place / longitudes.size()] << " "
+                        << longitudes[place % longitudes.size()] << ": grid " << got.foe << " "
+                        << got_fof1 << " " << got.fof2 << ", reference " << want[k].foe << " "
+                        << want[k].fof1 << " " << want[k].fof2;
+        }
+      }
+      EXPECT_EQ(differences, 0);
+    }
   }
 }
 
@@ -123,8 +134,8 @@ const GridCase kGrids[] = {
 // Random latitudes after the poles, the equator and -0, random longitudes of either sign and
 // beyond 360 after 0, -0 and the last single below 360: 3 days x ((11 + 1) x 64 x 80 + 8 x 96
 // x 100 + 3 x 48 x 70 + (24 + 30) x 16 x 24) and a few small grids, about 510 000 points, of
-// which 276 000 in the places' runs.
-TEST(GridEngine, EqualsTheStepDriverOnIrregularGrids) {
+// which 276 000 in the places' runs, each in every build that the processor runs.
+TEST(GridEngine, EqualsTheReferenceOnIrregularGrids) {
   for (const GridCase& g : kGrids) {
     SCOPED_TRACE(g.why);
     std::mt19937 generator(1440u);

@@ -1,4 +1,4 @@
-// The steps of independent points worked out in runs, stage by stage, against the step driver
+// The steps of independent points worked out in runs, stage by stage, against reference_step
 // at each point alone. Tolerance: none, every output in all its bits.
 #include "step/point_runs.hpp"
 
@@ -18,7 +18,7 @@
 #include "common/calendar_month.hpp"
 #include "common/constants.hpp"
 #include "common/cpu_features.hpp"
-#include "step/evaluate_step.hpp"
+#include "step/reference_step.hpp"
 #include "step/step_terms.hpp"
 
 using namespace ionpred::detail;
@@ -44,7 +44,7 @@ const DemoMonths& demo_months() {
   return *months;
 }
 
-// The step driver's coefficients, interpolated afresh on every update from the months in
+// The month's coefficients, interpolated afresh on every update from the months in
 // memory, so that steps of random months read no file.
 class EveryMonthSource final : public MapCoefficientSource {
  public:
@@ -61,20 +61,9 @@ class EveryMonthSource final : public MapCoefficientSource {
   Fof2SeriesCoefficients series_{};
 };
 
-struct Point {
-  float latitude, longitude;
-  std::int16_t year, day_number, hour, minute, second;
-  float sunspot_number;
-};
+using Point = StepArguments;
 
-PointValues driver_values(EveryMonthSource& source, const Point& p) {
-  PointValues v{};
-  evaluate_step_with(source, p.latitude, p.longitude, p.year, p.day_number, p.hour, p.minute,
-                     p.second, p.sunspot_number, v.sunrise, v.sunset, v.foe, v.fof1, v.fof2);
-  return v;
-}
-
-bool same_bits(const PointValues& a, const PointValues& b) {
+bool same_bits(const PointValues& a, const StepOutputs& b) {
   return std::bit_cast<std::array<std::uint32_t, 5>>(a) ==
          std::bit_cast<std::array<std::uint32_t, 5>>(b);
 }
@@ -130,22 +119,17 @@ std::vector<Point> test_points(std::size_t count) {
   return points;
 }
 
-std::vector<VectorBuild> builds() {
-  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
-  return {VectorBuild::kBaseline};
-}
-
 // 120 000 points in spans of every length from 1 to POINT_RUN_POINTS (one run each) and now
 // and then one of 200 (several runs and a short one), in each build of the loops that the
 // processor runs; every third point with its map's time series given instead of worked out.
-TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
+TEST(PointRuns, RunsEqualTheReferenceAtEachPoint) {
   const std::vector<Point> points = test_points(120000);
   EveryMonthSource source;
-  std::vector<PointValues> want(points.size());
-  for (std::size_t k = 0; k < points.size(); ++k) want[k] = driver_values(source, points[k]);
+  std::vector<StepOutputs> want(points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) want[k] = reference_step(source, points[k]);
   // The points reach days without sunrise and days without sunset.
   int never_rises = 0, never_sets = 0;
-  for (const PointValues& v : want) {
+  for (const StepOutputs& v : want) {
     never_rises += v.sunrise == SUN_NEVER_RISES ? 1 : 0;
     never_sets += v.sunrise == SUN_NEVER_SETS ? 1 : 0;
   }
@@ -180,7 +164,7 @@ TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
                    &coefficients[n],
                    given ? &series[n] : nullptr};
     }
-    for (const VectorBuild build : builds()) {
+    for (const VectorBuild build : available_vector_builds()) {
       evaluate_points({inputs.data(), length}, {got.data(), length}, build);
       for (std::size_t n = 0; n < length; ++n) {
         const std::size_t k = first + n;
@@ -192,15 +176,15 @@ TEST(PointRuns, RunsEqualTheStepDriverAtEachPoint) {
                         << " " << p.year << " day " << p.day_number << " " << p.hour << ":"
                         << p.minute << ":" << p.second << " R " << p.sunspot_number << ": runs "
                         << got[n].sunrise << " " << got[n].sunset << " " << got[n].foe << " "
-                        << got[n].fof1 << " " << got[n].fof2 << ", driver " << want[k].sunrise
+                        << got[n].fof1 << " " << got[n].fof2 << ", reference " << want[k].sunrise
                         << " " << want[k].sunset << " " << want[k].foe << " " << want[k].fof1 << " "
                         << want[k].fof2;
         }
       }
     }
   }
-  EXPECT_EQ(differences, 0) << "of " << points.size() << " points in each of " << builds().size()
-                            << " builds";
+  EXPECT_EQ(differences, 0) << "of " << points.size() << " points in each of "
+                            << available_vector_builds().size() << " builds";
 }
 
 }  // namespace

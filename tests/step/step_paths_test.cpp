@@ -1,7 +1,6 @@
-// The step driver against the step written out from the plain model routines in the order of
-// their calls: two solar calls, foE, the night test, the field, foF1 by day, the month's
-// coefficients and foF2. The driver works through terms shared between steps and faster
-// forms of the models; every output must keep its bits.
+// The step driver against reference_step, the step from the plain model routines in the order
+// of their calls. The driver works through terms shared between steps and faster forms of the
+// models; every output must keep its bits.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,58 +17,16 @@
 #include "common/cpu_features.hpp"
 #include "common/output_rounding.hpp"
 #include "geometry/field_dip.hpp"
-#include "geometry/magnetic_field.hpp"
-#include "geometry/solar_position.hpp"
-#include "models/compute_foe.hpp"
-#include "models/compute_fof1.hpp"
 #include "models/compute_fof2.hpp"
 #include "step/evaluate_step.hpp"
+#include "step/reference_step.hpp"
 #include "step/step_terms.hpp"
 
 using namespace ionpred::detail;
 
 namespace {
 
-struct StepInputs {
-  float latitude, longitude;
-  std::int16_t year, day_number, hour, minute, second;
-  float sunspot_number;
-};
-
-struct StepOutputs {
-  float sunrise, sunset, foe, fof1, fof2;
-};
-
-// The step as the plain routines compose it.
-StepOutputs plain_step(CoefficientCache& cache, const StepInputs& in) {
-  StepOutputs out{};
-  const float universal_time = decimal_universal_time(in.hour, in.minute, in.second);
-  const float local_time = local_time_of(universal_time, in.longitude);
-  float declination = 0.0f, zenith_angle = 0.0f, noon_zenith_angle = 0.0f;
-  solar_position(in.day_number, local_time, in.latitude, in.longitude, declination, zenith_angle,
-                 out.sunrise, out.sunset);
-  solar_position(in.day_number, STEP_NOON_LOCAL_TIME, in.latitude, in.longitude, declination,
-                 noon_zenith_angle, out.sunrise, out.sunset);
-  const float flux_index = solar_flux_index(in.sunspot_number);
-  out.foe = round_output(
-      compute_foe(flux_index, zenith_angle, noon_zenith_angle, std::fabs(in.latitude)));
-  const bool night = is_night(local_time, out.sunrise, out.sunset);
-  float north, east, down, total, dip, modified_dip;
-  magnetic_field(in.latitude, in.longitude, STEP_FIELD_HEIGHT, north, east, down, total, dip,
-                 modified_dip);
-  out.fof1 = NO_F1_VALUE;
-  if (!night) {
-    out.fof1 =
-        reported_fof1(compute_fof1(dip_latitude_of(dip), in.sunspot_number, zenith_angle), out.foe);
-  }
-  const MapCoefficientArray& coefficients = cache.update(calendar_month(in.year, in.day_number),
-                                                         capped_sunspot_number(in.sunspot_number));
-  compute_fof2(modified_dip, in.latitude, in.longitude, coefficients, universal_time, out.fof2);
-  out.fof2 = round_output(out.fof2);
-  return out;
-}
-
-StepOutputs driver_step(CoefficientCache& cache, const StepInputs& in) {
+StepOutputs driver_step(CoefficientCache& cache, const StepArguments& in) {
   StepOutputs out{};
   evaluate_step_with(cache, in.latitude, in.longitude, in.year, in.day_number, in.hour, in.minute,
                      in.second, in.sunspot_number, out.sunrise, out.sunset, out.foe, out.fof1,
@@ -101,7 +58,7 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesOverRandomSteps) {
     const int month = run % 12;  // days of one month in a common or leap year
     const int first = 1 + 31 * month, last = std::min(first + 27, 365);
     std::uniform_int_distribution<int> day(first, last);
-    StepInputs in{0.0f, 0.0f, y, 0, 0, 0, 0, 0.0f};
+    StepArguments in{0.0f, 0.0f, y, 0, 0, 0, 0, 0.0f};
     for (int k = 0; k < kStepsPerRun; ++k, ++steps) {
       if (k == 0 || unit(generator) < 0.5f) {
         in.latitude = latitude(generator);
@@ -119,7 +76,7 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesOverRandomSteps) {
       }
       in.hour = static_cast<std::int16_t>(hour(generator));
       in.minute = static_cast<std::int16_t>(in.hour == 24 ? 0 : minute(generator));
-      const StepOutputs want = plain_step(plain_cache, in);
+      const StepOutputs want = reference_step(plain_cache, in);
       const StepOutputs got = driver_step(driver_cache, in);
       if (same_bits(got, want)) continue;
       if (++differences <= 5) {
@@ -135,48 +92,36 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesOverRandomSteps) {
   EXPECT_EQ(differences, 0) << "of " << steps;
 }
 
-// The step as the driver's terms compose it: the place's terms, the time's, the month's time
-// series of the map, step_at.
-StepOutputs composed_step(CoefficientCache& cache, const StepInputs& in) {
-  const float universal_time = decimal_universal_time(in.hour, in.minute, in.second);
-  const PlaceTerms place = place_terms(in.latitude, in.longitude, in.day_number, in.sunspot_number);
-  const TimeTerms time = time_terms(universal_time, in.longitude, in.day_number);
-  const MapCoefficientArray& coefficients = cache.update(calendar_month(in.year, in.day_number),
-                                                         capped_sunspot_number(in.sunspot_number));
-  const StepValues values = step_at(place, time, fof2_time_series(coefficients, universal_time));
-  return {place.sunrise, place.sunset, values.foe, values.fof1, values.fof2};
-}
-
 // Steps that each come to a place other than the last step's, so that the driver works the
 // place's terms afresh every time: a place, then the same place with one of its inputs
 // changed (the day, the sunspot number, or the latitude or the longitude by one unit in the
 // last place, 0 to -0 among them), then the first place again, at random times of the day to
 // the second, 00:00:00 and 24:00:00 among them. Places include the poles, longitudes next to 0
 // and 360, latitudes of polar day and night, every month, and sunspot numbers from 0 to 400:
-// 120 000 steps, each against the terms composed on their own.
-TEST(StepPaths, DriverEqualsTheComposedTermsAtEveryNewPlace) {
+// 120 000 steps, each against reference_step.
+TEST(StepPaths, DriverEqualsTheReferenceAtEveryNewPlace) {
   constexpr int kPlacesPerMonth = 3334;
   const std::string demo = IONPRED_DEMO_DIR;
-  CoefficientCache composed_cache(demo), driver_cache(demo);
+  CoefficientCache reference_cache(demo), driver_cache(demo);
   std::mt19937 generator(20261225u);
   std::uniform_real_distribution<float> latitude(-90.0f, 90.0f), polar(66.0f, 90.0f),
       longitude(0.0f, 360.0f), edge(0.0f, 0.01f), sunspot(0.0f, 400.0f), unit(0.0f, 1.0f);
   std::uniform_int_distribution<int> year(1950, 2100), day(1, 366), hour(0, 24), minute(0, 59),
       second(0, 59), change(0, 3);
   int differences = 0, steps = 0;
-  const auto compare = [&](const StepInputs& in) {
+  const auto compare = [&](const StepArguments& in) {
     ++steps;
-    const StepOutputs want = composed_step(composed_cache, in);
+    const StepOutputs want = reference_step(reference_cache, in);
     const StepOutputs got = driver_step(driver_cache, in);
     if (same_bits(got, want) || ++differences > 5) return;
     ADD_FAILURE() << std::hexfloat << "at " << in.latitude << " " << in.longitude << " " << in.year
                   << " day " << in.day_number << " " << in.hour << ":" << in.minute << ":"
                   << in.second << " R " << in.sunspot_number << ": driver " << got.sunrise << " "
                   << got.sunset << " " << got.foe << " " << got.fof1 << " " << got.fof2
-                  << ", composed " << want.sunrise << " " << want.sunset << " " << want.foe << " "
+                  << ", reference " << want.sunrise << " " << want.sunset << " " << want.foe << " "
                   << want.fof1 << " " << want.fof2;
   };
-  const auto new_time = [&](StepInputs& in) {
+  const auto new_time = [&](StepArguments& in) {
     const float pick = unit(generator);
     in.hour = static_cast<std::int16_t>(pick < 0.02f ? 0 : pick < 0.04f ? 24 : hour(generator));
     const bool whole_hour = pick < 0.04f || in.hour == 24;
@@ -186,7 +131,7 @@ TEST(StepPaths, DriverEqualsTheComposedTermsAtEveryNewPlace) {
   for (int month = 1; month <= 12; ++month) {
     for (int k = 0; k < kPlacesPerMonth; ++k) {
       // A day of the month whose neighbours lie in the same month.
-      StepInputs first{0.0f, 0.0f, static_cast<std::int16_t>(year(generator)), 0, 0, 0, 0, 0.0f};
+      StepArguments first{0.0f, 0.0f, static_cast<std::int16_t>(year(generator)), 0, 0, 0, 0, 0.0f};
       do {
         first.day_number = static_cast<std::int16_t>(day(generator));
       } while (
@@ -212,7 +157,7 @@ TEST(StepPaths, DriverEqualsTheComposedTermsAtEveryNewPlace) {
       compare(first);
 
       // The same place with one input changed, then the place again.
-      StepInputs second_place = first;
+      StepArguments second_place = first;
       switch (change(generator)) {
         case 0:
           second_place.day_number =
@@ -247,7 +192,7 @@ TEST(StepPaths, DriverEqualsTheComposedTermsAtEveryNewPlace) {
 TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
   const std::string demo = IONPRED_DEMO_DIR;
   CoefficientCache plain_cache(demo), driver_cache(demo);
-  constexpr StepInputs kPlaces[] = {
+  constexpr StepArguments kPlaces[] = {
       {40.0f, 255.0f, 1990, 172, 0, 0, 0, 100.0f},  // the console's example day
       {-80.0f, 0.0f, 1990, 172, 0, 0, 0, 100.0f},   // polar night
       {78.2f, 15.6f, 1995, 172, 0, 0, 0, 10.0f},    // polar day
@@ -256,14 +201,15 @@ TEST(StepPaths, DriverEqualsThePlainRoutinesThroughADay) {
       {0.0f, 10.0f, 1990, 80, 0, 0, 0, 50.0f},      // the equator
       {-0.0f, 10.0f, 1990, 80, 0, 0, 0, 50.0f},     // equal to it, but not in its bits
   };
-  for (const StepInputs& place : kPlaces) {
+  for (const StepArguments& place : kPlaces) {
     SCOPED_TRACE(::testing::Message() << place.latitude << " " << place.longitude);
     int differences = 0;
     for (int minutes = 0; minutes <= 24 * 60; ++minutes) {
-      StepInputs in = place;
+      StepArguments in = place;
       in.hour = static_cast<std::int16_t>(minutes / 60);
       in.minute = static_cast<std::int16_t>(minutes % 60);
-      differences += same_bits(driver_step(driver_cache, in), plain_step(plain_cache, in)) ? 0 : 1;
+      differences +=
+          same_bits(driver_step(driver_cache, in), reference_step(plain_cache, in)) ? 0 : 1;
     }
     EXPECT_EQ(differences, 0);
   }
@@ -303,19 +249,21 @@ TEST(StepPaths, SharedTrigonometryEqualsEachModelsOwn) {
   EXPECT_EQ(differences, 0);
 }
 
-// The builds of the loops that this processor runs: the baseline, and AVX2 where it has it.
-std::vector<VectorBuild> builds() {
-  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
-  return {VectorBuild::kBaseline};
-}
-
 bool same_bits(const StepValues& a, const StepValues& b) {
   return std::bit_cast<std::array<std::uint32_t, 3>>(a) ==
          std::bit_cast<std::array<std::uint32_t, 3>>(b);
 }
 
+// The terms of a place on a day, all worked out for this one place.
+PlaceTerms place_terms_at(float latitude, float longitude, std::int16_t day, float sunspot) {
+  const LatitudeTerms latitude_part = latitude_terms(latitude);
+  const LongitudeTerms longitude_part = longitude_terms(longitude, day);
+  return place_terms(latitude_part, longitude_part, place_field(latitude_part, longitude_part.fof2),
+                     activity_terms(sunspot));
+}
+
 // The steps of a place at many times side by side against step_with_fof2 at each time alone,
-// with the time terms given as TimeTerms and term by term (StepTimes, as the grid keeps them):
+// with the time terms given term by term (StepTimes, as the grid keeps them):
 // 4000 random places on random days, each with 1 to 70 random times (runs of 32 and what is
 // left), a few of them exactly at the day's sunrise or sunset, and values of the foF2 map over
 // its range, below 0, at 0 and -0, and on halves of the last digit. Then two sets of 600
@@ -324,7 +272,7 @@ bool same_bits(const StepValues& a, const StepValues& b) {
 // zenith cosine lies past +-1 at many times and is clamped; and sunrises and sunsets moved,
 // so that the night test alone keeps F1 away at some times (by the model's own sunrise and
 // sunset the sun is below the F1 layer's horizon all night). Some 170 000 steps in each build
-// of the loops and each layout of the terms. Each side starts from its own copy of the place
+// of the loops. Each side starts from its own copy of the place
 // terms, so that the foE of the night-time floor is worked out anew on both.
 TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
   std::mt19937 generator(20261224u);
@@ -344,7 +292,7 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
     if (place_number < 4) lat = std::array{90.0f, -90.0f, 0.0f, -0.0f}[place_number];
     const float lon = longitude(generator);
     const auto d = static_cast<std::int16_t>(day(generator));
-    PlaceTerms place = place_terms(lat, lon, d, sunspot(generator));
+    PlaceTerms place = place_terms_at(lat, lon, d, sunspot(generator));
     if (moved) {
       // Sunrise and sunset moved to random local times in either order, or both sentinels, so
       // that the night test alone decides at some times where the sun is high enough for F1.
@@ -368,7 +316,7 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
         const float local_time = pick < 0.025f ? place.sunrise : place.sunset;
         times[k] = {local_time, solar_time_terms(d, local_time, lon)};
       } else {
-        times[k] = time_terms(hours(generator), lon, d);
+        times[k] = time_terms(hours(generator), lon, solar_longitude_terms(lon), d);
       }
       map_fof2[k] = pick < 0.9f    ? fof2(generator)
                     : pick < 0.95f ? static_cast<float>(whole(generator)) / 1000.0f + 0.0005f
@@ -395,26 +343,19 @@ TEST(StepPaths, StepsSideBySideEqualEachStepAlone) {
     }
     const StepTimes by_term = {local_time, sin_declination, cos_declination, cos_hour_angle};
 
-    for (const VectorBuild build : builds()) {
-      for (const bool given_by_term : {false, true}) {
-        const PlaceTerms side_by_side_place = place, alone_place = place;
-        std::vector<StepValues> got(times.size());
-        if (given_by_term) {
-          steps_with_fof2(side_by_side_place, by_term, map_fof2, got, build);
-        } else {
-          steps_with_fof2(side_by_side_place, times, map_fof2, got, build);
-        }
-        for (std::size_t k = 0; k < times.size(); ++k, ++steps) {
-          const StepValues want = step_with_fof2(alone_place, times[k], map_fof2[k]);
-          if (same_bits(got[k], want)) continue;
-          if (++differences <= 5) {
-            ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build)
-                          << (given_by_term ? ", terms by term" : ", TimeTerms") << " at " << lat
-                          << " " << lon << " day " << d << " time " << k << " of " << times.size()
-                          << " (local " << times[k].local_time << "): side by side " << got[k].foe
-                          << " " << got[k].fof1 << " " << got[k].fof2 << ", alone " << want.foe
-                          << " " << want.fof1 << " " << want.fof2;
-          }
+    for (const VectorBuild build : available_vector_builds()) {
+      const PlaceTerms side_by_side_place = place, alone_place = place;
+      std::vector<StepValues> got(times.size());
+      steps_with_fof2(side_by_side_place, by_term, map_fof2, got, build);
+      for (std::size_t k = 0; k < times.size(); ++k, ++steps) {
+        const StepValues want = step_with_fof2(alone_place, times[k], map_fof2[k]);
+        if (same_bits(got[k], want)) continue;
+        if (++differences <= 5) {
+          ADD_FAILURE() << std::hexfloat << "build " << static_cast<int>(build) << " at " << lat
+                        << " " << lon << " day " << d << " time " << k << " of " << times.size()
+                        << " (local " << times[k].local_time << "): side by side " << got[k].foe
+                        << " " << got[k].fof1 << " " << got[k].fof2 << ", alone " << want.foe << " "
+                        << want.fof1 << " " << want.fof2;
         }
       }
     }
