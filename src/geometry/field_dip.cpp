@@ -7,11 +7,8 @@
 #include "common/constants.hpp"
 #include "common/precision.hpp"
 #include "common/unit_clamp.hpp"
+#include "common/vector_lanes.hpp"
 #include "geometry/field_coefficients.hpp"
-
-#if defined(__SSE2__) || IONPRED_AVX2_BUILD
-#include <immintrin.h>
-#endif
 
 namespace ionpred::detail {
 
@@ -46,52 +43,14 @@ constexpr int slot_offset(int n, int m) {
   return (n * (n + 1) / 2 + m) * kSlotWidth;
 }
 
-using Quad = double __attribute__((vector_size(32)));
-using SingleQuad = float __attribute__((vector_size(16)));
-using Pair = double __attribute__((vector_size(16)));
-using SinglePair = float __attribute__((vector_size(8)));
-
-// The helpers that take and give vectors are inlined into both builds of the recursion, so no
-// call passes a vector and the baseline's argument passing of 32-byte vectors never arises.
-#if defined(__clang__)
-#if __has_warning("-Wpsabi")
-#pragma clang diagnostic ignored "-Wpsabi"
-#endif
-#else
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-// The vector of a build and the number of them in a slot.
-template <VectorBuild kBuild>
-using Lanes = std::conditional_t<kBuild == VectorBuild::kAvx2, Quad, Pair>;
+// The number of vectors of a build in a slot.
 template <typename V>
-constexpr int kChunks = kSlotWidth / (sizeof(V) / sizeof(double));
-
-template <typename V>
-[[gnu::always_inline]] inline V load(const double* at) {
-  V value;
-  __builtin_memcpy(&value, at, sizeof value);
-  return value;
-}
-
-template <typename V>
-[[gnu::always_inline]] inline void store(double* at, const V& value) {
-  __builtin_memcpy(at, &value, sizeof value);
-}
-
-template <typename V>
-[[gnu::always_inline]] inline V broadcast(const double value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
-    return V{value, value, value, value};
-  } else {
-    return V{value, value};
-  }
-}
+constexpr int kChunks = kSlotWidth / static_cast<int>(kLanes<V>);
 
 // Each pair of lanes swapped: the cosine lane takes the sine's value and the other way round.
 template <typename V>
 [[gnu::always_inline]] inline V swap_pairs(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, value, 1, 0, 3, 2);
   } else {
     return __builtin_shufflevector(value, value, 1, 0);
@@ -102,7 +61,7 @@ template <typename V>
 // lanes.
 template <typename V>
 [[gnu::always_inline]] inline V cosine_lanes(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, V{}, 0, 5, 2, 7);
   } else {
     return __builtin_shufflevector(value, V{}, 0, 3);
@@ -110,7 +69,7 @@ template <typename V>
 }
 template <typename V>
 [[gnu::always_inline]] inline V sine_lanes(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, V{}, 1, 5, 3, 7);
   } else {
     return __builtin_shufflevector(value, V{}, 1, 3);
@@ -120,7 +79,7 @@ template <typename V>
 // The cosine lanes of a and the sine lanes of b.
 template <typename V>
 [[gnu::always_inline]] inline V cosine_and_sine(const V& a, const V& b) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(a, b, 0, 5, 2, 7);
   } else {
     return __builtin_shufflevector(a, b, 0, 3);
@@ -131,7 +90,7 @@ template <typename V>
 // negation.
 template <typename V>
 [[gnu::always_inline]] inline V cosine_lanes_twice(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, value, 0, 0, 2, 2);
   } else {
     return __builtin_shufflevector(value, value, 0, 0);
@@ -140,29 +99,10 @@ template <typename V>
 template <typename V>
 [[gnu::always_inline]] inline V sine_lanes_and_negated(const V& value) {
   const V negated = -value;
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, negated, 1, 5, 3, 7);
   } else {
     return __builtin_shufflevector(value, negated, 1, 3);
-  }
-}
-
-// Each lane rounded through a single, by the conversions of the build: GCC widens four
-// singles in two halves unless the AVX2 conversion is named.
-template <typename V>
-[[gnu::always_inline]] inline V through_single(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
-#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
-    return __builtin_ia32_cvtps2pd256(__builtin_ia32_cvtpd2ps256(value));
-#else
-    return __builtin_convertvector(__builtin_convertvector(value, SingleQuad), Quad);
-#endif
-  } else {
-#if defined(__SSE2__)
-    return _mm_cvtps_pd(_mm_cvtpd_ps(value));
-#else
-    return __builtin_convertvector(__builtin_convertvector(value, SinglePair), Pair);
-#endif
   }
 }
 
@@ -232,12 +172,12 @@ template <typename V>
                                                         const V& xi1_xi2, const V& xi3) {
   RowFactors<V> k;
   for (int c = 0; c < kChunks<V>; ++c) {
-    const V f = load<V>(scales + c * kSlotWidth / kChunks<V>);
-    const V u_v = through_single(f * xi1_xi2);
+    const V f = load_lanes<V>(scales + c * kSlotWidth / kChunks<V>);
+    const V u_v = stored(f * xi1_xi2);
     k.u[c] = cosine_lanes_twice(u_v);
     k.v_signed[c] = sine_lanes_and_negated(u_v);
     k.u_v[c] = u_v;
-    k.w[c] = through_single(load<V>(doubled_scales + c * kSlotWidth / kChunks<V>) * xi3);
+    k.w[c] = stored(load_lanes<V>(doubled_scales + c * kSlotWidth / kChunks<V>) * xi3);
   }
   return k;
 }
@@ -261,25 +201,25 @@ template <typename V, int kPlaces>
   for (int m = 1; m <= n; ++m) {
     for (int c = 0; c < kChunks<V>; ++c) {
       const int at = m * kSlotWidth + c * kWidth;
-      const V table_value = load<V>(own + at);
+      const V table_value = load_lanes<V>(own + at);
       for (int p = 0; p < kPlaces; ++p) {
-        const V high = load<V>(up[p] + at + kSlotWidth);
-        const V low = load<V>(up[p] + at - kSlotWidth);
+        const V high = load_lanes<V>(up[p] + at + kSlotWidth);
+        const V low = load_lanes<V>(up[p] + at - kSlotWidth);
         const V difference = high - low;
         const V swapped = swap_pairs(high + low);
-        store(row[p] + at, through_single(k[p].u[c] * difference + k[p].v_signed[c] * swapped +
-                                          k[p].w[c] * load<V>(up[p] + at) + table_value));
+        store_lanes(row[p] + at, stored(k[p].u[c] * difference + k[p].v_signed[c] * swapped +
+                                        k[p].w[c] * load_lanes<V>(up[p] + at) + table_value));
       }
     }
   }
   for (int c = 0; c < kChunks<V>; ++c) {
     const int at = c * kWidth;
-    const V table_value = load<V>(own + at);
+    const V table_value = load_lanes<V>(own + at);
     for (int p = 0; p < kPlaces; ++p) {
-      const V products = k[p].u_v[c] * load<V>(up[p] + at + kSlotWidth);
+      const V products = k[p].u_v[c] * load_lanes<V>(up[p] + at + kSlotWidth);
       const V pair_sums = cosine_lanes(products) + sine_lanes(products);
-      store(row[p] + at,
-            through_single(2.0 * pair_sums + k[p].w[c] * load<V>(up[p] + at) + table_value));
+      store_lanes(row[p] + at,
+                  stored(2.0 * pair_sums + k[p].w[c] * load_lanes<V>(up[p] + at) + table_value));
     }
   }
 }
@@ -305,8 +245,8 @@ template <typename V, int kPlaces>
   V x1_x2[kPlaces], x3[kPlaces];
   for (int p = 0; p < kPlaces; ++p) {
     x1_x2[p] =
-        cosine_and_sine(broadcast<V>(wide(direction[p].xi1)), broadcast<V>(wide(direction[p].xi2)));
-    x3[p] = broadcast<V>(wide(direction[p].xi3));
+        cosine_and_sine(lanes_of<V>(wide(direction[p].xi1)), lanes_of<V>(wide(direction[p].xi2)));
+    x3[p] = lanes_of<V>(wide(direction[p].xi3));
   }
   // NOLINTNEXTLINE: filled before each read
   alignas(32) std::array<std::array<double, kSlots * kSlotWidth>, kPlaces> work;
@@ -340,26 +280,20 @@ template <typename V, int kPlaces>
   }
 }
 
+// The recursions of kPlaces places in each build: side by side in the AVX2 build; one after
+// the other in the baseline build, whose vectors of two leave too few registers to hold two
+// places' factors.
 template <int kPlaces>
-void recursion_baseline(const Direction* direction, RecursionResults* results) {
-  recursion<Lanes<VectorBuild::kBaseline>, kPlaces>(direction, results);
-}
-
-template <int kPlaces>
-IONPRED_TARGET_AVX2 void recursion_avx2(const Direction* direction, RecursionResults* results) {
-  recursion<Lanes<VectorBuild::kAvx2>, kPlaces>(direction, results);
-}
-
-// The recursions of kPlaces places: side by side in the AVX2 build; one after the other in the
-// baseline build, whose vectors of two leave too few registers to hold two places' factors.
-template <int kPlaces>
-void recursion_of(const Direction* direction, RecursionResults* results, const VectorBuild build) {
-  if (build == VectorBuild::kAvx2) {
-    recursion_avx2<kPlaces>(direction, results);
-  } else {
-    for (int p = 0; p < kPlaces; ++p) recursion_baseline<1>(direction + p, results + p);
+struct RecursionKernel {
+  template <typename V>
+  [[gnu::always_inline]] static void run(const Direction* direction, RecursionResults* results) {
+    if constexpr (kLanes<V> == 4) {
+      recursion<V, kPlaces>(direction, results);
+    } else {
+      for (int p = 0; p < kPlaces; ++p) recursion<V, 1>(direction + p, results + p);
+    }
   }
-}
+};
 
 // The place in Earth-centred coordinates, in units of the reference radius, as the recursion
 // and the field components take it.
@@ -449,7 +383,7 @@ FieldDip field_dip(const FieldPosition& position, const float& height, const Vec
   // rows 10 to 0, pass 2 (lift 3) rows 10 to 1, both from the table's row 11; the field.
   const Centred place = centred(position, height);
   RecursionResults results;
-  recursion_of<1>(&place.direction, &results, build);
+  run_in_build<RecursionKernel<1>>(build, &place.direction, &results);
   return dip_of(position, place, results);
 }
 
@@ -458,7 +392,7 @@ FieldDipPair field_dip_pair(const FieldPosition& first, const FieldPosition& sec
   const Centred places[2] = {centred(first, height), centred(second, height)};
   const Direction directions[2] = {places[0].direction, places[1].direction};
   RecursionResults results[2];
-  recursion_of<2>(directions, results, build);
+  run_in_build<RecursionKernel<2>>(build, +directions, +results);
   return {dip_of(first, places[0], results[0]), dip_of(second, places[1], results[1])};
 }
 
