@@ -122,10 +122,11 @@ FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude
                              (static_cast<double>(flux_index) - static_cast<double>(kFloorFlux)));
   const float product_floor =
       static_cast<float>(static_cast<double>(floor_root) * static_cast<double>(floor_root));
+  const float floor_foe = narrow(std::pow(wide(product_floor), wide(FOE_ROOT_POWER)));
 
   return {static_cast<double>(activity_factor) * static_cast<double>(noon_factor) *
               static_cast<double>(latitude.factor),
-          step_exponent, product_floor};
+          step_exponent, product_floor, floor_foe};
 }
 
 }  // namespace ionpred::detail

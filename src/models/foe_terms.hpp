@@ -16,11 +16,7 @@ struct FoeTerms {
                            // order, held in double until the step factor joins
   float step_exponent;     // exponent of the step factor, 1.2 or 1.31
   float product_floor;     // night-time floor of the product
-  // foE on the floor, the fourth root of product_floor: worked out by foe_at the first time a
-  // step falls on the floor and kept for the steps after it, which would make the same call
-  // with the same argument. One set of terms serves one thread.
-  mutable float floor_foe = 0.0f;
-  mutable bool floor_foe_known = false;
+  float floor_foe;         // foE on the floor, the fourth root of product_floor
 };
 
 // Noon zenith angle as the E-layer model takes it: a sun that does not rise gives an angle of
@@ -173,19 +169,13 @@ inline float foe_product(const FoeTerms& terms, const double& step_power) {
 }
 
 // foE of a product: its fourth root, or that of the night-time floor when the product lies
-// below it (the floor's root worked out once per set of terms).
+// below it.
 //
 // Given:    terms     from foe_terms
 //           product   from foe_product
 // Returns:  foE, MHz, not rounded
 inline float foe_of_product(const FoeTerms& terms, const float& product) {
-  if (product < terms.product_floor) {
-    if (!terms.floor_foe_known) {
-      terms.floor_foe = narrow(std::pow(wide(terms.product_floor), wide(FOE_ROOT_POWER)));
-      terms.floor_foe_known = true;
-    }
-    return terms.floor_foe;
-  }
+  if (product < terms.product_floor) return terms.floor_foe;
   return narrow(std::pow(wide(product), wide(FOE_ROOT_POWER)));
 }
 
