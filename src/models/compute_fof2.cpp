@@ -320,6 +320,19 @@ template <typename Lanes, std::size_t vectors>
 // a term leave room in sixteen AVX2 registers.
 constexpr std::size_t kRowVectors = 6;
 
+// group(vectors) for the number of vectors left after the whole groups, 0 to kRowVectors - 1,
+// the number a constant in each call.
+template <std::size_t kVectors = kRowVectors - 1, typename Group>
+[[gnu::always_inline]] inline void group_of_vectors_left(const std::size_t left, Group& group) {
+  if constexpr (kVectors > 0) {
+    if (left == kVectors) {
+      group(std::integral_constant<std::size_t, kVectors>());
+    } else {
+      group_of_vectors_left<kVectors - 1>(left, group);
+    }
+  }
+}
+
 // fof2_row_sums in each build: the row's times in groups of kRowVectors vectors, then the
 // vectors left in one group.
 struct RowSumsKernel {
@@ -328,7 +341,7 @@ struct RowSumsKernel {
                                          float* values) {
     const std::size_t stride = row.vector_count * FOF2_ROW_LANES;
     std::size_t v = 0;
-    const auto group = [&]<std::size_t vectors>(std::integral_constant<std::size_t, vectors>) {
+    auto group = [&]<std::size_t vectors>(std::integral_constant<std::size_t, vectors>) {
       const std::size_t first = v * FOF2_ROW_LANES;
       row_sums_of_vectors<Lanes, vectors>(row.by_function.data() + first, stride, place,
                                           values + first, row.time_count - first);
@@ -337,25 +350,7 @@ struct RowSumsKernel {
     for (; v + kRowVectors <= row.vector_count;) {
       group(std::integral_constant<std::size_t, kRowVectors>());
     }
-    switch (row.vector_count - v) {
-      case 5:
-        group(std::integral_constant<std::size_t, 5>());
-        break;
-      case 4:
-        group(std::integral_constant<std::size_t, 4>());
-        break;
-      case 3:
-        group(std::integral_constant<std::size_t, 3>());
-        break;
-      case 2:
-        group(std::integral_constant<std::size_t, 2>());
-        break;
-      case 1:
-        group(std::integral_constant<std::size_t, 1>());
-        break;
-      default:
-        break;
-    }
+    group_of_vectors_left(row.vector_count - v, group);
   }
 };
 
