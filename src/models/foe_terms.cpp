@@ -95,8 +95,22 @@ double foe_fully_limited_power(const float& step_exponent) {
   return fully_limited_power_of(step_exponent);
 }
 
+FoeFloor foe_floor(const float& flux_index) {
+  const float floor_root =
+      narrow(wide(kFloorBase) + wide(kFloorSlope) * (wide(flux_index) - wide(kFloorFlux)));
+  const float product_floor = narrow(wide(floor_root) * wide(floor_root));
+  return {product_floor, narrow(std::pow(wide(product_floor), wide(FOE_ROOT_POWER)))};
+}
+
 FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
                                   const FoeLatitudeTerms& latitude, const float& noon_factor) {
+  return foe_terms_of_noon_factor(flux_index, latitude_magnitude, latitude, noon_factor,
+                                  foe_floor(flux_index));
+}
+
+FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
+                                  const FoeLatitudeTerms& latitude, const float& noon_factor,
+                                  const FoeFloor& floor) {
   // Solar-activity factor.
   const float activity_factor =
       narrow(1.0 + wide(kFluxSlope) * (wide(flux_index) - wide(kFluxReference)));
@@ -104,14 +118,8 @@ FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude
   // Exponent of the step factor.
   const float step_exponent = latitude_magnitude > kLatitudeSplitP ? kExponentHigh : kExponentLow;
 
-  // Night-time floor of the product.
-  const float floor_root =
-      narrow(wide(kFloorBase) + wide(kFloorSlope) * (wide(flux_index) - wide(kFloorFlux)));
-  const float product_floor = narrow(wide(floor_root) * wide(floor_root));
-  const float floor_foe = narrow(std::pow(wide(product_floor), wide(FOE_ROOT_POWER)));
-
   return {wide(activity_factor) * wide(noon_factor) * wide(latitude.factor), step_exponent,
-          product_floor, floor_foe};
+          floor.product_floor, floor.floor_foe};
 }
 
 }  // namespace ionpred::detail

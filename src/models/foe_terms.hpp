@@ -10,13 +10,24 @@
 
 namespace ionpred::detail {
 
+// The night-time floor of the product of the place terms and the step factor, and foE on it:
+// fixed by the solar activity alone.
+struct FoeFloor {
+  float product_floor;  // the floor of the product
+  float floor_foe;      // foE on the floor, the fourth root of product_floor
+};
+
+// Given:    flux_index   solar flux index F (12-month mean 10.7-cm radio flux)
+// Returns:  the floor
+FoeFloor foe_floor(const float& flux_index);
+
 // Terms of foE fixed by the solar activity, the noon zenith angle and the latitude.
 struct FoeTerms {
   double leading_product;  // activity factor times noon factor times latitude factor, in that
                            // order, held in double until the step factor joins
   float step_exponent;     // exponent of the step factor, 1.2 or 1.31
-  float product_floor;     // night-time floor of the product
-  float floor_foe;         // foE on the floor, the fourth root of product_floor
+  float product_floor;     // night-time floor of the product, from foe_floor
+  float floor_foe;         // foE on the floor, from foe_floor
 };
 
 // Noon zenith angle as the E-layer model takes it: a sun that does not rise gives an angle of
@@ -73,6 +84,12 @@ double foe_noon_cosine_argument(const float& noon_zenith_angle);
 // Returns:  the terms
 FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
                                   const FoeLatitudeTerms& latitude, const float& noon_factor);
+
+// The same with the floor given, for a caller that makes the terms of many places of one
+// solar activity and works out its floor once: floor is foe_floor(flux_index).
+FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
+                                  const FoeLatitudeTerms& latitude, const float& noon_factor,
+                                  const FoeFloor& floor);
 
 // Zenith-angle limiter of the step factor: chi - 3 ln(1 + exp((chi - 89.98) / 3)).
 inline constexpr float FOE_LIMITER_CENTRE = 89.98f;  // angle the limited angle tends to, deg

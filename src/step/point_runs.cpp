@@ -114,10 +114,18 @@ struct RunTerms {
   for (std::size_t k = 0; k < count; ++k) {
     stage[k] = std::pow(stage[k], wide(t.foe_latitude[k].exponent));
   }
+  // The night floor, fixed by the flux alone, worked out again only for a flux other than the
+  // point's before.
+  FoeFloor floor{};
+  float floor_flux = 0.0f;
   for (std::size_t k = 0; k < count; ++k) {
     const ActivityTerms activity = activity_terms(in[k].sunspot_number);
+    if (k == 0 || activity.flux_index != floor_flux) {
+      floor = foe_floor(activity.flux_index);
+      floor_flux = activity.flux_index;
+    }
     t.foe[k] = foe_terms_of_noon_factor(activity.flux_index, t.latitude[k].magnitude,
-                                        t.foe_latitude[k], narrow(stage[k]));
+                                        t.foe_latitude[k], narrow(stage[k]), floor);
   }
 
   // The F1 layer's place terms.

@@ -67,9 +67,10 @@ static_assert(kRun <= 256, "a place of a run fits in a byte");
   }
   const double latitude_exponent = wide(foe_latitude.exponent);
   for (std::size_t k = 0; k < count; ++k) stage[k] = std::pow(stage[k], latitude_exponent);
+  const FoeFloor foe_floor_of_row = foe_floor(activity.flux_index);
   for (std::size_t k = 0; k < count; ++k) {
     place[k].foe = foe_terms_of_noon_factor(activity.flux_index, latitude.magnitude, foe_latitude,
-                                            narrow(stage[k]));
+                                            narrow(stage[k]), foe_floor_of_row);
   }
 
   // The F1 layer's place terms; the geographic factors of the foF2 map, from the sine of the
