@@ -211,11 +211,9 @@ void BM_Fof2TimeSeries(benchmark::State& state) {
 BENCHMARK(BM_Fof2TimeSeries);
 
 // The foF2 map at a day's 24 hourly times at the 360 places of a latitude row, per place and
-// time: by blocks of eight times side by side (map_sums, range 0 = 0) or by the row's times
-// side by side, the series multiplied by the row's powers of the cosine of the latitude once
-// for the row (fof2_row_sums, range 0 = 1).
+// time: the row's times side by side, the series multiplied by the row's powers of the cosine
+// of the latitude once for the row (fof2_row_sums).
 void BM_Fof2SumsOfARow(benchmark::State& state) {
-  const bool by_row = state.range(0) != 0;
   CoefficientCache cache(kDemo);
   cache.update(6, 100.0f);
   std::vector<Fof2TimeSeries> series(24);
@@ -230,36 +228,19 @@ void BM_Fof2SumsOfARow(benchmark::State& state) {
     places.push_back(fof2_geography_with_cosine(-60.0f + j / 3.0f, cos_latitude,
                                                 fof2_longitude_terms(static_cast<float>(j))));
   }
-  std::vector<MapSeriesBlock> blocks(series.size() / MAP_SUM_TIMES);
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
-    for (std::size_t k = 0; k < MAP_SUM_TIMES; ++k) block[k] = &series[b * MAP_SUM_TIMES + k];
-    blocks[b] = map_series_block(block);
-  }
   std::vector<float> fof2(series.size());
   for (auto _ : state) {
-    if (by_row) {
-      Fof2RowSeries row;
-      fof2_row_series(series, cos_latitude, row);
-      for (const Fof2Geography& place : places) {
-        fof2_row_sums(row, place, fof2);
-        benchmark::DoNotOptimize(fof2.data());
-      }
-    } else {
-      for (const Fof2Geography& place : places) {
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-          std::array<float, MAP_SUM_TIMES> block_fof2;
-          map_sums(blocks[b], place, block_fof2);
-          std::copy(block_fof2.begin(), block_fof2.end(), fof2.begin() + b * MAP_SUM_TIMES);
-        }
-        benchmark::DoNotOptimize(fof2.data());
-      }
+    Fof2RowSeries row;
+    fof2_row_series(series, cos_latitude, row);
+    for (const Fof2Geography& place : places) {
+      fof2_row_sums(row, place, fof2);
+      benchmark::DoNotOptimize(fof2.data());
     }
   }
   state.SetItemsProcessed(state.iterations() *
                           static_cast<std::int64_t>(places.size() * series.size()));
 }
-BENCHMARK(BM_Fof2SumsOfARow)->ArgName("by_row")->Arg(0)->Arg(1);
+BENCHMARK(BM_Fof2SumsOfARow);
 
 // A whole day at a one-minute interval through the console dialogue, its output to a null
 // stream: 1441 rows.

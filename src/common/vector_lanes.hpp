@@ -22,6 +22,10 @@
 
 #include "common/cpu_features.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The AVX2 build names the instructions of the AVX2 conversions and rounding where GCC gives
 // them (see widened, narrowed and truncated): it would otherwise convert four singles in two
 // halves.
@@ -86,6 +90,12 @@ template <typename Lanes>
   return lanes;
 }
 
+// The lanes written to the doubles from first on.
+template <typename Lanes>
+[[gnu::always_inline]] inline void store_lanes(double* first, const Lanes& lanes) {
+  __builtin_memcpy(first, &lanes, sizeof lanes);
+}
+
 // wide() lane by lane, by the conversion of the build.
 template <typename Lanes>
 [[gnu::always_inline]] inline Lanes widened(const Singles<Lanes>& singles) {
@@ -112,9 +122,14 @@ template <typename Lanes>
   return widened<Lanes>(singles);
 }
 
-// The value narrowed to a single and taken back into double: wide(narrow(value)).
+// The value narrowed to a single and taken back into double: wide(narrow(value)). The
+// baseline build names the two SSE2 conversions, which GCC would otherwise make in part lane
+// by lane through a vector of two singles.
 template <typename Lanes>
 [[gnu::always_inline]] inline Lanes stored(const Lanes& lanes) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Lanes, Pair>) return _mm_cvtps_pd(_mm_cvtpd_ps(lanes));
+#endif
   return widened<Lanes>(narrowed(lanes));
 }
 

@@ -5,7 +5,7 @@ namespace ionpred::detail {
 // Degree by degree; each row reads r(n), then c(n,m), s(n,m) for m = 1 to n. Positions are
 // counted from 1, as in the description of the model: degree n holds n*n+1 to (n+1)*(n+1).
 // clang-format off
-const std::array<float, 144> FieldCoefficients = {
+const std::array<float, FIELD_COEFFICIENT_COUNT> FieldCoefficients = {
     // n = 0, positions 1
     0.0f,
     // n = 1, positions 2-4

@@ -1,35 +1,15 @@
 #include "geometry/field_dip.hpp"
 
 #include <array>
-#include <cmath>
-#include <type_traits>
+#include <cstddef>
 
-#include "common/constants.hpp"
 #include "common/precision.hpp"
-#include "common/unit_clamp.hpp"
+#include "common/vector_lanes.hpp"
 #include "geometry/field_coefficients.hpp"
-
-#if defined(__SSE2__) || IONPRED_AVX2_BUILD
-#include <immintrin.h>
-#endif
 
 namespace ionpred::detail {
 
 namespace {
-
-constexpr int kHighestDegree = 11;
-
-// Index, counting from 0, of the order-0 value of degree n, and of its order-m cosine and
-// sine coefficients, in the layout of the table.
-constexpr int r_index(int n) {
-  return n * n;
-}
-constexpr int c_index(int n, int m) {
-  return n * n + 2 * m - 1;
-}
-constexpr int s_index(int n, int m) {
-  return n * n + 2 * m;
-}
 
 // The two passes side by side, both passes of an order in one slot of four doubles: the
 // cosine and the sine of pass 1 (lift 1), then those of pass 2 (lift 3). A row of degree n
@@ -37,8 +17,8 @@ constexpr int s_index(int n, int m) {
 // zero sines are the row above's offer below order 1. AVX2 works a whole slot in one vector,
 // the baseline each pass's half of it in a vector of two. Every lane runs the IEEE operations
 // of magnetic_field's formula in their order, so each has the scalar bits.
-constexpr int kSlotWidth = 4;          // doubles in a slot
-constexpr int kRows = kHighestDegree;  // rows 0 to 10 are worked out, row 11 is the table's
+constexpr int kSlotWidth = 4;                // doubles in a slot
+constexpr int kRows = FIELD_HIGHEST_DEGREE;  // rows 0 to 10 are worked out, 11 is the table's
 constexpr int kSlots = kRows * (kRows + 1) / 2;
 
 // Offset in doubles of the slot of order m of degree n among the rows 0 to 10.
@@ -46,52 +26,14 @@ constexpr int slot_offset(int n, int m) {
   return (n * (n + 1) / 2 + m) * kSlotWidth;
 }
 
-using Quad = double __attribute__((vector_size(32)));
-using SingleQuad = float __attribute__((vector_size(16)));
-using Pair = double __attribute__((vector_size(16)));
-using SinglePair = float __attribute__((vector_size(8)));
-
-// The helpers that take and give vectors are inlined into both builds of the recursion, so no
-// call passes a vector and the baseline's argument passing of 32-byte vectors never arises.
-#if defined(__clang__)
-#if __has_warning("-Wpsabi")
-#pragma clang diagnostic ignored "-Wpsabi"
-#endif
-#else
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-// The vector of a build and the number of them in a slot.
-template <VectorBuild kBuild>
-using Lanes = std::conditional_t<kBuild == VectorBuild::kAvx2, Quad, Pair>;
+// The number of vectors of a build in a slot.
 template <typename V>
-constexpr int kChunks = kSlotWidth / (sizeof(V) / sizeof(double));
-
-template <typename V>
-[[gnu::always_inline]] inline V load(const double* at) {
-  V value;
-  __builtin_memcpy(&value, at, sizeof value);
-  return value;
-}
-
-template <typename V>
-[[gnu::always_inline]] inline void store(double* at, const V& value) {
-  __builtin_memcpy(at, &value, sizeof value);
-}
-
-template <typename V>
-[[gnu::always_inline]] inline V broadcast(const double value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
-    return V{value, value, value, value};
-  } else {
-    return V{value, value};
-  }
-}
+constexpr int kChunks = kSlotWidth / static_cast<int>(kLanes<V>);
 
 // Each pair of lanes swapped: the cosine lane takes the sine's value and the other way round.
 template <typename V>
 [[gnu::always_inline]] inline V swap_pairs(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, value, 1, 0, 3, 2);
   } else {
     return __builtin_shufflevector(value, value, 1, 0);
@@ -102,7 +44,7 @@ template <typename V>
 // lanes.
 template <typename V>
 [[gnu::always_inline]] inline V cosine_lanes(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, V{}, 0, 5, 2, 7);
   } else {
     return __builtin_shufflevector(value, V{}, 0, 3);
@@ -110,7 +52,7 @@ template <typename V>
 }
 template <typename V>
 [[gnu::always_inline]] inline V sine_lanes(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, V{}, 1, 5, 3, 7);
   } else {
     return __builtin_shufflevector(value, V{}, 1, 3);
@@ -120,7 +62,7 @@ template <typename V>
 // The cosine lanes of a and the sine lanes of b.
 template <typename V>
 [[gnu::always_inline]] inline V cosine_and_sine(const V& a, const V& b) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(a, b, 0, 5, 2, 7);
   } else {
     return __builtin_shufflevector(a, b, 0, 3);
@@ -131,7 +73,7 @@ template <typename V>
 // negation.
 template <typename V>
 [[gnu::always_inline]] inline V cosine_lanes_twice(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, value, 0, 0, 2, 2);
   } else {
     return __builtin_shufflevector(value, value, 0, 0);
@@ -140,36 +82,11 @@ template <typename V>
 template <typename V>
 [[gnu::always_inline]] inline V sine_lanes_and_negated(const V& value) {
   const V negated = -value;
-  if constexpr (sizeof(V) == sizeof(Quad)) {
+  if constexpr (kLanes<V> == 4) {
     return __builtin_shufflevector(value, negated, 1, 5, 3, 7);
   } else {
     return __builtin_shufflevector(value, negated, 1, 3);
   }
-}
-
-// Each lane rounded through a single, by the conversions of the build: GCC widens four
-// singles in two halves unless the AVX2 conversion is named.
-template <typename V>
-[[gnu::always_inline]] inline V through_single(const V& value) {
-  if constexpr (sizeof(V) == sizeof(Quad)) {
-#if IONPRED_AVX2_BUILD && defined(__GNUC__) && !defined(__clang__)
-    return __builtin_ia32_cvtps2pd256(__builtin_ia32_cvtpd2ps256(value));
-#else
-    return __builtin_convertvector(__builtin_convertvector(value, SingleQuad), Quad);
-#endif
-  } else {
-#if defined(__SSE2__)
-    return _mm_cvtps_pd(_mm_cvtpd_ps(value));
-#else
-    return __builtin_convertvector(__builtin_convertvector(value, SinglePair), Pair);
-#endif
-  }
-}
-
-// The scale factor f = 2 / (2n + 3 - lift) of row n of a pass, as a single; it scales pass 1
-// by 1/(n+1) and pass 2 by 1/n.
-constexpr float row_scale(const int n, const int lift) {
-  return narrow(2.0 / wide(2 * n + 3 - lift));
 }
 
 // The table in the slot layout, each coefficient in both passes: the rows 0 to 10, whose
@@ -177,14 +94,14 @@ constexpr float row_scale(const int n, const int lift) {
 // factors of the rows spread over the lanes as f1 f1 f2 f2.
 struct SlotTable {
   alignas(32) std::array<double, kSlots * kSlotWidth> own;
-  alignas(32) std::array<double, (kHighestDegree + 1) * kSlotWidth> top;
+  alignas(32) std::array<double, (FIELD_HIGHEST_DEGREE + 1) * kSlotWidth> top;
   alignas(32) std::array<double, kRows * kSlotWidth> scales;
   alignas(32) std::array<double, kRows * kSlotWidth> doubled_scales;  // 2 f, exact: w = (2 f) xi3
 };
 
 void fill_slot(double* slot, const int n, const int m) {
-  const double c = wide(FieldCoefficients[m == 0 ? r_index(n) : c_index(n, m)]);
-  const double s = m == 0 ? 0.0 : wide(FieldCoefficients[s_index(n, m)]);
+  const double c = wide(FieldCoefficients[m == 0 ? field_r_index(n) : field_c_index(n, m)]);
+  const double s = m == 0 ? 0.0 : wide(FieldCoefficients[field_s_index(n, m)]);
   slot[0] = c;
   slot[1] = s;
   slot[2] = c;
@@ -196,8 +113,8 @@ const SlotTable& slot_table() {
     SlotTable t;
     for (int n = 0; n < kRows; ++n) {
       for (int m = 0; m <= n; ++m) fill_slot(&t.own[slot_offset(n, m)], n, m);
-      const double f1 = wide(row_scale(n, 1));
-      const double f2 = wide(row_scale(n, 3));
+      const double f1 = wide(field_row_scale(n, FIELD_PASS_1_LIFT));
+      const double f2 = wide(field_row_scale(n, FIELD_PASS_2_LIFT));
       t.scales[n * kSlotWidth] = f1;
       t.scales[n * kSlotWidth + 1] = f1;
       t.scales[n * kSlotWidth + 2] = f2;
@@ -206,8 +123,8 @@ const SlotTable& slot_table() {
         t.doubled_scales[n * kSlotWidth + i] = 2.0 * t.scales[n * kSlotWidth + i];
       }
     }
-    for (int m = 0; m <= kHighestDegree; ++m) {
-      fill_slot(&t.top[m * kSlotWidth], kHighestDegree, m);
+    for (int m = 0; m <= FIELD_HIGHEST_DEGREE; ++m) {
+      fill_slot(&t.top[m * kSlotWidth], FIELD_HIGHEST_DEGREE, m);
     }
     return t;
   }();
@@ -232,12 +149,12 @@ template <typename V>
                                                         const V& xi1_xi2, const V& xi3) {
   RowFactors<V> k;
   for (int c = 0; c < kChunks<V>; ++c) {
-    const V f = load<V>(scales + c * kSlotWidth / kChunks<V>);
-    const V u_v = through_single(f * xi1_xi2);
+    const V f = load_lanes<V>(scales + c * kSlotWidth / kChunks<V>);
+    const V u_v = stored(f * xi1_xi2);
     k.u[c] = cosine_lanes_twice(u_v);
     k.v_signed[c] = sine_lanes_and_negated(u_v);
     k.u_v[c] = u_v;
-    k.w[c] = through_single(load<V>(doubled_scales + c * kSlotWidth / kChunks<V>) * xi3);
+    k.w[c] = stored(load_lanes<V>(doubled_scales + c * kSlotWidth / kChunks<V>) * xi3);
   }
   return k;
 }
@@ -261,52 +178,39 @@ template <typename V, int kPlaces>
   for (int m = 1; m <= n; ++m) {
     for (int c = 0; c < kChunks<V>; ++c) {
       const int at = m * kSlotWidth + c * kWidth;
-      const V table_value = load<V>(own + at);
+      const V table_value = load_lanes<V>(own + at);
       for (int p = 0; p < kPlaces; ++p) {
-        const V high = load<V>(up[p] + at + kSlotWidth);
-        const V low = load<V>(up[p] + at - kSlotWidth);
+        const V high = load_lanes<V>(up[p] + at + kSlotWidth);
+        const V low = load_lanes<V>(up[p] + at - kSlotWidth);
         const V difference = high - low;
         const V swapped = swap_pairs(high + low);
-        store(row[p] + at, through_single(k[p].u[c] * difference + k[p].v_signed[c] * swapped +
-                                          k[p].w[c] * load<V>(up[p] + at) + table_value));
+        store_lanes(row[p] + at, stored(k[p].u[c] * difference + k[p].v_signed[c] * swapped +
+                                        k[p].w[c] * load_lanes<V>(up[p] + at) + table_value));
       }
     }
   }
   for (int c = 0; c < kChunks<V>; ++c) {
     const int at = c * kWidth;
-    const V table_value = load<V>(own + at);
+    const V table_value = load_lanes<V>(own + at);
     for (int p = 0; p < kPlaces; ++p) {
-      const V products = k[p].u_v[c] * load<V>(up[p] + at + kSlotWidth);
+      const V products = k[p].u_v[c] * load_lanes<V>(up[p] + at + kSlotWidth);
       const V pair_sums = cosine_lanes(products) + sine_lanes(products);
-      store(row[p] + at,
-            through_single(2.0 * pair_sums + k[p].w[c] * load<V>(up[p] + at) + table_value));
+      store_lanes(row[p] + at,
+                  stored(2.0 * pair_sums + k[p].w[c] * load_lanes<V>(up[p] + at) + table_value));
     }
   }
 }
 
-// The results of the recursion that the field takes: row 0 of pass 1 and row 1 of pass 2.
-struct RecursionResults {
-  double r0;        // pass 1, degree 0
-  double r1;        // pass 2, degree 1, order 0
-  double c11, s11;  // pass 2, degree 1, order 1
-};
-
-// The scaled direction of a place, from which the recursion starts.
-struct Direction {
-  float xi1, xi2, xi3;
-};
-
 // Both passes from row 11 down, then row 0 of pass 1 alone, for each of kPlaces places side
 // by side. Every slot is written before it is read.
 template <typename V, int kPlaces>
-[[gnu::always_inline]] inline void recursion(const Direction* direction,
-                                             RecursionResults* results) {
+[[gnu::always_inline]] inline void recursion(const FieldCentred* places,
+                                             FieldRecursionResults* results) {
   const SlotTable& t = slot_table();
   V x1_x2[kPlaces], x3[kPlaces];
   for (int p = 0; p < kPlaces; ++p) {
-    x1_x2[p] =
-        cosine_and_sine(broadcast<V>(wide(direction[p].xi1)), broadcast<V>(wide(direction[p].xi2)));
-    x3[p] = broadcast<V>(wide(direction[p].xi3));
+    x1_x2[p] = cosine_and_sine(lanes_of<V>(wide(places[p].xi1)), lanes_of<V>(wide(places[p].xi2)));
+    x3[p] = lanes_of<V>(wide(places[p].xi3));
   }
   // NOLINTNEXTLINE: filled before each read
   alignas(32) std::array<std::array<double, kSlots * kSlotWidth>, kPlaces> work;
@@ -317,7 +221,7 @@ template <typename V, int kPlaces>
     RowFactors<V> k[kPlaces];
     for (int p = 0; p < kPlaces; ++p) {
       row[p] = &work[p][slot_offset(n, 0)];
-      up[p] = n + 1 == kHighestDegree ? t.top.data() : &work[p][slot_offset(n + 1, 0)];
+      up[p] = n + 1 == FIELD_HIGHEST_DEGREE ? t.top.data() : &work[p][slot_offset(n + 1, 0)];
       k[p] = row_factors<V>(&t.scales[n * kSlotWidth], &t.doubled_scales[n * kSlotWidth], x1_x2[p],
                             x3[p]);
     }
@@ -326,139 +230,61 @@ template <typename V, int kPlaces>
 
   // Row 0 of pass 1, f = 1.
   for (int p = 0; p < kPlaces; ++p) {
-    const float& xi1 = direction[p].xi1;
-    const float& xi2 = direction[p].xi2;
-    const float& xi3 = direction[p].xi3;
+    const float& xi1 = places[p].xi1;
+    const float& xi2 = places[p].xi2;
+    const float& xi3 = places[p].xi3;
     const double* r1 = &work[p][slot_offset(1, 0)];
     const double* o1 = &work[p][slot_offset(1, 1)];
-    const double u = wide(narrow(wide(row_scale(0, 1)) * wide(xi1)));
-    const double v = wide(narrow(wide(row_scale(0, 1)) * wide(xi2)));
-    const double w = wide(narrow(2.0 * wide(row_scale(0, 1)) * wide(xi3)));
-    const double r0 =
-        wide(narrow(2.0 * (u * o1[0] + v * o1[1]) + w * r1[0] + wide(FieldCoefficients[0])));
+    constexpr float f = field_row_scale(0, FIELD_PASS_1_LIFT);
+    const double u = wide(narrow(wide(f) * wide(xi1)));
+    const double v = wide(narrow(wide(f) * wide(xi2)));
+    const double w = wide(narrow(2.0 * wide(f) * wide(xi3)));
+    const double r0 = wide(narrow(2.0 * (u * o1[0] + v * o1[1]) + w * r1[0] +
+                                  wide(FieldCoefficients[field_r_index(0)])));
     results[p] = {r0, r1[2], o1[2], o1[3]};
   }
 }
 
+// The recursions of kPlaces places in each build: side by side in the AVX2 build; one after
+// the other in the baseline build, whose vectors of two leave too few registers to hold two
+// places' factors.
 template <int kPlaces>
-void recursion_baseline(const Direction* direction, RecursionResults* results) {
-  recursion<Lanes<VectorBuild::kBaseline>, kPlaces>(direction, results);
-}
-
-template <int kPlaces>
-IONPRED_TARGET_AVX2 void recursion_avx2(const Direction* direction, RecursionResults* results) {
-  recursion<Lanes<VectorBuild::kAvx2>, kPlaces>(direction, results);
-}
-
-// The recursions of kPlaces places: side by side in the AVX2 build; one after the other in the
-// baseline build, whose vectors of two leave too few registers to hold two places' factors.
-template <int kPlaces>
-void recursion_of(const Direction* direction, RecursionResults* results, const VectorBuild build) {
-  if (build == VectorBuild::kAvx2) {
-    recursion_avx2<kPlaces>(direction, results);
-  } else {
-    for (int p = 0; p < kPlaces; ++p) recursion_baseline<1>(direction + p, results + p);
+struct RecursionKernel {
+  template <typename V>
+  [[gnu::always_inline]] static void run(const FieldCentred* places,
+                                         FieldRecursionResults* results) {
+    if constexpr (kLanes<V> == 4) {
+      recursion<V, kPlaces>(places, results);
+    } else {
+      for (int p = 0; p < kPlaces; ++p) recursion<V, 1>(places + p, results + p);
+    }
   }
-}
-
-// The place in Earth-centred coordinates, in units of the reference radius, as the recursion
-// and the field components take it.
-struct Centred {
-  double xd, yd, zd;  // the coordinates
-  double qd;          // their inverse square distance
-  Direction direction;
 };
 
-// Given:    position   of the place
-//           height     above the ellipsoid, km
-// Returns:  the place in Earth-centred coordinates
-[[gnu::always_inline]] inline Centred centred(const FieldPosition& position, const float& height) {
-  const double sp = wide(position.sin_latitude);
-  const double cp = wide(position.cos_latitude);
-  const double sl = wide(position.sin_longitude);
-  const double cl = wide(position.cos_longitude);
-
-  // Geodetic to Earth-centred coordinates, in units of the reference radius 6371.2 km, on the
-  // ellipsoid of squared radii 40680924 and 40408588 km^2 (difference 272336 km^2).
-  const double h = wide(height);
-  const float d = narrow(std::sqrt(40680924.0 - 272336.0 * sp * sp));
-  const float z = narrow((h + 40408588.0 / wide(d)) * sp / wide(6371.2f));
-  const float rho = narrow((h + 40680924.0 / wide(d)) * cp / wide(6371.2f));
-  const double xd = wide(narrow(wide(rho) * cl));
-  const double yd = wide(narrow(wide(rho) * sl));
-  const double zd = wide(z);
-
-  // Inverse square distance and the scaled direction.
-  const float q = narrow(1.0 / (xd * xd + yd * yd + zd * zd));
-  const double qd = wide(q);
-  return {xd, yd, zd, qd, {narrow(xd * qd), narrow(yd * qd), narrow(zd * qd)}};
-}
-
-// Given:    position   of the place
-//           place      centred of the place
-//           p          the results of its recursion
-// Returns:  the dip and the modified dip
-[[gnu::always_inline]] inline FieldDip dip_of(const FieldPosition& position, const Centred& place,
-                                              const RecursionResults& p) {
-  const double sp = wide(position.sin_latitude);
-  const double cp = wide(position.cos_latitude);
-  const double sl = wide(position.sin_longitude);
-  const double cl = wide(position.cos_longitude);
-  const double xd = place.xd;
-  const double yd = place.yd;
-  const double zd = place.zd;
-  const double qd = place.qd;
-  const float& xi1 = place.direction.xi1;
-  const float& xi2 = place.direction.xi2;
-  const float& xi3 = place.direction.xi3;
-
-  // The Earth-centred field components and the total intensity, from row 0 of pass 1 and
-  // row 1 of pass 2.
-  const double r1 = p.r1;
-  const double c11 = p.c11;
-  const double s11 = p.s11;
-  const double kd =
-      wide(narrow(2.0 * (r1 * wide(xi3) + c11 * wide(xi1) + s11 * wide(xi2)) + 0.5 * p.r0));
-  const double sd = wide(narrow(2.0 * qd * std::sqrt(qd)));
-  const double bxd = wide(narrow((c11 - kd * xd) * sd));
-  const double byd = wide(narrow((s11 - kd * yd) * sd));
-  const double bzd = wide(narrow((r1 - kd * zd) * sd));
-  const float f_total = narrow(std::sqrt(bxd * bxd + byd * byd + bzd * bzd));
-
-  // The downward component in the local geodetic frame.
-  const double bpd = wide(narrow(bxd * cl + byd * sl));
-  const float z_down = narrow(-bzd * sp - bpd * cp);
-
-  // Dip and modified dip in radians, each ratio clamped, then in degrees.
-  const double id = wide(narrow(std::asin(unit_clamp(wide(z_down) / wide(f_total)))));
-  const float modified_dip_r = narrow(std::asin(unit_clamp(id / std::sqrt(id * id + cp))));
-  return {narrow(id / wide(DEG_TO_RAD)), narrow(wide(modified_dip_r) / wide(DEG_TO_RAD))};
+// The dip and the modified dip of a place from its recursion.
+[[gnu::always_inline]] inline FieldDip dip_of(const FieldPosition& position,
+                                              const FieldCentred& place,
+                                              const FieldRecursionResults& results) {
+  const FieldComponents field = field_of_recursion(position, place, results);
+  return {field.dip, field.modified_dip};
 }
 
 }  // namespace
 
-FieldPosition field_position(const float& latitude, const float& longitude) {
-  const float phi = narrow(wide(latitude) * wide(DEG_TO_RAD));
-  const float lambda = narrow(wide(longitude) * wide(DEG_TO_RAD));
-  return {narrow(std::sin(wide(phi))), narrow(std::cos(wide(phi))), narrow(std::sin(wide(lambda))),
-          narrow(std::cos(wide(lambda)))};
-}
-
 FieldDip field_dip(const FieldPosition& position, const float& height, const VectorBuild build) {
   // The place in Earth-centred coordinates; the two passes of the recursion, pass 1 (lift 1)
   // rows 10 to 0, pass 2 (lift 3) rows 10 to 1, both from the table's row 11; the field.
-  const Centred place = centred(position, height);
-  RecursionResults results;
-  recursion_of<1>(&place.direction, &results, build);
+  const FieldCentred place = field_centred(position, height);
+  FieldRecursionResults results;
+  run_in_build<RecursionKernel<1>>(build, &place, &results);
   return dip_of(position, place, results);
 }
 
 FieldDipPair field_dip_pair(const FieldPosition& first, const FieldPosition& second,
                             const float& height, const VectorBuild build) {
-  const Centred places[2] = {centred(first, height), centred(second, height)};
-  const Direction directions[2] = {places[0].direction, places[1].direction};
-  RecursionResults results[2];
-  recursion_of<2>(directions, results, build);
+  const FieldCentred places[2] = {field_centred(first, height), field_centred(second, height)};
+  FieldRecursionResults results[2];
+  run_in_build<RecursionKernel<2>>(build, +places, +results);
   return {dip_of(first, places[0], results[0]), dip_of(second, places[1], results[1])};
 }
 

@@ -10,15 +10,9 @@
 #include <span>
 
 #include "common/cpu_features.hpp"
+#include "geometry/magnetic_field.hpp"
 
 namespace ionpred::detail {
-
-// Sine and cosine of the latitude and the longitude in radians, each the single nearest to
-// the value of the double-precision function at the single-precision angle in radians.
-struct FieldPosition {
-  float sin_latitude, cos_latitude;
-  float sin_longitude, cos_longitude;
-};
 
 // The dip and the modified dip, degrees.
 struct FieldDip {
@@ -26,11 +20,8 @@ struct FieldDip {
   float modified_dip;
 };
 
-// Given:    latitude, longitude   degrees
-// Returns:  the position's trigonometry as magnetic_field works it out
-FieldPosition field_position(const float& latitude, const float& longitude);
-
-// Given:    position   field_position of the place (or the same values from elsewhere)
+// Given:    position   field_position of the place (or the same values from elsewhere; see
+//                      magnetic_field.hpp)
 //           height     above the ellipsoid, km
 //           build      the build of the recursion (see cpu_features.hpp): the one the
 //                      processor runs best unless a test asks for the other; kAvx2 only

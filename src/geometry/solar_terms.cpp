@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/constants.hpp"
+#include "common/precision.hpp"
 #include "common/unit_clamp.hpp"
 
 namespace ionpred::detail {
@@ -49,9 +50,8 @@ constexpr float kPoleLatitude = 90.0f;            // degrees
 
 SolarLongitudeTerms solar_longitude_terms(const float& longitude) {
   // West longitude, in hours.
-  const float west =
-      static_cast<float>(static_cast<double>(kFullCircle) - static_cast<double>(longitude));
-  return {static_cast<double>(west) / static_cast<double>(kDegreesPerHour)};
+  const float west = narrow(wide(kFullCircle) - wide(longitude));
+  return {wide(west) / wide(kDegreesPerHour)};
 }
 
 SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
@@ -62,60 +62,45 @@ SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& loc
 SolarTimeTerms solar_time_terms(const std::int16_t& day_number, const float& local_time,
                                 const SolarLongitudeTerms& longitude) {
   // The day time, counted on from the day number without reduction.
-  const float t = static_cast<float>(static_cast<double>(day_number) +
-                                     (static_cast<double>(local_time) + longitude.west_hours) /
-                                         static_cast<double>(kHoursPerDay) +
-                                     static_cast<double>(kEpochOffset));
-  const double td = static_cast<double>(t);
+  const float t =
+      narrow(wide(day_number) + (wide(local_time) + longitude.west_hours) / wide(kHoursPerDay) +
+             wide(kEpochOffset));
+  const double td = wide(t);
 
   // Declination, degrees and radians.
-  const float delta = static_cast<float>(
-      static_cast<double>(kDeclinationOffset) +
-      static_cast<double>(kDecAmplitude1) *
-          std::sin(static_cast<double>(kOmega1) * (td - static_cast<double>(kDecPhase1))) +
-      static_cast<double>(kDecAmplitude2) *
-          std::sin(static_cast<double>(kOmega2) * (td - static_cast<double>(kDecPhase2))) +
-      static_cast<double>(kDecAmplitude3) *
-          std::sin(static_cast<double>(kOmega3) * (td - static_cast<double>(kDecPhase3))) -
-      static_cast<double>(kDecAmplitude4) *
-          std::sin(static_cast<double>(kOmega4) * (td + static_cast<double>(kDecPhase4))) +
-      static_cast<double>(kDecAmplitude6) *
-          std::sin(static_cast<double>(kOmega6) * (td - static_cast<double>(kDecPhase6))));
-  const float delta_r =
-      static_cast<float>(static_cast<double>(delta) * static_cast<double>(DEG_TO_RAD));
+  const float delta =
+      narrow(wide(kDeclinationOffset) +
+             wide(kDecAmplitude1) * std::sin(wide(kOmega1) * (td - wide(kDecPhase1))) +
+             wide(kDecAmplitude2) * std::sin(wide(kOmega2) * (td - wide(kDecPhase2))) +
+             wide(kDecAmplitude3) * std::sin(wide(kOmega3) * (td - wide(kDecPhase3))) -
+             wide(kDecAmplitude4) * std::sin(wide(kOmega4) * (td + wide(kDecPhase4))) +
+             wide(kDecAmplitude6) * std::sin(wide(kOmega6) * (td - wide(kDecPhase6))));
+  const float delta_r = narrow(wide(delta) * wide(DEG_TO_RAD));
 
   // Equation of time on the day time shifted by half a day, in minutes, carried straight on
   // into radians of hour angle.
-  const float u = static_cast<float>(td - static_cast<double>(kHalfDay));
-  const double ud = static_cast<double>(u);
-  const float eot_r = static_cast<float>(
-      (-static_cast<double>(kEotAmplitude1) *
-           std::sin(static_cast<double>(kOmega1) * (ud - static_cast<double>(kEotPhase1))) -
-       static_cast<double>(kEotAmplitude2) *
-           std::sin(static_cast<double>(kOmega2) * (ud + static_cast<double>(kEotPhase2))) +
-       static_cast<double>(kEotAmplitude3) *
-           std::sin(static_cast<double>(kOmega3) * (ud - static_cast<double>(kEotPhase3))) -
-       static_cast<double>(kEotAmplitude4) *
-           std::cos(static_cast<double>(kOmega4) * (ud - static_cast<double>(kEotPhase4)))) *
-      static_cast<double>(DEG_TO_RAD) / static_cast<double>(kMinutesPerDegree));
+  const float u = narrow(td - wide(kHalfDay));
+  const double ud = wide(u);
+  const float eot_r =
+      narrow((-wide(kEotAmplitude1) * std::sin(wide(kOmega1) * (ud - wide(kEotPhase1))) -
+              wide(kEotAmplitude2) * std::sin(wide(kOmega2) * (ud + wide(kEotPhase2))) +
+              wide(kEotAmplitude3) * std::sin(wide(kOmega3) * (ud - wide(kEotPhase3))) -
+              wide(kEotAmplitude4) * std::cos(wide(kOmega4) * (ud - wide(kEotPhase4)))) *
+             wide(DEG_TO_RAD) / wide(kMinutesPerDegree));
 
   // Hour angle.
   const float hour_angle =
-      static_cast<float>((static_cast<double>(local_time) - static_cast<double>(kLocalNoon)) *
-                             static_cast<double>(kRadiansPerHour) +
-                         static_cast<double>(eot_r));
+      narrow((wide(local_time) - wide(kLocalNoon)) * wide(kRadiansPerHour) + wide(eot_r));
 
-  return {delta, eot_r, std::sin(static_cast<double>(delta_r)),
-          std::cos(static_cast<double>(delta_r)), std::cos(static_cast<double>(hour_angle))};
+  return {delta, eot_r, std::sin(wide(delta_r)), std::cos(wide(delta_r)),
+          std::cos(wide(hour_angle))};
 }
 
 SolarLatitudeTerms solar_latitude_terms(const float& latitude) {
   // Latitude in radians, a single except at the poles themselves.
-  const float phi_r_single =
-      static_cast<float>(static_cast<double>(latitude) * static_cast<double>(DEG_TO_RAD));
-  const double phi_r = std::fabs(latitude) == kPoleLatitude
-                           ? static_cast<double>(latitude) * static_cast<double>(DEG_TO_RAD)
-                           : static_cast<double>(phi_r_single);
+  const float phi_r_single = narrow(wide(latitude) * wide(DEG_TO_RAD));
+  const double phi_r =
+      std::fabs(latitude) == kPoleLatitude ? wide(latitude) * wide(DEG_TO_RAD) : wide(phi_r_single);
   return {std::sin(phi_r), std::cos(phi_r)};
 }
 
@@ -128,18 +113,14 @@ void solar_sun_times(const SolarTimeTerms& time, const DeclinationLatitudeProduc
                      float& sunrise, float& sunset) {
   float q;
   if (!solar_half_day_cosine(p, q, sunrise, sunset)) return;
-  solar_sun_times_of_arccosine(time, std::acos(static_cast<double>(q)), sunrise, sunset);
+  solar_sun_times_of_arccosine(time, std::acos(wide(q)), sunrise, sunset);
 }
 
 bool solar_half_day_cosine(const DeclinationLatitudeProducts& p, float& q, float& sunrise,
                            float& sunset) {
   // Cosine of the half-day hour angle and its secant.
-  q = static_cast<float>(
-      (std::cos(static_cast<double>(kHorizonZenith) * static_cast<double>(DEG_TO_RAD)) -
-       static_cast<double>(p.a)) /
-      static_cast<double>(p.b));
-  const float s =
-      q == 0.0f ? kSecantOfRightAngle : static_cast<float>(1.0 / static_cast<double>(q));
+  q = narrow((std::cos(wide(kHorizonZenith) * wide(DEG_TO_RAD)) - wide(p.a)) / wide(p.b));
+  const float s = q == 0.0f ? kSecantOfRightAngle : narrow(1.0 / wide(q));
 
   // The sun never goes down to the horizon zenith angle, or never comes up to it.
   if (s > -1.0f && s <= 0.0f) {
@@ -159,22 +140,18 @@ void solar_sun_times_of_arccosine(const SolarTimeTerms& time, const double& arcc
                                   float& sunrise, float& sunset) {
   // Half-day hour angle and equation of time in hours, then sunrise and sunset, each held
   // locally and written once.
-  const float h0 = static_cast<float>(arccosine);
-  const float eot_h = static_cast<float>(static_cast<double>(time.eot_radians) /
-                                         static_cast<double>(kRadiansPerHour));
-  const float h0_h =
-      static_cast<float>(static_cast<double>(h0) / static_cast<double>(kRadiansPerHour));
-  float rise = static_cast<float>((static_cast<double>(kLocalNoon) - static_cast<double>(h0_h)) -
-                                  static_cast<double>(eot_h));
-  float set = static_cast<float>((static_cast<double>(h0_h) - static_cast<double>(eot_h)) +
-                                 static_cast<double>(kLocalNoon));
+  const float h0 = narrow(arccosine);
+  const float eot_h = narrow(wide(time.eot_radians) / wide(kRadiansPerHour));
+  const float h0_h = narrow(wide(h0) / wide(kRadiansPerHour));
+  float rise = narrow((wide(kLocalNoon) - wide(h0_h)) - wide(eot_h));
+  float set = narrow((wide(h0_h) - wide(eot_h)) + wide(kLocalNoon));
 
   // One wrap into [0, 24): sunrise only upwards, sunset only downwards.
   if (rise < 0.0f) {
-    rise = static_cast<float>(static_cast<double>(rise) + static_cast<double>(kHoursPerDay));
+    rise = narrow(wide(rise) + wide(kHoursPerDay));
   }
   if (set >= kHoursPerDay) {
-    set = static_cast<float>(static_cast<double>(set) - static_cast<double>(kHoursPerDay));
+    set = narrow(wide(set) - wide(kHoursPerDay));
   }
   sunrise = rise;
   sunset = set;

@@ -7,19 +7,14 @@
 
 #include "common/cpu_features.hpp"
 #include "common/precision.hpp"
+#include "common/vector_lanes.hpp"
 
 namespace ionpred::detail {
-
-namespace {
 
 // Functions' values side by side, each lane running the scalar operations: four to a vector
 // in the AVX2 build, two in the baseline build, each a vector of the instruction set, so that
 // the baseline's working values and the twelve harmonics fit its sixteen registers.
-using Quad = double __attribute__((vector_size(32)));
-using Pair = double __attribute__((vector_size(16)));
-static_assert(MAP_GEOGRAPHIC_FUNCTIONS % 4 == 0, "the functions fill whole vectors");
-
-}  // namespace
+static_assert(MAP_GEOGRAPHIC_FUNCTIONS % kLanes<Quad> == 0, "the functions fill whole vectors");
 
 Fof2SeriesCoefficients fof2_series_coefficients(const MapCoefficientArray& coefficients) {
   Fof2SeriesCoefficients arranged;
@@ -39,53 +34,38 @@ template <typename Lanes>
 [[gnu::always_inline]] inline void lanes_of_series(const Fof2SeriesCoefficients& coefficients,
                                                    const MapHarmonics& h, std::size_t first,
                                                    Lanes& d) {
-  __builtin_memcpy(&d, &coefficients.by_term[0][first], sizeof d);
+  d = load_lanes<Lanes>(&coefficients.by_term[0][first]);
   for (std::size_t j = 1; j <= MAP_TIME_HARMONICS; ++j) {
-    Lanes u_sine, u_cosine;
-    __builtin_memcpy(&u_sine, &coefficients.by_term[2 * j - 1][first], sizeof u_sine);
-    __builtin_memcpy(&u_cosine, &coefficients.by_term[2 * j][first], sizeof u_cosine);
+    const Lanes u_sine = load_lanes<Lanes>(&coefficients.by_term[2 * j - 1][first]);
+    const Lanes u_cosine = load_lanes<Lanes>(&coefficients.by_term[2 * j][first]);
     d = d + (u_sine * h.sines[j - 1] + u_cosine * h.cosines[j - 1]);
   }
 }
 
 // D(i) = U(1, i), then for j = 1 to 6: D(i) = D(i) + (U(2j, i) sin(j t) + U(2j+1, i) cos(j t)),
-// a vector of functions at a time. Inlined into a baseline and an AVX2 build. The harmonics
-// are worked out here, so that they stay in registers across the functions: taken through a
-// reference, every store of a series could be taken to alias them, and each sine and cosine
-// would be loaded again for every vector of functions.
-template <typename Lanes>
-[[gnu::always_inline]] inline void series_in_lanes(const Fof2SeriesCoefficients& coefficients,
-                                                   const float& universal_time,
-                                                   Fof2TimeSeries& time) {
-  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
-  const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
-  for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; i += kLanes) {
-    Lanes d;
-    lanes_of_series(coefficients, h, i, d);
-    __builtin_memcpy(&time.series[i], &d, sizeof d);
+// a vector of functions at a time, in each build. The harmonics are worked out here, so that
+// they stay in registers across the functions: taken through a reference, every store of a
+// series could be taken to alias them, and each sine and cosine would be loaded again for
+// every vector of functions.
+struct SeriesKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static void run(const Fof2SeriesCoefficients& coefficients,
+                                         const float& universal_time, Fof2TimeSeries& time) {
+    const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
+    for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; i += kLanes<Lanes>) {
+      Lanes d;
+      lanes_of_series(coefficients, h, i, d);
+      store_lanes(&time.series[i], d);
+    }
   }
-}
-
-void series_baseline(const Fof2SeriesCoefficients& coefficients, const float& universal_time,
-                     Fof2TimeSeries& time) {
-  series_in_lanes<Pair>(coefficients, universal_time, time);
-}
-
-IONPRED_TARGET_AVX2 void series_avx2(const Fof2SeriesCoefficients& coefficients,
-                                     const float& universal_time, Fof2TimeSeries& time) {
-  series_in_lanes<Quad>(coefficients, universal_time, time);
-}
+};
 
 }  // namespace
 
 Fof2TimeSeries fof2_time_series(const Fof2SeriesCoefficients& coefficients,
                                 const float& universal_time, VectorBuild build) {
   Fof2TimeSeries time;
-  if (build == VectorBuild::kAvx2) {
-    series_avx2(coefficients, universal_time, time);
-  } else {
-    series_baseline(coefficients, universal_time, time);
-  }
+  run_in_build<SeriesKernel>(build, coefficients, universal_time, time);
   return time;
 }
 
@@ -175,7 +155,7 @@ template <std::size_t n, int part>
   }
 }
 
-// The series of the functions first to first + lanes - 1, as series_in_lanes works them out,
+// The series of the functions first to first + lanes - 1, as SeriesKernel works them out,
 // their terms formed side by side, then added to the sum in their order. A term of order 0 is
 // D(n) s^q, one of a higher order ((D(n) c^m) cos or sin (m lambda)) s^q, as fof2_at forms
 // them; a vector of order 0 alone takes the one product, and were a vector to hold functions
@@ -206,79 +186,58 @@ template <typename Lanes, std::size_t first, std::size_t... lane>
   }
 }
 
+// The series and the sum of all functions, a vector of them at a time.
 template <typename Lanes, std::size_t... block>
-[[gnu::always_inline]] inline float series_and_sum_of_harmonics(
+[[gnu::always_inline]] inline float series_and_sum_of_blocks(
     const Fof2SeriesCoefficients& coefficients, const MapHarmonics& h, const Fof2Geography& place,
     std::index_sequence<block...>) {
-  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(double);
   double sum = 0.0;
-  (series_and_terms<Lanes, block * kLanes>(coefficients, h, place, sum,
-                                           std::make_index_sequence<kLanes>()),
+  (series_and_terms<Lanes, block * kLanes<Lanes>>(coefficients, h, place, sum,
+                                                  std::make_index_sequence<kLanes<Lanes>>()),
    ...);
   return narrow(sum);
 }
 
-template <typename Lanes, std::size_t... block>
-[[gnu::always_inline]] inline float series_and_sum(const Fof2SeriesCoefficients& coefficients,
-                                                   const float& universal_time,
-                                                   const Fof2Geography& place,
-                                                   std::index_sequence<block...> blocks) {
-  const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
-  return series_and_sum_of_harmonics<Lanes>(coefficients, h, place, blocks);
+template <typename Lanes>
+[[gnu::always_inline]] inline float series_and_sum_of_harmonics(
+    const Fof2SeriesCoefficients& coefficients, const MapHarmonics& h, const Fof2Geography& place) {
+  return series_and_sum_of_blocks<Lanes>(
+      coefficients, h, place, std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / kLanes<Lanes>>());
 }
 
-// The same with the harmonics given, copied first so that they stay in registers (see
-// series_in_lanes).
-template <typename Lanes, std::size_t... block>
-[[gnu::always_inline]] inline float series_and_sum_given(const Fof2SeriesCoefficients& coefficients,
-                                                         const MapHarmonics& harmonics,
-                                                         const Fof2Geography& place,
-                                                         std::index_sequence<block...> blocks) {
-  const MapHarmonics h = harmonics;
-  return series_and_sum_of_harmonics<Lanes>(coefficients, h, place, blocks);
-}
+// fof2_at_universal_time in each build.
+struct SeriesAndSumKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static float run(const Fof2SeriesCoefficients& coefficients,
+                                          const float& universal_time, const Fof2Geography& place) {
+    const MapHarmonics h = map_harmonics_inline(universal_time, MAP_TIME_HARMONICS);
+    return series_and_sum_of_harmonics<Lanes>(coefficients, h, place);
+  }
+};
 
-float harmonics_sum_baseline(const Fof2SeriesCoefficients& coefficients,
-                             const MapHarmonics& harmonics, const Fof2Geography& place) {
-  return series_and_sum_given<Pair>(coefficients, harmonics, place,
-                                    std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 2>());
-}
-
-IONPRED_TARGET_AVX2 float harmonics_sum_avx2(const Fof2SeriesCoefficients& coefficients,
-                                             const MapHarmonics& harmonics,
-                                             const Fof2Geography& place) {
-  return series_and_sum_given<Quad>(coefficients, harmonics, place,
-                                    std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 4>());
-}
-
-float series_and_sum_baseline(const Fof2SeriesCoefficients& coefficients,
-                              const float& universal_time, const Fof2Geography& place) {
-  return series_and_sum<Pair>(coefficients, universal_time, place,
-                              std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 2>());
-}
-
-IONPRED_TARGET_AVX2 float series_and_sum_avx2(const Fof2SeriesCoefficients& coefficients,
-                                              const float& universal_time,
-                                              const Fof2Geography& place) {
-  return series_and_sum<Quad>(coefficients, universal_time, place,
-                              std::make_index_sequence<MAP_GEOGRAPHIC_FUNCTIONS / 4>());
-}
+// fof2_at_harmonics in each build, the harmonics copied first so that they stay in registers
+// (see SeriesKernel).
+struct SeriesAndSumOfHarmonicsKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static float run(const Fof2SeriesCoefficients& coefficients,
+                                          const MapHarmonics& harmonics,
+                                          const Fof2Geography& place) {
+    const MapHarmonics h = harmonics;
+    return series_and_sum_of_harmonics<Lanes>(coefficients, h, place);
+  }
+};
 
 }  // namespace
 
 float fof2_at_universal_time(const Fof2SeriesCoefficients& coefficients,
                              const float& universal_time, const Fof2Geography& place,
                              VectorBuild build) {
-  if (build == VectorBuild::kAvx2) {
-    return series_and_sum_avx2(coefficients, universal_time, place);
-  }
-  return series_and_sum_baseline(coefficients, universal_time, place);
+  return run_in_build<SeriesAndSumKernel>(build, coefficients, universal_time, place);
 }
 
 float fof2_at_harmonics(const Fof2SeriesCoefficients& coefficients, const MapHarmonics& harmonics,
                         const Fof2Geography& place, VectorBuild build) {
-  if (build == VectorBuild::kAvx2) return harmonics_sum_avx2(coefficients, harmonics, place);
-  return harmonics_sum_baseline(coefficients, harmonics, place);
+  return run_in_build<SeriesAndSumOfHarmonicsKernel>(build, coefficients, harmonics, place);
 }
 
 void fof2_row_series(std::span<const Fof2TimeSeries> times, const float& cos_latitude,
@@ -307,120 +266,99 @@ void fof2_row_series(std::span<const Fof2TimeSeries> times, const float& cos_lat
 
 namespace {
 
+// The terms D(n) c^m times the factors of function n of kSums vectors of times added to their
+// sums, the row's series of the function from `series` on.
+template <typename Lanes, std::size_t kSums, typename... Factors>
+[[gnu::always_inline]] inline void add_terms(Lanes (&sum)[kSums], const double* series,
+                                             const Factors&... factors) {
+  for (std::size_t v = 0; v < kSums; ++v) {
+    sum[v] = sum[v] + (load_lanes<Lanes>(series + v * kLanes<Lanes>) * ... * factors);
+  }
+}
+
 // The sums of `vectors` vectors of four times of a row side by side, the first vector's
 // function 0 at `series`, function n at n * stride on; the first `count` of the times are
-// written to values.
-template <std::size_t vectors>
+// written to values. A vector of four times is one vector of the AVX2 build, two of the
+// baseline's.
+template <typename Lanes, std::size_t vectors>
 [[gnu::always_inline]] inline void row_sums_of_vectors(const double* series, std::size_t stride,
                                                        const Fof2Geography& place, float* values,
                                                        std::size_t count) {
+  constexpr std::size_t kWidth = kLanes<Lanes>;
+  constexpr std::size_t kSums = vectors * FOF2_ROW_LANES / kWidth;
   // Order 0, then the higher orders, each term ((D(n) c^m) cos or sin (m lambda)) s^q as
   // fof2_at forms it, D(n) c^m from the row.
-  Quad sum[vectors], d;
-  for (std::size_t v = 0; v < vectors; ++v) {
-    __builtin_memcpy(&sum[v], series + v * FOF2_ROW_LANES, sizeof d);
-  }
+  Lanes sum[kSums];
+  for (std::size_t v = 0; v < kSums; ++v) sum[v] = load_lanes<Lanes>(series + v * kWidth);
   std::size_t n = 1;
   for (; n <= static_cast<std::size_t>(MODIP_POWER_LIMITS[0]); ++n) {
-    const double p = place.sine_power[n];
-    const Quad power = {p, p, p, p};
-    for (std::size_t v = 0; v < vectors; ++v) {
-      __builtin_memcpy(&d, series + n * stride + v * FOF2_ROW_LANES, sizeof d);
-      sum[v] = sum[v] + d * power;
-    }
+    add_terms(sum, series + n * stride, lanes_of<Lanes>(place.sine_power[n]));
   }
   for (std::size_t m = 1; m <= static_cast<std::size_t>(MAP_LONGITUDE_ORDERS); ++m) {
-    const double c = place.cos_order[m - 1], s = place.sin_order[m - 1];
-    const Quad cos_m = {c, c, c, c}, sin_m = {s, s, s, s};
+    const Lanes cos_m = lanes_of<Lanes>(place.cos_order[m - 1]);
+    const Lanes sin_m = lanes_of<Lanes>(place.sin_order[m - 1]);
     // Power 0: s^0 is 1, and a product by 1 is the value itself, so its terms stop at the
     // cosine or sine.
-    for (std::size_t v = 0; v < vectors; ++v) {
-      __builtin_memcpy(&d, series + n * stride + v * FOF2_ROW_LANES, sizeof d);
-      sum[v] = sum[v] + d * cos_m;
-    }
-    for (std::size_t v = 0; v < vectors; ++v) {
-      __builtin_memcpy(&d, series + (n + 1) * stride + v * FOF2_ROW_LANES, sizeof d);
-      sum[v] = sum[v] + d * sin_m;
-    }
+    add_terms(sum, series + n * stride, cos_m);
+    add_terms(sum, series + (n + 1) * stride, sin_m);
     n += 2;
     for (std::size_t q = 1; q <= static_cast<std::size_t>(MODIP_POWER_LIMITS[m]); ++q, n += 2) {
-      const double p = place.sine_power[q];
-      const Quad power = {p, p, p, p};
-      for (std::size_t v = 0; v < vectors; ++v) {
-        __builtin_memcpy(&d, series + n * stride + v * FOF2_ROW_LANES, sizeof d);
-        sum[v] = sum[v] + d * cos_m * power;
-      }
-      for (std::size_t v = 0; v < vectors; ++v) {
-        __builtin_memcpy(&d, series + (n + 1) * stride + v * FOF2_ROW_LANES, sizeof d);
-        sum[v] = sum[v] + d * sin_m * power;
-      }
+      const Lanes power = lanes_of<Lanes>(place.sine_power[q]);
+      add_terms(sum, series + n * stride, cos_m, power);
+      add_terms(sum, series + (n + 1) * stride, sin_m, power);
     }
   }
-  for (std::size_t v = 0; v < vectors; ++v) {
-    for (std::size_t lane = 0; lane < FOF2_ROW_LANES; ++lane) {
-      const std::size_t t = v * FOF2_ROW_LANES + lane;
+  for (std::size_t v = 0; v < kSums; ++v) {
+    for (std::size_t lane = 0; lane < kWidth; ++lane) {
+      const std::size_t t = v * kWidth + lane;
       if (t < count) values[t] = narrow(sum[v][lane]);
     }
   }
 }
 
-// Most vectors of times that run side by side: six accumulators and the three factors of a
-// term leave room in sixteen AVX2 registers.
+// Most vectors of four times that run side by side: six accumulators and the three factors of
+// a term leave room in sixteen AVX2 registers.
 constexpr std::size_t kRowVectors = 6;
 
-// The row's times in groups of kRowVectors vectors, then the vectors left in one group.
-[[gnu::always_inline]] inline void row_sums(const Fof2RowSeries& row, const Fof2Geography& place,
-                                            float* values) {
-  const std::size_t stride = row.vector_count * FOF2_ROW_LANES;
-  std::size_t v = 0;
-  const auto group = [&]<std::size_t vectors>(std::integral_constant<std::size_t, vectors>) {
-    const std::size_t first = v * FOF2_ROW_LANES;
-    row_sums_of_vectors<vectors>(row.by_function.data() + first, stride, place, values + first,
-                                 row.time_count - first);
-    v += vectors;
-  };
-  for (; v + kRowVectors <= row.vector_count;) {
-    group(std::integral_constant<std::size_t, kRowVectors>());
-  }
-  switch (row.vector_count - v) {
-    case 5:
-      group(std::integral_constant<std::size_t, 5>());
-      break;
-    case 4:
-      group(std::integral_constant<std::size_t, 4>());
-      break;
-    case 3:
-      group(std::integral_constant<std::size_t, 3>());
-      break;
-    case 2:
-      group(std::integral_constant<std::size_t, 2>());
-      break;
-    case 1:
-      group(std::integral_constant<std::size_t, 1>());
-      break;
-    default:
-      break;
+// group(vectors) for the number of vectors left after the whole groups, 0 to kRowVectors - 1,
+// the number a constant in each call.
+template <std::size_t kVectors = kRowVectors - 1, typename Group>
+[[gnu::always_inline]] inline void group_of_vectors_left(const std::size_t left, Group& group) {
+  if constexpr (kVectors > 0) {
+    if (left == kVectors) {
+      group(std::integral_constant<std::size_t, kVectors>());
+    } else {
+      group_of_vectors_left<kVectors - 1>(left, group);
+    }
   }
 }
 
-void row_sums_baseline(const Fof2RowSeries& row, const Fof2Geography& place, float* values) {
-  row_sums(row, place, values);
-}
-
-IONPRED_TARGET_AVX2 void row_sums_avx2(const Fof2RowSeries& row, const Fof2Geography& place,
-                                       float* values) {
-  row_sums(row, place, values);
-}
+// fof2_row_sums in each build: the row's times in groups of kRowVectors vectors, then the
+// vectors left in one group.
+struct RowSumsKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static void run(const Fof2RowSeries& row, const Fof2Geography& place,
+                                         float* values) {
+    const std::size_t stride = row.vector_count * FOF2_ROW_LANES;
+    std::size_t v = 0;
+    auto group = [&]<std::size_t vectors>(std::integral_constant<std::size_t, vectors>) {
+      const std::size_t first = v * FOF2_ROW_LANES;
+      row_sums_of_vectors<Lanes, vectors>(row.by_function.data() + first, stride, place,
+                                          values + first, row.time_count - first);
+      v += vectors;
+    };
+    for (; v + kRowVectors <= row.vector_count;) {
+      group(std::integral_constant<std::size_t, kRowVectors>());
+    }
+    group_of_vectors_left(row.vector_count - v, group);
+  }
+};
 
 }  // namespace
 
 void fof2_row_sums(const Fof2RowSeries& row, const Fof2Geography& place, std::span<float> values,
                    VectorBuild build) {
-  if (build == VectorBuild::kAvx2) {
-    row_sums_avx2(row, place, values.data());
-  } else {
-    row_sums_baseline(row, place, values.data());
-  }
+  run_in_build<RowSumsKernel>(build, row, place, values.data());
 }
 
 void compute_fof2(const float& modified_dip, const float& latitude, const float& longitude,

@@ -19,9 +19,9 @@ inline constexpr MapShape FOF2_MAP = {MAP_TIME_HARMONICS, MODIP_POWER_LIMITS,
                                       MAP_GEOGRAPHIC_FUNCTIONS, MAP_TIME_COEFFICIENTS};
 
 // Critical frequency of the F2 layer, foF2, from the numerical map of the month and sunspot
-// number, evaluated by map_series. In the library only reference_step calls it (the steps
-// take the map's time series and sums): it is kept as the plain form that every faster path
-// is checked against.
+// number, evaluated by map_series. The plain routine of the reference composition of a step,
+// which no fast path calls: the fast paths' foF2 (fof2_at and the sums below) is checked
+// against it.
 //
 // Given:    modified_dip    modified dip, degrees
 //           latitude        geographic latitude, degrees north

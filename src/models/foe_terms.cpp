@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/constants.hpp"
+#include "common/precision.hpp"
 
 namespace ionpred::detail {
 
@@ -46,18 +47,23 @@ float foe_noon_zenith_angle(const float& noon_zenith_angle) {
 
 FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
                    const float& latitude_magnitude) {
-  const float cos_latitude = static_cast<float>(
-      std::cos(static_cast<double>(latitude_magnitude) * static_cast<double>(DEG_TO_RAD)));
+  const float cos_latitude = narrow(std::cos(wide(latitude_magnitude) * wide(DEG_TO_RAD)));
   return foe_terms_with_cosine(flux_index, noon_zenith_angle, latitude_magnitude, cos_latitude);
 }
 
 FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
                                const float& latitude_magnitude, const float& cos_latitude) {
+  return foe_terms_with_cosine(flux_index, noon_zenith_angle, latitude_magnitude, cos_latitude,
+                               foe_floor(flux_index));
+}
+
+FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
+                               const float& latitude_magnitude, const float& cos_latitude,
+                               const FoeFloor& floor) {
   const FoeLatitudeTerms latitude = foe_latitude_terms(latitude_magnitude, cos_latitude);
-  const float noon_factor =
-      static_cast<float>(std::pow(std::cos(foe_noon_cosine_argument(noon_zenith_angle)),
-                                  static_cast<double>(latitude.exponent)));
-  return foe_terms_of_noon_factor(flux_index, latitude_magnitude, latitude, noon_factor);
+  const float noon_factor = narrow(
+      std::pow(std::cos(foe_noon_cosine_argument(noon_zenith_angle)), wide(latitude.exponent)));
+  return foe_terms_of_noon_factor(flux_index, latitude_magnitude, latitude, noon_factor, floor);
 }
 
 FoeLatitudeTerms foe_latitude_terms(const float& latitude_magnitude, const float& cos_latitude) {
@@ -65,19 +71,11 @@ FoeLatitudeTerms foe_latitude_terms(const float& latitude_magnitude, const float
   float latitude_exponent;
   float latitude_factor;
   if (latitude_magnitude < kLatitudeSplitM) {
-    latitude_exponent =
-        static_cast<float>(static_cast<double>(kLowMSlope) * static_cast<double>(cos_latitude) -
-                           static_cast<double>(kLowMOffset));
-    latitude_factor =
-        static_cast<float>(static_cast<double>(kLowBSlope) * static_cast<double>(cos_latitude) +
-                           static_cast<double>(kLowBOffset));
+    latitude_exponent = narrow(wide(kLowMSlope) * wide(cos_latitude) - wide(kLowMOffset));
+    latitude_factor = narrow(wide(kLowBSlope) * wide(cos_latitude) + wide(kLowBOffset));
   } else {
-    latitude_exponent =
-        static_cast<float>(static_cast<double>(kHighMOffset) -
-                           static_cast<double>(kHighMSlope) * static_cast<double>(cos_latitude));
-    latitude_factor =
-        static_cast<float>(static_cast<double>(kHighBSlope) * static_cast<double>(cos_latitude) +
-                           static_cast<double>(kHighBOffset));
+    latitude_exponent = narrow(wide(kHighMOffset) - wide(kHighMSlope) * wide(cos_latitude));
+    latitude_factor = narrow(wide(kHighBSlope) * wide(cos_latitude) + wide(kHighBOffset));
   }
   return {latitude_exponent, latitude_factor};
 }
@@ -85,14 +83,13 @@ FoeLatitudeTerms foe_latitude_terms(const float& latitude_magnitude, const float
 double foe_noon_cosine_argument(const float& noon_zenith_angle) {
   // Noon factor, on the replaced angle when the sun does not rise.
   const float noon = foe_noon_zenith_angle(noon_zenith_angle);
-  return static_cast<double>(noon) * static_cast<double>(DEG_TO_RAD);
+  return wide(noon) * wide(DEG_TO_RAD);
 }
 
 namespace {
 
 double fully_limited_power_of(const float& step_exponent) {
-  return std::pow(std::cos(foe_step_cosine_of_limited(FOE_LIMITER_CENTRE)),
-                  static_cast<double>(step_exponent));
+  return std::pow(std::cos(foe_step_cosine_of_limited(FOE_LIMITER_CENTRE)), wide(step_exponent));
 }
 
 }  // namespace
@@ -105,27 +102,25 @@ double foe_fully_limited_power(const float& step_exponent) {
   return fully_limited_power_of(step_exponent);
 }
 
+FoeFloor foe_floor(const float& flux_index) {
+  const float floor_root =
+      narrow(wide(kFloorBase) + wide(kFloorSlope) * (wide(flux_index) - wide(kFloorFlux)));
+  const float product_floor = narrow(wide(floor_root) * wide(floor_root));
+  return {product_floor, narrow(std::pow(wide(product_floor), wide(FOE_ROOT_POWER)))};
+}
+
 FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
-                                  const FoeLatitudeTerms& latitude, const float& noon_factor) {
+                                  const FoeLatitudeTerms& latitude, const float& noon_factor,
+                                  const FoeFloor& floor) {
   // Solar-activity factor.
-  const float activity_factor = static_cast<float>(
-      1.0 + static_cast<double>(kFluxSlope) *
-                (static_cast<double>(flux_index) - static_cast<double>(kFluxReference)));
+  const float activity_factor =
+      narrow(1.0 + wide(kFluxSlope) * (wide(flux_index) - wide(kFluxReference)));
 
   // Exponent of the step factor.
   const float step_exponent = latitude_magnitude > kLatitudeSplitP ? kExponentHigh : kExponentLow;
 
-  // Night-time floor of the product.
-  const float floor_root =
-      static_cast<float>(static_cast<double>(kFloorBase) +
-                         static_cast<double>(kFloorSlope) *
-                             (static_cast<double>(flux_index) - static_cast<double>(kFloorFlux)));
-  const float product_floor =
-      static_cast<float>(static_cast<double>(floor_root) * static_cast<double>(floor_root));
-
-  return {static_cast<double>(activity_factor) * static_cast<double>(noon_factor) *
-              static_cast<double>(latitude.factor),
-          step_exponent, product_floor};
+  return {wide(activity_factor) * wide(noon_factor) * wide(latitude.factor), step_exponent,
+          floor.product_floor, floor.floor_foe};
 }
 
 }  // namespace ionpred::detail

@@ -10,17 +10,24 @@
 
 namespace ionpred::detail {
 
+// The night-time floor of the product of the place terms and the step factor, and foE on it:
+// fixed by the solar activity alone.
+struct FoeFloor {
+  float product_floor;  // the floor of the product
+  float floor_foe;      // foE on the floor, the fourth root of product_floor
+};
+
+// Given:    flux_index   solar flux index F (12-month mean 10.7-cm radio flux)
+// Returns:  the floor
+FoeFloor foe_floor(const float& flux_index);
+
 // Terms of foE fixed by the solar activity, the noon zenith angle and the latitude.
 struct FoeTerms {
   double leading_product;  // activity factor times noon factor times latitude factor, in that
                            // order, held in double until the step factor joins
   float step_exponent;     // exponent of the step factor, 1.2 or 1.31
-  float product_floor;     // night-time floor of the product
-  // foE on the floor, the fourth root of product_floor: worked out by foe_at the first time a
-  // step falls on the floor and kept for the steps after it, which would make the same call
-  // with the same argument. One set of terms serves one thread.
-  mutable float floor_foe = 0.0f;
-  mutable bool floor_foe_known = false;
+  float product_floor;     // night-time floor of the product, from foe_floor
+  float floor_foe;         // foE on the floor, from foe_floor
 };
 
 // Noon zenith angle as the E-layer model takes it: a sun that does not rise gives an angle of
@@ -47,13 +54,20 @@ FoeTerms foe_terms(const float& flux_index, const float& noon_zenith_angle,
 FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
                                const float& latitude_magnitude, const float& cos_latitude);
 
+// The same with the floor given: floor is foe_floor(flux_index), which places of one solar
+// activity share.
+FoeTerms foe_terms_with_cosine(const float& flux_index, const float& noon_zenith_angle,
+                               const float& latitude_magnitude, const float& cos_latitude,
+                               const FoeFloor& floor);
+
 // The steps of foe_terms_with_cosine around its libm calls, for a caller that makes the calls
 // of many places side by side; foe_terms_with_cosine is these steps one after the other, so
 // the two give the same bits. In order:
 //   latitude = foe_latitude_terms(latitude_magnitude, cos_latitude)
 //   c = cos(foe_noon_cosine_argument(noon_zenith_angle))
 //   noon_factor = narrow(pow(c, wide(latitude.exponent)))
-//   terms = foe_terms_of_noon_factor(flux_index, latitude_magnitude, latitude, noon_factor)
+//   terms = foe_terms_of_noon_factor(flux_index, latitude_magnitude, latitude, noon_factor,
+//                                    foe_floor(flux_index))
 
 // Latitude exponent m and latitude factor B of the noon factor and the place terms.
 struct FoeLatitudeTerms {
@@ -74,9 +88,12 @@ double foe_noon_cosine_argument(const float& noon_zenith_angle);
 //           latitude_magnitude   as for foe_terms
 //           latitude             foe_latitude_terms of the place
 //           noon_factor          pow of the noon cosine to the latitude exponent, a single
+//           floor                foe_floor(flux_index), which places of one solar activity
+//                                share
 // Returns:  the terms
 FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
-                                  const FoeLatitudeTerms& latitude, const float& noon_factor);
+                                  const FoeLatitudeTerms& latitude, const float& noon_factor,
+                                  const FoeFloor& floor);
 
 // Zenith-angle limiter of the step factor: chi - 3 ln(1 + exp((chi - 89.98) / 3)).
 inline constexpr float FOE_LIMITER_CENTRE = 89.98f;  // angle the limited angle tends to, deg
@@ -173,19 +190,13 @@ inline float foe_product(const FoeTerms& terms, const double& step_power) {
 }
 
 // foE of a product: its fourth root, or that of the night-time floor when the product lies
-// below it (the floor's root worked out once per set of terms).
+// below it.
 //
 // Given:    terms     from foe_terms
 //           product   from foe_product
 // Returns:  foE, MHz, not rounded
 inline float foe_of_product(const FoeTerms& terms, const float& product) {
-  if (product < terms.product_floor) {
-    if (!terms.floor_foe_known) {
-      terms.floor_foe = narrow(std::pow(wide(terms.product_floor), wide(FOE_ROOT_POWER)));
-      terms.floor_foe_known = true;
-    }
-    return terms.floor_foe;
-  }
+  if (product < terms.product_floor) return terms.floor_foe;
   return narrow(std::pow(wide(product), wide(FOE_ROOT_POWER)));
 }
 

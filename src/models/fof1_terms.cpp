@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/constants.hpp"
+#include "common/precision.hpp"
 
 namespace ionpred::detail {
 
@@ -33,18 +34,12 @@ constexpr float kSunspotSpan = 100.0f;  // sunspot number of the second set of v
 // Value at L of (linear - quadratic L) L + offset.
 float quadratic_in_latitude(const float& linear, const float& quadratic, const float& offset,
                             const float& l) {
-  return static_cast<float>(
-      (static_cast<double>(linear) - static_cast<double>(quadratic) * static_cast<double>(l)) *
-          static_cast<double>(l) +
-      static_cast<double>(offset));
+  return narrow((wide(linear) - wide(quadratic) * wide(l)) * wide(l) + wide(offset));
 }
 
 // Linear interpolation in R between the values at R = 0 and R = 100.
 float in_sunspot(const float& at_0, const float& at_100, const float& r) {
-  return static_cast<float>(
-      ((static_cast<double>(at_100) - static_cast<double>(at_0)) * static_cast<double>(r)) /
-          static_cast<double>(kSunspotSpan) +
-      static_cast<double>(at_0));
+  return narrow(((wide(at_100) - wide(at_0)) * wide(r)) / wide(kSunspotSpan) + wide(at_0));
 }
 
 }  // namespace
@@ -53,12 +48,8 @@ Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_n
   const float& l = dip_latitude_magnitude;
 
   // Limiting zenith angles at R = 0 and R = 100, and the limit for this R.
-  const float limit_0 =
-      static_cast<float>(static_cast<double>(kLimit0Slope) * static_cast<double>(l) +
-                         static_cast<double>(kLimit0Offset));
-  const float limit_100 =
-      static_cast<float>(static_cast<double>(kLimit100Slope) * static_cast<double>(l) +
-                         static_cast<double>(kLimit100Offset));
+  const float limit_0 = narrow(wide(kLimit0Slope) * wide(l) + wide(kLimit0Offset));
+  const float limit_100 = narrow(wide(kLimit100Slope) * wide(l) + wide(kLimit100Offset));
   const float limit = in_sunspot(limit_0, limit_100, sunspot_number);
 
   // Frequencies at R = 0 and R = 100, and the frequency for this R.
@@ -68,12 +59,8 @@ Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_n
   const float freq = in_sunspot(freq_0, freq_100, sunspot_number);
 
   // Exponent of the cosine.
-  const float exponent =
-      static_cast<float>((static_cast<double>(kExpLinear) -
-                          static_cast<double>(kExpQuadratic) * static_cast<double>(l)) *
-                             static_cast<double>(l) +
-                         static_cast<double>(kExpSunspot) * static_cast<double>(sunspot_number) +
-                         static_cast<double>(kExpOffset));
+  const float exponent = narrow((wide(kExpLinear) - wide(kExpQuadratic) * wide(l)) * wide(l) +
+                                wide(kExpSunspot) * wide(sunspot_number) + wide(kExpOffset));
 
   return {limit, freq, exponent};
 }

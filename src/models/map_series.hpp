@@ -22,6 +22,7 @@ struct MapShape {
 
 // Value of a numerical map at one place and one universal time, as the sum over the
 // geographic functions G(i) of the time series D(i) of each, in the order of the functions.
+// The body of compute_fof2, the plain foF2 of the reference composition of a step.
 //
 // The time series of function i is U(1, i) + sum over j = 1..H of
 // U(2j, i) sin(j t) + U(2j+1, i) cos(j t), with t = (15 UT - 180) deg, so UT 12 is t = 0;

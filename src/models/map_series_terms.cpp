@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "common/constants.hpp"
-#include "common/cpu_features.hpp"
 #include "common/precision.hpp"
 
 namespace ionpred::detail {
@@ -78,92 +77,6 @@ float map_sum(const MapTimeSeries& time, const MapGeography& place) {
     }
   }
   return narrow(sum);
-}
-
-namespace {
-
-// The sums of four times side by side.
-using Quad = double __attribute__((vector_size(32)));
-
-}  // namespace
-
-MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times) {
-  MapSeriesBlock block;
-  for (std::size_t i = 0; i < MAP_GEOGRAPHIC_FUNCTIONS; ++i) {
-    for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) block.by_function[i][t] = times[t]->series[i];
-  }
-  return block;
-}
-
-namespace {
-
-// The sums of map_sums, inlined into a baseline and an AVX2 build.
-[[gnu::always_inline]] inline void sums_in_lanes(const MapSeriesBlock& block,
-                                                 const MapGeography& place,
-                                                 std::array<float, MAP_SUM_TIMES>& values) {
-  static_assert(MAP_SUM_TIMES == 8, "two vectors of four times");
-  Quad first, second;
-  __builtin_memcpy(&first, &block.by_function[0][0], sizeof first);
-  __builtin_memcpy(&second, &block.by_function[0][4], sizeof second);
-
-  // Order 0, then the higher orders, each product formed left to right, as in map_sum.
-  const std::span<const std::int32_t> limits = place.power_limits;
-  std::size_t n = 1;
-  for (; n <= static_cast<std::size_t>(limits[0]); ++n) {
-    const double power = place.sine_power[n];
-    const Quad powers = {power, power, power, power};
-    Quad d_first, d_second;
-    __builtin_memcpy(&d_first, &block.by_function[n][0], sizeof d_first);
-    __builtin_memcpy(&d_second, &block.by_function[n][4], sizeof d_second);
-    first = first + d_first * powers;
-    second = second + d_second * powers;
-  }
-  for (std::size_t m = 1; m < limits.size(); ++m) {
-    const double c = place.latitude_power[m - 1];
-    const Quad latitude_power = {c, c, c, c};
-    const Quad cos_m = {place.cos_order[m - 1], place.cos_order[m - 1], place.cos_order[m - 1],
-                        place.cos_order[m - 1]};
-    const Quad sin_m = {place.sin_order[m - 1], place.sin_order[m - 1], place.sin_order[m - 1],
-                        place.sin_order[m - 1]};
-    for (std::int32_t q = 0; q <= limits[m]; ++q, n += 2) {
-      const double p = place.sine_power[q];
-      const Quad power = {p, p, p, p};
-      Quad d_first, d_second;
-      __builtin_memcpy(&d_first, &block.by_function[n][0], sizeof d_first);
-      __builtin_memcpy(&d_second, &block.by_function[n][4], sizeof d_second);
-      first = first + d_first * latitude_power * cos_m * power;
-      second = second + d_second * latitude_power * cos_m * power;
-      __builtin_memcpy(&d_first, &block.by_function[n + 1][0], sizeof d_first);
-      __builtin_memcpy(&d_second, &block.by_function[n + 1][4], sizeof d_second);
-      first = first + d_first * latitude_power * sin_m * power;
-      second = second + d_second * latitude_power * sin_m * power;
-    }
-  }
-  for (std::size_t t = 0; t < 4; ++t) {
-    values[t] = narrow(first[t]);
-    values[t + 4] = narrow(second[t]);
-  }
-}
-
-void sums_baseline(const MapSeriesBlock& block, const MapGeography& place,
-                   std::array<float, MAP_SUM_TIMES>& values) {
-  sums_in_lanes(block, place, values);
-}
-
-IONPRED_TARGET_AVX2 void sums_avx2(const MapSeriesBlock& block, const MapGeography& place,
-                                   std::array<float, MAP_SUM_TIMES>& values) {
-  sums_in_lanes(block, place, values);
-}
-
-}  // namespace
-
-void map_sums(const MapSeriesBlock& block, const MapGeography& place,
-              std::array<float, MAP_SUM_TIMES>& values, VectorBuild build) {
-  if (build == VectorBuild::kAvx2) {
-    sums_avx2(block, place, values);
-  } else {
-    sums_baseline(block, place, values);
-  }
 }
 
 }  // namespace ionpred::detail

@@ -13,7 +13,6 @@
 #include <span>
 
 #include "common/constants.hpp"
-#include "common/cpu_features.hpp"
 #include "common/precision.hpp"
 #include "models/map_series.hpp"
 
@@ -189,37 +188,12 @@ MapGeography map_geography_with_cosine(const float& modified_dip, const float& c
 }
 
 // Value of the map: the sum of the time series times the geographic factors, in the order of
-// the functions, in double precision, rounded once at the end.
+// the functions, in double precision, rounded once at the end. The plain sum of map_series,
+// which no fast path calls: the sums of compute_fof2.hpp are checked against it.
 //
 // Given:    time    map_time_series of the map at the universal time
 //           place   map_geography of the place
 // Returns:  the value of the map (for the foF2 map, foF2 in MHz, not rounded)
 float map_sum(const MapTimeSeries& time, const MapGeography& place);
-
-// Number of universal times whose sums map_sums runs side by side.
-inline constexpr std::size_t MAP_SUM_TIMES = 8;
-
-// The time series of MAP_SUM_TIMES universal times arranged for map_sums: function by
-// function, the times side by side.
-struct MapSeriesBlock {
-  alignas(32) std::array<std::array<double, MAP_SUM_TIMES>, MAP_GEOGRAPHIC_FUNCTIONS> by_function;
-};
-
-// Given:    times   map_time_series of the map at each of the times
-MapSeriesBlock map_series_block(const std::array<const MapTimeSeries*, MAP_SUM_TIMES>& times);
-
-// Values of the map at the MAP_SUM_TIMES universal times of a block at one place, each with
-// the bits of map_sum: the sums run side by side, four to a vector (one instruction with
-// AVX2), each lane with the operations of map_sum in their order, so that no sum waits on
-// the additions of another.
-//
-// Given:    block    map_series_block of the times
-//           place    map_geography of the place
-//           build    the build of the loop (see cpu_features.hpp): the one the processor
-//                    runs best unless a test asks for the other; kAvx2 only where
-//                    cpu_has_avx2()
-// Returns:  values   the value of the map at each time
-void map_sums(const MapSeriesBlock& block, const MapGeography& place,
-              std::array<float, MAP_SUM_TIMES>& values, VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

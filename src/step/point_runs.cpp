@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "common/constants.hpp"
 #include "common/output_rounding.hpp"
@@ -44,7 +46,12 @@ struct RunOfPointsKernel {
           time_terms(in[k].universal_time, in[k].longitude, longitude[k].solar, in[k].day_number);
       places.latitude[k] = &latitude[k];
       places.longitude[k] = &longitude[k];
-      places.activity[k] = activity_terms(in[k].sunspot_number);
+      // The activity's terms (with the E layer's floor, a libm call) worked out again only for
+      // a sunspot number other than the point's before.
+      places.activity[k] = k > 0 && std::bit_cast<std::uint32_t>(in[k].sunspot_number) ==
+                                        std::bit_cast<std::uint32_t>(in[k - 1].sunspot_number)
+                               ? places.activity[k - 1]
+                               : activity_terms(in[k].sunspot_number);
     }
 
     // The noon sun; the field of each point, as place_field takes it, two points at a time

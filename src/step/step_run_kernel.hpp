@@ -146,7 +146,8 @@ class PlaceRun {
     for (std::size_t k = 0; k < count; ++k) {
       const LatitudeTerms& latitude = *in_.latitude[k];
       place_[k].foe = foe_terms_of_noon_factor(in_.activity[k].flux_index, latitude.magnitude,
-                                               in_.foe_latitude[k], narrow(noon_power_[k]));
+                                               in_.foe_latitude[k], narrow(noon_power_[k]),
+                                               in_.activity[k].foe_floor);
       place_[k].fof1 =
           fof1_terms(in_.field[k].dip_latitude_magnitude, in_.activity[k].sunspot_number);
     }

@@ -87,7 +87,8 @@ LongitudeTerms longitude_terms(const float& longitude, const std::int16_t& day_n
 }
 
 ActivityTerms activity_terms(const float& sunspot_number) {
-  return {sunspot_number, solar_flux_index(sunspot_number)};
+  const float flux_index = solar_flux_index(sunspot_number);
+  return {sunspot_number, flux_index, foe_floor(flux_index)};
 }
 
 PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
@@ -104,7 +105,7 @@ PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& long
 
   // The layers' place terms and the geographic factors of the foF2 map.
   place.foe = foe_terms_with_cosine(activity.flux_index, noon_zenith_angle, latitude.magnitude,
-                                    latitude.cos_latitude);
+                                    latitude.cos_latitude, activity.foe_floor);
   place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
   place.geography =
       fof2_geography_with_cosine(field.modified_dip, latitude.cos_latitude, longitude.fof2);

@@ -56,6 +56,7 @@ struct LongitudeTerms {
 struct ActivityTerms {
   float sunspot_number;  // R as typed
   float flux_index;      // 63.75 + R (0.728 + 0.00089 R)
+  FoeFloor foe_floor;    // the E layer's night floor, foe_floor of the flux index
 };
 
 // Terms of a place on a day: everything of a step that does not depend on its time.

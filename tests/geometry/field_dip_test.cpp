@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
 #include "geometry/magnetic_field.hpp"
 
 using namespace ionpred::detail;
 
 namespace {
-
-// The builds of the recursion that this processor runs: the baseline, and AVX2 where it has it.
-std::vector<VectorBuild> builds() {
-  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
-  return {VectorBuild::kBaseline};
-}
 
 bool same_bits(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -33,7 +28,7 @@ int differences_at(float latitude, float longitude, float height, int& reported)
   float north, east, down, total, dip, modified_dip;
   magnetic_field(latitude, longitude, height, north, east, down, total, dip, modified_dip);
   int differences = 0;
-  for (const VectorBuild build : builds()) {
+  for (const VectorBuild build : available_vector_builds()) {
     const FieldDip got = field_dip(field_position(latitude, longitude), height, build);
     if (same_bits(got.dip, dip) && same_bits(got.modified_dip, modified_dip)) continue;
     ++differences;
@@ -116,7 +111,7 @@ TEST(FieldDip, PairsEqualFieldDip) {
     const float h = run % 3 == 2 ? height(generator) : STEP_FIELD_HEIGHT;
     std::vector<FieldPosition> positions;
     for (std::size_t k = 0; k < length; ++k) positions.push_back(random_position(places++));
-    for (const VectorBuild build : builds()) {
+    for (const VectorBuild build : available_vector_builds()) {
       std::vector<FieldDip> dips(length);
       field_dips(positions, h, dips, build);
       for (std::size_t k = 0; k < length; ++k) {

@@ -9,17 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "common/cpu_features.hpp"
 #include "models/compute_fof2.hpp"
 
 using namespace ionpred::detail;
 
 namespace {
-
-// The builds of the loop that this processor runs: the baseline, and AVX2 where it has it.
-std::vector<VectorBuild> builds() {
-  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
-  return {VectorBuild::kBaseline};
-}
 
 // 100 maps of random coefficients, each at 1000 universal times: random ones through the day,
 // and the whole and half hours, where the time angle's sine or cosine is 0 or 1; each build of
@@ -36,7 +31,7 @@ TEST(Fof2SeriesCoefficients, TimeSeriesEqualsThePlainSeries) {
     for (int k = 0; k < 1000; ++k, ++series) {
       const float ut = k < 49 ? 0.5f * static_cast<float>(k) : hours(generator);
       const Fof2TimeSeries want = fof2_time_series(map, ut);
-      for (const VectorBuild build : builds()) {
+      for (const VectorBuild build : available_vector_builds()) {
         const Fof2TimeSeries got = fof2_time_series(arranged, ut, build);
         if (std::memcmp(&got, &want, sizeof want) == 0) continue;
         if (++differences <= 5) {
@@ -72,7 +67,7 @@ TEST(Fof2SeriesCoefficients, MapInOnePassEqualsTheSumOfTheSeries) {
       const Fof2Geography place =
           fof2_geography(m, lat, fof2_longitude_terms(longitude(generator)));
       const float want = fof2_at(fof2_time_series(map, ut), place);
-      for (const VectorBuild build : builds()) {
+      for (const VectorBuild build : available_vector_builds()) {
         const float got = fof2_at_universal_time(arranged, ut, place, build);
         if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want)) continue;
         if (++differences <= 5) {

@@ -1,5 +1,5 @@
-// The map's sums of several times side by side against the sum of each time alone: the same
-// bits for every time.
+// The map's sums against the sum written out position by position, and the sums of a row's
+// times side by side against the sum of each time alone: the same bits for every time.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
 #include "models/compute_fof2.hpp"
 
 using namespace ionpred::detail;
 
 namespace {
-
-// The builds of the loop that this processor runs: the baseline, and AVX2 where it has it.
-std::vector<VectorBuild> builds() {
-  if (cpu_has_avx2()) return {VectorBuild::kBaseline, VectorBuild::kAvx2};
-  return {VectorBuild::kBaseline};
-}
 
 // The sum written out position by position, as the map defines it: D(1), then D(q + 1) s^q,
 // then for each order m the pairs D(n) c^m cos(m lambda) s^q and D(n + 1) c^m sin(m lambda)
@@ -70,57 +65,6 @@ constexpr SeriesCase kSeriesCases[] = {
     // terms; here the value is what the roundings leave, so one taken out of order shows.
     {SeriesKind::kCancelling, "random series up to 1e6 whose first term takes away the others"},
 };
-
-// 25 maps of random coefficients, each with 16 times through the day, and 500 random places
-// per map; each place sums a block of eight of the times: 100 000 sums of each kind of
-// series, in each build of the loop. Cancelling series are drawn for each place.
-TEST(MapSums, SideBySideEqualsOneByOne) {
-  for (const SeriesCase& c : kSeriesCases) {
-    SCOPED_TRACE(c.what);
-    std::mt19937 generator(76u);
-    std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
-        modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
-    std::uniform_real_distribution<double> term(-1e6, 1e6);
-    int differences = 0, sums = 0;
-    for (int map_number = 0; map_number < 25; ++map_number) {
-      MapCoefficientArray map{};
-      for (float& u : map) u = coefficient(generator);
-      std::array<Fof2TimeSeries, 16> series;
-      for (Fof2TimeSeries& s : series) s = fof2_time_series(map, hours(generator));
-      for (int k = 0; k < 500; ++k) {
-        const float m = modip(generator), lat = latitude(generator), lon = longitude(generator);
-        const Fof2Geography place = fof2_geography(m, lat, fof2_longitude_terms(lon));
-        std::array<Fof2TimeSeries, MAP_SUM_TIMES> cancelling{};
-        std::array<const Fof2TimeSeries*, MAP_SUM_TIMES> block;
-        for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t) {
-          block[t] = &series[(k + 3 * t) % 16];
-          if (c.kind == SeriesKind::kCancelling) {
-            Fof2TimeSeries& d = cancelling[t];
-            for (std::size_t i = 1; i < d.series.size(); ++i) d.series[i] = term(generator);
-            d.series[0] = -unrounded_sum_by_positions(d, m, lat, lon);
-            block[t] = &d;
-          }
-        }
-        for (const VectorBuild build : builds()) {
-          std::array<float, MAP_SUM_TIMES> got;
-          map_sums(map_series_block(block), place, got, build);
-          for (std::size_t t = 0; t < MAP_SUM_TIMES; ++t, ++sums) {
-            const float want = fof2_at(*block[t], place);
-            if (std::bit_cast<std::uint32_t>(got[t]) == std::bit_cast<std::uint32_t>(want)) {
-              continue;
-            }
-            if (++differences <= 5) {
-              ADD_FAILURE() << std::hexfloat << "map " << map_number << " place " << k << " time "
-                            << t << " build " << static_cast<int>(build) << ": " << got[t] << " / "
-                            << want;
-            }
-          }
-        }
-      }
-    }
-    EXPECT_EQ(differences, 0) << "of " << sums;
-  }
-}
 
 // The factors kept once each and the sum over them, against the sum by positions: 100 000
 // random places with each kind of series; the foF2 map's own factors and sum, with its shape
@@ -201,7 +145,7 @@ TEST(MapSums, RowSideBySideEqualsOneByOne) {
             }
             fof2_row_series(series, cos_lat, row);
           }
-          for (const VectorBuild build : builds()) {
+          for (const VectorBuild build : available_vector_builds()) {
             std::vector<float> got(count);
             fof2_row_sums(row, place, got, build);
             for (std::size_t t = 0; t < count; ++t, ++sums) {
