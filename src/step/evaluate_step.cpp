@@ -105,9 +105,8 @@ void evaluate_step_with(MapCoefficientSource& cache, const float& latitude, cons
 
   // The month's coefficients for the capped sunspot number, the map at the step's time and
   // place (its time series and sum in one pass), the step. The step's arccosine, exponential
-  // and logarithm follow the map so that they run while its sum is under way: unlike the
-  // sine, cosine, tangent and arctangent of glibc 2.36 on x86-64, which read the floating-point
-  // status register on entry and so wait for all the work in flight, they make no such read.
+  // and logarithm follow the map so that they run while its sum is under way, as they need not
+  // wait for the work in flight (docs/performance.md, "Why the trigonometric calls wait").
   // Made before the map, the E layer's calls leave the sum nothing to run beside, and the steps
   // of a day take longer.
   cache.update(kept.month(year, day_number), capped_sunspot_number(sunspot_number));

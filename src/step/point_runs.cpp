@@ -105,8 +105,7 @@ struct RunOfPointsKernel {
     }
 
     // Each point's series and sum (the sum alone where the series is given), with the
-    // arccosine of the sun at its time beside it: the arccosine leaves the floating-point
-    // control register alone, so it need not wait for the sum before it.
+    // arccosine of the sun at its time beside it, which need not wait for the sum.
     std::array<float, kRun> local_time, map_fof2;
     std::array<double, kRun> sin_declination, cos_declination, cos_hour_angle;
     for (std::size_t k = 0; k < count; ++k) {

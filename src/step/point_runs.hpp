@@ -1,12 +1,11 @@
 // Steps at independent points (each its own place, day, time and coefficients), worked out a
 // run of points at a time in stages: every point's latitude, longitude and time terms, every
 // point's field, then each libm function of the place terms and of the step over all the
-// points of the run in turn, the arithmetic between them on arrays. The trigonometric calls
-// (sine, cosine, tangent, arctangent) read the floating-point control register on entry, which
-// waits for the arithmetic in flight before them; in stages, the long chains (the field
-// recursion, the foF2 map's series and sum) run between stages, not between such calls, and
-// beside each chain stand only calls that leave the register alone (arccosine, exponential,
-// logarithm). Every call has the arguments of the step driver's, so the results have its bits.
+// points of the run in turn, the arithmetic between them on arrays. The long chains (the field
+// recursion, the foF2 map's series and sum) run between the stages of trigonometric calls, and
+// beside each chain stand only the arccosine, exponential and logarithm, which need not wait
+// for the work in flight (docs/performance.md, "Why the trigonometric calls wait"). Every call
+// has the arguments of the step driver's, so the results have its bits.
 #pragma once
 
 #include <cstddef>

@@ -84,8 +84,8 @@ struct PlaceRunInputs {
 
 // place_terms of each place of a run, stage by stage. The stages of the noon sun come first:
 // noon_cosines, then noon_arccosines of each place (which a caller may run beside other work:
-// the arccosine leaves the floating-point control register alone, so it need not wait for the
-// work in flight before it), then noon_times; then layer_terms, which reads the field.
+// the arccosine need not wait for the work in flight, see docs/performance.md), then
+// noon_times; then layer_terms, which reads the field.
 class PlaceRun {
  public:
   // Given:    in      the places; in.field is read by layer_terms alone
