@@ -3,7 +3,9 @@
 // 430 to 557 of them, so that files of the full length, short by a few lines and long
 // are all reached. The reader must give the reference reading of
 // coefficient_reference.hpp: exactly 1976 finite numbers equal to it, or the same failure
-// (code, file name, line and column) with the caller's array left as it was.
+// (code, file name, line and column) with the caller's array left as it was. The bytes it
+// says the numbers were read from must be bounded and, read again as a file, give the same
+// numbers and the same bytes.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -92,11 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const coefficient_reference::FileReading want = coefficient_reference::file(text);
   MonthCoefficientArray got;
   got.fill(kUntouched);
+  const std::string untouched = "untouched";
+  std::string record = untouched;
   const std::string where =
       "file of " + std::to_string(text.size()) + " bytes, \"" + printable(text) + "\"";
 
   try {
-    read_month_coefficient_file(path, got);
+    read_month_coefficient_file(path, got, &record);
   } catch (const RunTimeError& error) {
     FUZZ_CHECK(want.outcome != Outcome::ok,
                where + ": refused with " + error.code() + " (" + error.description() + ")");
@@ -129,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(std::all_of(got.begin(), got.end(), [](float v) { return v == kUntouched; }),
                where + ": a failed read changed the caller's numbers");
+    FUZZ_CHECK(record == untouched, where + ": a failed read changed the caller's bytes");
     return 0;
   }
 
@@ -141,5 +146,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                where + ": number " + std::to_string(i + 1) + " is " + std::to_string(got[i]) +
                    ", want " + std::to_string(want.values[i]));
   }
+
+  // The bytes read, as a file of their own.
+  FUZZ_CHECK(record.size() <= static_cast<std::size_t>(COEFFICIENT_RECORD_LIMIT),
+             where + ": " + std::to_string(record.size()) + " bytes recorded");
+  FUZZ_CHECK(ftruncate(fd, 0) == 0, "memory file not emptied");
+  FUZZ_CHECK(pwrite(fd, record.data(), record.size(), 0) == static_cast<ssize_t>(record.size()),
+             "memory file not written");
+  MonthCoefficientArray again;
+  std::string record_again;
+  read_month_coefficient_file(path, again, &record_again);
+  FUZZ_CHECK(std::equal(got.begin(), got.end(), again.begin(),
+                        [](float a, float b) {
+                          return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+                        }),
+             where + ": the bytes recorded, \"" + printable(record) + "\", give other numbers");
+  FUZZ_CHECK(record_again == record, where + ": the bytes recorded read as other bytes");
   return 0;
 }

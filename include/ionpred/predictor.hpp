@@ -122,6 +122,21 @@ class IONPRED_API DataError : public std::runtime_error {
   std::string reason_;
 };
 
+// A monthly coefficient file as a Predictor read it, kept from the moment it was read: what a
+// front end needs to say which coefficients its numbers come from (ionpred-map and the Python
+// package give the SHA-256 digest of `bytes`), whatever happens to the file afterwards.
+struct CoefficientFileRecord {
+  int month = 0;     // 1 (January) to 12 (December)
+  std::string path;  // the file as it was opened: the directory, then coefficient_file_name()
+  // The bytes that the month's numbers were read from: the file's first 494 lines, each up to
+  // column 61 with its line end (LF, CR LF, or a CR or nothing at the end of the file). Of a
+  // line longer than that only columns 1-61 and the line feed that ends it (if the file does
+  // not end first) count; what follows the 494th line is not read. For a file of 494 lines
+  // of at most 61 columns with nothing after them, such as the demonstration set, this is the
+  // whole file. At most 31 122 bytes; read as a file, they give the same numbers.
+  std::string bytes;
+};
+
 class IONPRED_API Predictor {
  public:
   // Given:  coefficient_directory   where URSI11.ASC to URSI22.ASC lie; empty for the
@@ -177,6 +192,13 @@ class IONPRED_API Predictor {
   // Throws std::invalid_argument for a year or day outside the ranges of StepRequest, and
   // DataError as step() does.
   void load_month_of(int year, int day);
+
+  // The month's coefficient file as it was read (its path and the bytes its numbers come
+  // from), or nothing while the month has not been read. Reads nothing: once read, a month's
+  // numbers and record stay as they are, whatever becomes of the file.
+  //
+  // Throws std::invalid_argument for a month outside 1 to 12.
+  std::optional<CoefficientFileRecord> coefficient_file(int month) const;
 
  private:
   struct State;

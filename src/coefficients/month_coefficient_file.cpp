@@ -110,15 +110,16 @@ class ByteStream {
     return byte;
   }
 
-  // Passes over the rest of the line and its line feed, keeping nothing.
-  void skip_line() {
+  // Passes over the rest of the line and its line feed, keeping nothing. Returns false when
+  // the file ends before a line feed.
+  bool skip_line() {
     for (;;) {
-      if (position_ == length_ && !fill()) return;
+      if (position_ == length_ && !fill()) return false;
       const void* found = std::memchr(buffer_ + position_, '\n', length_ - position_);
       if (found != nullptr) {
         position_ =
             static_cast<std::size_t>(static_cast<const unsigned char*>(found) - buffer_) + 1;
-        return;
+        return true;
       }
       position_ = length_;
     }
@@ -153,17 +154,20 @@ class ByteStream {
   bool at_end_ = false;
 };
 
-// Consumes one byte and tells whether it ends the line: the end of the file, a line feed,
-// or a carriage return followed by a line feed (consumed with it) or by the end of the file.
-bool ends_line(ByteStream& bytes, int byte) {
-  if (byte == ByteStream::kEnd || byte == '\n') return true;
-  if (byte != '\r') return false;
+// Consumes one byte and tells which line end it is: nullptr when it does not end the line,
+// else the line end's bytes as the file has them. A line ends at the end of the file (""), at
+// a line feed ("\n"), or at a carriage return followed by a line feed (consumed with it,
+// "\r\n") or by the end of the file ("\r").
+const char* line_end(ByteStream& bytes, int byte) {
+  if (byte == ByteStream::kEnd) return "";
+  if (byte == '\n') return "\n";
+  if (byte != '\r') return nullptr;
   const int following = bytes.peek();
   if (following == '\n') {
     bytes.next();
-    return true;
+    return "\r\n";
   }
-  return following == ByteStream::kEnd;
+  return following == ByteStream::kEnd ? "\r" : nullptr;
 }
 
 }  // namespace
@@ -172,15 +176,19 @@ std::string month_file_name(const std::int32_t& month) {
   return "URSI" + std::to_string(static_cast<std::int64_t>(month) + 10) + ".ASC";
 }
 
-void read_month_coefficient_file(const std::string& path, MonthCoefficientArray& coefficients) {
+void read_month_coefficient_file(const std::string& path, MonthCoefficientArray& coefficients,
+                                 std::string* bytes_read) {
   const std::string unit = unit_of(path);
   const Descriptor file(open_regular_file(path, unit));
   ByteStream bytes(file.get(), unit);
 
-  // The numbers go to a local store first, so that a failed read leaves the caller's as it was.
+  // The numbers, and the bytes they were read from, go to a local store first, so that a
+  // failed read leaves the caller's as they were.
   MonthCoefficientArray values{};
   int stored = 0;
   constexpr int kFieldColumns = COEFFICIENT_LAST_COLUMN - 1;  // columns 2 to 61
+  std::string record;
+  if (bytes_read != nullptr) record.reserve(COEFFICIENT_RECORD_LIMIT);
 
   for (int line = 1; line <= COEFFICIENT_FILE_LINES; ++line) {
     // A line must begin before the end of the file.
@@ -194,11 +202,20 @@ void read_month_coefficient_file(const std::string& path, MonthCoefficientArray&
     // Column 1 is skipped; columns 2 to 61 are kept, up to the line end.
     char columns[kFieldColumns];
     int width = 0;
-    bool line_ended = ends_line(bytes, bytes.next());
-    while (!line_ended && width < kFieldColumns) {
+    const int first = bytes.next();
+    const char* ending = line_end(bytes, first);
+    const bool empty = ending != nullptr;
+    while (ending == nullptr && width < kFieldColumns) {
       const int byte = bytes.next();
-      line_ended = ends_line(bytes, byte);
-      if (!line_ended) columns[width++] = static_cast<char>(byte);
+      ending = line_end(bytes, byte);
+      if (ending == nullptr) columns[width++] = static_cast<char>(byte);
+    }
+    // A line end right after column 61 is still the line's own.
+    if (ending == nullptr) {
+      const int following = bytes.peek();
+      if (following == '\n' || following == '\r' || following == ByteStream::kEnd) {
+        ending = line_end(bytes, bytes.next());
+      }
     }
 
     // Four fields of 15 columns; a comma ends one early and the next starts after it.
@@ -230,11 +247,18 @@ void read_month_coefficient_file(const std::string& path, MonthCoefficientArray&
       values[static_cast<std::size_t>(stored++)] = field_value.value;
     }
 
-    // The rest of a long line is passed over; after the last line nothing more is read.
-    if (!line_ended && line < COEFFICIENT_FILE_LINES) bytes.skip_line();
+    // The rest of a longer line is passed over, and of it only the line feed that ends it is
+    // recorded; after the last line nothing more is read.
+    if (ending == nullptr) ending = bytes.skip_line() ? "\n" : "";
+    if (bytes_read != nullptr) {
+      if (!empty) record += static_cast<char>(first);
+      record.append(columns, static_cast<std::size_t>(width));
+      record += ending;
+    }
   }
 
   coefficients = values;
+  if (bytes_read != nullptr) *bytes_read = std::move(record);
 }
 
 }  // namespace ionpred::detail

@@ -28,6 +28,10 @@ inline constexpr int COEFFICIENT_FIELDS_PER_LINE = 4;
 inline constexpr int COEFFICIENT_FILE_LINES = MONTH_COEFFICIENT_COUNT / COEFFICIENT_FIELDS_PER_LINE;
 inline constexpr int COEFFICIENT_LAST_COLUMN =
     1 + COEFFICIENT_FIELDS_PER_LINE * COEFFICIENT_FIELD_WIDTH;
+// The most bytes that the numbers of a file are read from: 494 lines of 61 columns and a
+// line end of at most two bytes.
+inline constexpr int COEFFICIENT_RECORD_LIMIT =
+    COEFFICIENT_FILE_LINES * (COEFFICIENT_LAST_COLUMN + 2);
 
 // Name of the coefficient file of a month: "URSI", the month number plus 10, ".ASC".
 //
@@ -42,9 +46,18 @@ std::string month_file_name(const std::int32_t& month);
 // ends the last line too). Short lines give 0.0 for their missing fields; a comma ends a
 // field early and the next field starts right after it. Lines after the 494th are not read.
 //
+// The bytes that the numbers were read from can be kept as well: each of the 494 lines up to
+// column 61 with its line end as the file has it (LF, CR LF, or a CR or nothing at the end of
+// the file). Of a line longer than 61 columns only the columns 1-61 and the line feed that
+// ends it (if the file does not end first) are kept; the rest is passed over. They are at
+// most COEFFICIENT_RECORD_LIMIT bytes, read as a file they give the same numbers, and for a
+// file of 494 lines of at most 61 columns with nothing after them they are the whole file.
+//
 // Given:    path           the file, as the open call takes it
 // Returns:  coefficients   the 1976 numbers in file order; written only when the whole read
 //                          succeeds
+//           bytes_read     when not null, the bytes the numbers were read from; written only
+//                          when the whole read succeeds
 //
 // Throws RunTimeError, with the last component of path as the unit:
 //   ERR_FILE_OPEN, "OPEN"       file not found, not readable, or not a regular file
@@ -55,6 +68,7 @@ std::string month_file_name(const std::int32_t& month);
 //                               with its line and column
 //   ERR_FILE_RANGE, "READ"      a number is outside the single range, with line and column
 //   ERR_FILE_READ, "READ"       the system refused a read
-void read_month_coefficient_file(const std::string& path, MonthCoefficientArray& coefficients);
+void read_month_coefficient_file(const std::string& path, MonthCoefficientArray& coefficients,
+                                 std::string* bytes_read = nullptr);
 
 }  // namespace ionpred::detail

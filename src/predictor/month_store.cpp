@@ -16,11 +16,13 @@ const MonthCoefficientArray& MonthStore::month(std::int32_t month) {
   if (slot) return *slot;
   const std::string path = month_file_path(directory_, month);
   auto coefficients = std::make_unique<MonthCoefficientArray>();
+  std::string bytes;
   try {
-    read_month_coefficient_file(path, *coefficients);
+    read_month_coefficient_file(path, *coefficients, &bytes);
   } catch (const RunTimeError& error) {
     throw ionpred::DataError(path, error.code(), error.description());
   }
+  files_[month - 1] = {path, std::move(bytes)};
   slot = std::move(coefficients);
   return *slot;
 }

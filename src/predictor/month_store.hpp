@@ -1,5 +1,6 @@
-// The library's coefficients: every month's file read at most once and kept, and, for each
-// user of them, a small cache of the interpolations in the capped sunspot number.
+// The library's coefficients: every month's file read at most once and kept with the bytes
+// its numbers were read from, and, for each user of them, a small cache of the
+// interpolations in the capped sunspot number.
 #pragma once
 
 #include <array>
@@ -19,7 +20,8 @@ class MonthStore {
   // Given:  directory   where the monthly files lie; empty for the working directory
   explicit MonthStore(std::string directory);
 
-  // The month's two coefficient sets, read from its file the first time.
+  // The month's two coefficient sets, read from its file the first time, when the file's
+  // path and the bytes they were read from are kept as well.
   //
   // Given:    month   1 to 12
   // Throws ionpred::DataError (with the file's path) when the file cannot be read; the
@@ -30,11 +32,28 @@ class MonthStore {
   // share it.
   bool has(std::int32_t month) const { return months_[month - 1] != nullptr; }
 
+  // The path of a read month's file and the bytes its numbers were read from (as
+  // read_month_coefficient_file keeps them); null while the month is unread.
+  //
+  // Given:    month   1 to 12
+  const std::string* path(std::int32_t month) const {
+    return has(month) ? &files_[month - 1].path : nullptr;
+  }
+  const std::string* bytes(std::int32_t month) const {
+    return has(month) ? &files_[month - 1].bytes : nullptr;
+  }
+
   const std::string& directory() const { return directory_; }
 
  private:
+  struct FileRead {
+    std::string path;
+    std::string bytes;
+  };
+
   std::string directory_;
   std::array<std::unique_ptr<const MonthCoefficientArray>, 12> months_;
+  std::array<FileRead, 12> files_;  // of the months read
 };
 
 // The map coefficients of months of a store, for one thread: the last few interpolations

@@ -316,6 +316,13 @@ void Predictor::load_month_of(int year, int day) {
   state_->months.month(month_of_day(year, day));
 }
 
+std::optional<CoefficientFileRecord> Predictor::coefficient_file(int month) const {
+  if (month < 1 || month > 12) refuse("month", std::to_string(month), "is outside 1 to 12");
+  const MonthStore& months = state_->months;
+  if (!months.has(month)) return std::nullopt;
+  return CoefficientFileRecord{month, *months.path(month), *months.bytes(month)};
+}
+
 std::vector<StepResult> Predictor::points(std::span<const StepRequest> requests,
                                           const RunOptions& options) {
   // Every input checked and every month read before any work; with each point, the keys of

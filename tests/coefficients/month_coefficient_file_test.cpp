@@ -255,6 +255,69 @@ TEST(CoefficientFile, ReadsTheSameNumbersWhateverTheLineEndsAndTail) {
   }
 }
 
+// The bytes the numbers were read from: the whole of a file of 494 lines of at most 61
+// columns; of other files the lines up to column 61 with their line ends. Read as a file,
+// they give the same numbers and the same bytes.
+TEST(CoefficientFile, KeepsTheBytesTheNumbersWereReadFrom) {
+  const std::string regular = month_file_text([](int p) { return 0.5f * static_cast<float>(p); });
+  const std::size_t first_end = regular.find('\n');  // line 1 ends at column 61
+  const std::string crlf = [&] {
+    std::string text;
+    for (char ch : regular) text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return text;
+  }();
+  const std::string last_line_cut = regular.substr(0, regular.size() - 1);  // no LF at the end
+  struct RecordCase {
+    std::string text;
+    std::string want;
+    const char* why;
+  };
+  const std::string tail = regular.substr(first_end);  // line 1's LF and lines 2 to 494
+  const RecordCase cases[] = {
+      {regular, regular, "the regular file: all of it"},
+      {crlf, crlf, "CR LF line ends: all of it"},
+      {last_line_cut, last_line_cut, "no line feed after the last line"},
+      {last_line_cut + "\r", last_line_cut + "\r", "a CR and then the end of the file"},
+      {regular + "more lines 1.0E+99\n\n", regular, "lines after the 494th left out"},
+      {last_line_cut + std::string(100000, '9') + "\n", regular, "the 494th line's tail left out"},
+      {last_line_cut + std::string(100000, '9'), last_line_cut,
+       "the 494th line's tail up to the end of the file left out"},
+      {regular.substr(0, first_end) + std::string(100000, 'x') + tail, regular,
+       "a long line: columns 1-61 and its line feed"},
+      {regular.substr(0, first_end) + "\rxy\r" + tail, regular,
+       "a long line ending in CR LF: the line feed alone"},
+      {" 1.,2.,3.,4.\r\n" + regular.substr(first_end + 1),
+       " 1.,2.,3.,4.\r\n" + regular.substr(first_end + 1), "a short line as it is"},
+  };
+
+  const TemporaryDirectory directory;
+  const std::string path = directory.file("URSI13.ASC");
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_text(path, c.text);
+    MonthCoefficientArray read{};
+    std::string bytes;
+    ASSERT_NO_THROW(read_month_coefficient_file(path, read, &bytes));
+    EXPECT_EQ(bytes.size(), c.want.size());
+    EXPECT_TRUE(bytes == c.want);
+    EXPECT_LE(bytes.size(), static_cast<std::size_t>(COEFFICIENT_RECORD_LIMIT));
+
+    write_text(path, bytes);
+    MonthCoefficientArray again{};
+    std::string bytes_again;
+    ASSERT_NO_THROW(read_month_coefficient_file(path, again, &bytes_again));
+    EXPECT_TRUE(again == read) << "the bytes kept give other numbers";
+    EXPECT_TRUE(bytes_again == bytes);
+  }
+
+  // A failed read leaves them as they were.
+  write_text(path, regular.substr(0, 100));
+  MonthCoefficientArray read{};
+  std::string bytes = "as before";
+  EXPECT_THROW(read_month_coefficient_file(path, read, &bytes), RunTimeError);
+  EXPECT_EQ(bytes, "as before");
+}
+
 // The last line cut short without a line end still counts as line 494; its missing
 // fields are 0.0.
 TEST(CoefficientFile, LastLineCutShortGivesZerosNotAnError) {

@@ -9,7 +9,10 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -466,6 +469,45 @@ TEST(PredictorMonths, AFileIsReadOnceAndKept) {
   ionpred::StepRequest march = kGood;
   march.day = 80;
   EXPECT_THROW(predictor.step(march), ionpred::DataError);
+}
+
+// The record of a month's file is what was read when it was read: the path and the bytes
+// the numbers came from, the same after the file is overwritten or removed.
+TEST(PredictorMonths, KeepTheBytesTheirNumbersWereReadFrom) {
+  const std::filesystem::path folder =
+      std::filesystem::path(IONPRED_TEST_SCRATCH) / "recorded-months";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path june = folder / "URSI16.ASC";
+  std::filesystem::copy_file(std::filesystem::path(IONPRED_DEMO_DIR) / "URSI16.ASC", june);
+  std::ifstream in(june, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::ofstream(folder / "URSI17.ASC", std::ios::binary) << "1.0\n";  // short: not read
+
+  ionpred::Predictor predictor(folder.string());
+  EXPECT_FALSE(predictor.coefficient_file(6).has_value()) << "read before it was needed";
+  const ionpred::StepResult first = predictor.step(kGood);
+  ionpred::StepRequest july = kGood;
+  july.day = 190;
+  EXPECT_THROW(predictor.step(july), ionpred::DataError);
+
+  std::ofstream(june, std::ios::binary | std::ios::trunc) << "garbage";
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "file overwritten" : "folder removed");
+    const std::optional<ionpred::CoefficientFileRecord> record = predictor.coefficient_file(6);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->month, 6);
+    EXPECT_EQ(record->path, (folder / "URSI16.ASC").string());
+    EXPECT_EQ(record->bytes.size(), bytes.size());
+    EXPECT_TRUE(record->bytes == bytes) << "not the bytes of the file as it was read";
+    EXPECT_TRUE(same_bits(bits_of(predictor.step(kGood)), bits_of(first)));
+    std::filesystem::remove_all(folder);
+  }
+  EXPECT_FALSE(predictor.coefficient_file(7).has_value()) << "a file that failed is recorded";
+  for (const int month : {0, 13}) {
+    EXPECT_THROW(predictor.coefficient_file(month), std::invalid_argument) << month;
+  }
 }
 
 }  // namespace
