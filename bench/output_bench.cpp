@@ -73,8 +73,10 @@ void BM_GridNetcdfWriter(benchmark::State& state) {
   const GridBlock& block = grid_block();
   const std::string path =
       (std::filesystem::temp_directory_path() / "ionpred-output-bench.nc").string();
+  ionpred::Predictor predictor(IONPRED_DEMO_DIR);
+  predictor.load_month_of(kYear, kDay);
   const Provenance provenance =
-      provenance_of(IONPRED_DEMO_DIR, {ionpred::month_of_day(kYear, kDay)}, "output_bench", 0);
+      provenance_of(predictor, {ionpred::month_of_day(kYear, kDay)}, "output_bench", 0);
   for (auto _ : state) {
     NetcdfGridFile file(path, path, block.places,
                         {kYear, kDay, kDay, static_cast<float>(kSunspot), IONPRED_DEMO_DIR,

@@ -103,10 +103,10 @@ YearDay year_and_day(const std::string& year, const std::string& day, const std:
   return {y, parse_day("--day", day, y)};
 }
 
-// The provenance of a run.
-Provenance run_provenance(const std::string& directory, const std::set<int>& months,
+// The provenance of a run, from the months that its predictor read.
+Provenance run_provenance(const ionpred::Predictor& predictor, const std::set<int>& months,
                           const std::string& command_line) {
-  return provenance_of(directory, months, command_line, std::time(nullptr));
+  return provenance_of(predictor, months, command_line, std::time(nullptr));
 }
 
 // After a run that succeeded on the demonstration set, the note on standard error (once; a
@@ -145,10 +145,9 @@ void require_finite_results(const ionpred::StepResult& r) {
 }
 
 // The table of a day command, with the month's file read before anything is written.
-DayTable day_table_of(const DayCommand& command) {
+DayTable day_table_of(const DayCommand& command, ionpred::Predictor& predictor) {
   const DayRequest request = day_request(command);
   require_directory(command.coefficients);
-  ionpred::Predictor predictor(command.coefficients);
   predictor.load_month_of(request.year, request.day_number);
   DayTable table = compute_day_table(predictor, request);
   for (const DayRow& row : table.rows) require_finite_results(row.result);
@@ -289,10 +288,9 @@ SeriesRequest series_request(const SeriesCommand& c) {
 }
 
 // The series of a command, computed.
-Series series_of(const SeriesCommand& c) {
+Series series_of(const SeriesCommand& c, ionpred::Predictor& predictor) {
   const SeriesRequest request = series_request(c);
   require_directory(c.coefficients);
-  ionpred::Predictor predictor(c.coefficients);
   ProgressBar bar(static_cast<std::int64_t>(request.days.size() * request.times.size()),
                   progress_wanted(c.quiet, stderr), stderr);
   ionpred::RunOptions options;
@@ -302,6 +300,13 @@ Series series_of(const SeriesCommand& c) {
   bar.finish();
   for (const SeriesRow& row : series.rows) require_finite_results(row.result);
   return series;
+}
+
+// The months of a series, every one read, as its provenance names them (points() has read
+// those of the rows).
+std::set<int> series_months(ionpred::Predictor& predictor, const Series& series) {
+  for (const RangeDay& d : series.request.days) predictor.load_month_of(d.year, d.day_of_year);
+  return series.months();
 }
 
 ionpred::RunOptions grid_options(const GridCommand& c, ProgressBar& bar) {
@@ -419,9 +424,10 @@ void run_day(const DayCommand& command) {
   if (command.format != "json" && command.format != "console" && command.format != "csv") {
     throw UsageError("--format: " + command.format + " is not csv, json or console");
   }
-  const DayTable table = day_table_of(command);
+  ionpred::Predictor predictor(command.coefficients);
+  const DayTable table = day_table_of(command, predictor);
   const Provenance provenance = run_provenance(
-      command.coefficients, {ionpred::month_of_day(table.request.year, table.request.day_number)},
+      predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
   TextOutput output(command.output, coefficient_files(command.coefficients));
   if (command.format == "json") {
@@ -439,9 +445,10 @@ void run_day(const DayCommand& command) {
 
 void run_plot_day(const DayCommand& command) {
   const PictureFormat format = picture_format(command.format, command.output);
-  const DayTable table = day_table_of(command);
+  ionpred::Predictor predictor(command.coefficients);
+  const DayTable table = day_table_of(command, predictor);
   const Provenance provenance = run_provenance(
-      command.coefficients, {ionpred::month_of_day(table.request.year, table.request.day_number)},
+      predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
   TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format);
@@ -463,7 +470,7 @@ void run_grid(const GridCommand& command) {
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   const Provenance provenance =
-      run_provenance(command.coefficients, require_months(predictor, r), command.command_line);
+      run_provenance(predictor, require_months(predictor, r), command.command_line);
 
   std::int64_t times = 0;
   for (int day = r.days.first; day <= r.days.last; ++day) {
@@ -525,7 +532,7 @@ void run_plot_map(const GridCommand& command) {
   require_directory(command.coefficients);
   ionpred::Predictor predictor(command.coefficients);
   const Provenance provenance =
-      run_provenance(command.coefficients, require_months(predictor, r), command.command_line);
+      run_provenance(predictor, require_months(predictor, r), command.command_line);
   inputs.synthetic = provenance.synthetic();
 
   ProgressBar bar(static_cast<std::int64_t>(r.places.latitudes.size() * r.places.longitudes.size()),
@@ -551,9 +558,10 @@ void run_series(const SeriesCommand& command) {
         "--format netcdf: name the file with --output; NetCDF is not written to "
         "standard output");
   }
-  const Series series = series_of(command);
+  ionpred::Predictor predictor(command.coefficients);
+  const Series series = series_of(command, predictor);
   const Provenance provenance =
-      run_provenance(command.coefficients, series.months(), command.command_line);
+      run_provenance(predictor, series_months(predictor, series), command.command_line);
   if (netcdf) {
     OutputFile output(command.output, coefficient_files(command.coefficients));
     write_series_netcdf(output.write_path(), output.path(), series, provenance);
@@ -575,10 +583,11 @@ void run_plot_series(const SeriesCommand& command) {
   const PictureFormat format = picture_format(command.format, command.output);
   const ColourRange range = command.range.empty() ? default_colour_range("foF2")
                                                   : parse_colour_range("--range", command.range);
-  const Series series = series_of(command);
+  ionpred::Predictor predictor(command.coefficients);
+  const Series series = series_of(command, predictor);
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =
-      run_provenance(command.coefficients, series.months(), command.command_line);
+      run_provenance(predictor, series_months(predictor, series), command.command_line);
   TextOutput output(command.output, coefficient_files(command.coefficients));
   output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
                                    format);
@@ -621,7 +630,7 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
   bar.finish();
   for (const ionpred::StepResult& r : results) require_finite_results(r);
-  const Provenance provenance = run_provenance(command.coefficients, months, command.command_line);
+  const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
   TextOutput output(command.output, coefficient_files(command.coefficients));

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "ionpred/predictor.hpp"
 #include "ionpred/version.hpp"
@@ -57,55 +59,87 @@ std::string Provenance::digests_text() const {
   return text;
 }
 
+namespace {
+
+// A SHA-256 digest in the making, by OpenSSL's message-digest interface; failures are data
+// errors of `path`.
+class Sha256 {
+ public:
+  explicit Sha256(const std::string& path) : path_(path) {
+    if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) {
+      throw ionpred::DataError(path_, "CF005", "cannot start a SHA-256 digest");
+    }
+  }
+
+  void add(const char* bytes, std::size_t size) {
+    if (size > 0 && EVP_DigestUpdate(context_.get(), bytes, size) != 1) {
+      throw ionpred::DataError(path_, "CF005", "cannot take the SHA-256 digest");
+    }
+  }
+
+  // The digest in hexadecimal.
+  std::string hex() {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context_.get(), digest.data(), &length) != 1) {
+      throw ionpred::DataError(path_, "CF005", "cannot finish the SHA-256 digest");
+    }
+    std::string text;
+    char pair[3];
+    for (unsigned int k = 0; k < length; ++k) {
+      std::snprintf(pair, sizeof pair, "%02x", digest[k]);
+      text += pair;
+    }
+    return text;
+  }
+
+ private:
+  const std::string& path_;
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_{EVP_MD_CTX_new(),
+                                                                         &EVP_MD_CTX_free};
+};
+
+}  // namespace
+
 std::string sha256_of_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ionpred::DataError(path, "CF001", "cannot open the file to take its digest");
 
   // Digest the file block by block.
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                        &EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-    throw ionpred::DataError(path, "CF005", "cannot start a SHA-256 digest");
-  }
+  Sha256 digest(path);
   std::array<char, kReadBlock> block{};
   while (in) {
     in.read(block.data(), block.size());
     const std::streamsize got = in.gcount();
-    if (got > 0 &&
-        EVP_DigestUpdate(context.get(), block.data(), static_cast<std::size_t>(got)) != 1) {
-      throw ionpred::DataError(path, "CF005", "cannot take the SHA-256 digest");
-    }
+    if (got > 0) digest.add(block.data(), static_cast<std::size_t>(got));
   }
   if (in.bad()) throw ionpred::DataError(path, "CF005", "the file could not be read");
+  return digest.hex();
+}
 
-  // The digest in hexadecimal.
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) {
-    throw ionpred::DataError(path, "CF005", "cannot finish the SHA-256 digest");
-  }
-  std::string hex;
-  char pair[3];
-  for (unsigned int k = 0; k < length; ++k) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[k]);
-    hex += pair;
-  }
-  return hex;
+std::string sha256_of_bytes(std::string_view bytes, const std::string& path) {
+  Sha256 digest(path);
+  digest.add(bytes.data(), bytes.size());
+  return digest.hex();
 }
 
 bool is_demonstration_digest(int month, std::string_view sha256) {
   return month >= 1 && month <= 12 && sha256 == kDemonstrationDigests[month - 1];
 }
 
-Provenance provenance_of(const std::string& directory, const std::set<int>& months,
+Provenance provenance_of(const ionpred::Predictor& predictor, const std::set<int>& months,
                          std::string command_line, std::time_t now) {
   Provenance p;
   for (const int month : months) {
-    const std::string name = ionpred::coefficient_file_name(month);
-    const std::string path = directory.empty() ? name : directory + "/" + name;
-    std::string digest = sha256_of_file(path);
+    const std::optional<ionpred::CoefficientFileRecord> file = predictor.coefficient_file(month);
+    if (!file) {
+      throw std::logic_error("the provenance of " + ionpred::coefficient_file_name(month) +
+                             ", which the run has not read");
+    }
+    std::string digest = sha256_of_bytes(file->bytes, file->path);
     const bool demonstration = is_demonstration_digest(month, digest);
-    p.files.push_back({month, name, std::move(digest), demonstration});
+    p.files.push_back(
+        {month, ionpred::coefficient_file_name(month), std::move(digest), demonstration});
   }
   p.source = "ionpred-map " IONPRED_VERSION;
   p.created = utc_timestamp(now);

@@ -1,7 +1,7 @@
 // Where the numbers of an output come from: the SHA-256 digest of each monthly coefficient
-// file used, whether those files are the bundled synthetic demonstration set, the program and
-// its version, the time of the run and its command line. Every writer of ionpred-map puts
-// these into its output in its own form.
+// file used (of the bytes its numbers were read from), whether those files are the bundled
+// synthetic demonstration set, the program and its version, the time of the run and its command
+// line. Every writer of ionpred-map puts these into its output in its own form.
 #pragma once
 
 #include <ctime>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ionpred/predictor.hpp"
 
 namespace ionpred::batch {
 
@@ -46,6 +48,14 @@ struct Provenance {
   std::string digests_text() const;
 };
 
+// SHA-256 of bytes, by OpenSSL's message-digest interface.
+//
+// Given:    bytes   what to digest
+//           path    the file they come from, for the error
+// Returns:  64 lower-case hexadecimal digits
+// Throws ionpred::DataError (CF005) when OpenSSL fails.
+std::string sha256_of_bytes(std::string_view bytes, const std::string& path);
+
 // SHA-256 of the bytes of a file, by OpenSSL's message-digest interface.
 //
 // Given:    path   the file
@@ -63,14 +73,16 @@ bool is_demonstration_digest(int month, std::string_view sha256);
 // kept here alone; a test compares them with the files of data/demo.
 extern const char* const kDemonstrationDigests[12];
 
-// The provenance of an output made from the files of some months of a directory.
+// The provenance of an output made from the coefficients of some months that a predictor has
+// read: each month's digest is that of the bytes its numbers were read from, as the
+// predictor kept them when it read the file (the file is not read again).
 //
-// Given:    directory      the coefficient directory
-//           months         the months whose files were used, 1 to 12
+// Given:    predictor      the predictor of the run
+//           months         the months whose files were used, 1 to 12, all read
 //           command_line   the command line of the run
 //           now            the time of the run
-// Throws ionpred::DataError when a file cannot be read.
-Provenance provenance_of(const std::string& directory, const std::set<int>& months,
+// Throws std::logic_error for a month that the predictor has not read.
+Provenance provenance_of(const ionpred::Predictor& predictor, const std::set<int>& months,
                          std::string command_line, std::time_t now);
 
 // A time as ISO 8601 in UTC to the second: "2026-12-23T22:49:09Z".

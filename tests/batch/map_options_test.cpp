@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,49 @@ TEST(Provenance, EveryOutputNamesItsCoefficients) {
     }
     EXPECT_EQ(has(header.out, "72c5af652feb"), synthetic);
   }
+}
+
+// The demonstration files in a folder of the given name inside a scratch folder of its own
+// (`scratch`), June's changed by `june`.
+std::string demonstration_copy(const std::string& scratch, const std::string& name,
+                               const std::function<std::string(const std::string&)>& june) {
+  const std::string folder = scratch_folder(scratch) + "/" + name;
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(kDemo)) {
+    if (entry.path().extension() == ".ASC") {
+      fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename());
+    }
+  }
+  const std::string text = june(read_text_file(folder + "/URSI16.ASC"));
+  std::ofstream(folder + "/URSI16.ASC", std::ios::binary | std::ios::trunc) << text;
+  return folder;
+}
+
+// The digest is that of the bytes the numbers were read from: the demonstration numbers are
+// known as such whatever the file holds beyond column 61 and after the 494th line.
+TEST(Provenance, NamesTheBytesTheNumbersWereReadFrom) {
+  const std::string padded =
+      demonstration_copy("provenance-padded", "padded", [](const std::string& june) {
+        std::string text;
+        for (const char c : june) text += c == '\n' ? std::string("    \n") : std::string(1, c);
+        return text + "a line after the last\n";
+      });
+  const std::vector<std::string> day = {"day",    "--lat",      "40",    "--lon", "255",
+                                        "--date", "1990-06-21", "--ssn", "100",   "--metadata"};
+  const CommandRun demo = run_command(IONPRED_MAP_EXE, with(day, {"--coeffs", kDemo}));
+  const CommandRun run = run_command(IONPRED_MAP_EXE, with(day, {"--coeffs", padded}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines[4], "# coefficients_synthetic: true");
+  EXPECT_EQ(lines[5],
+            "# coefficients_sha256: URSI16.ASC:"
+            "72c5af652feb5ca9005ac3a1fd92dfc50ec88fbb1d2e3e2aa228760791138af4");
+  EXPECT_EQ(run.err, kDemonstrationNote);
+  const std::vector<std::string> demo_lines = lines_of(demo.out);
+  ASSERT_EQ(demo_lines.size(), lines.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
+            std::vector<std::string>(demo_lines.begin() + 6, demo_lines.end()));
 }
 
 struct MetadataCase {

@@ -80,7 +80,10 @@ TEST(ProvenanceOf, NamesEachMonthUsedAndWhetherItIsSynthetic) {
   std::ofstream(folder / "URSI17.ASC", std::ios::binary) << july;
 
   constexpr std::time_t kMidsummer1990 = 645926400;  // 1990-06-21T00:00:00Z
-  const Provenance both = provenance_of(folder.string(), {6, 7}, "ionpred-map day", kMidsummer1990);
+  ionpred::Predictor predictor(folder.string());
+  predictor.load_month_of(1990, 172);
+  predictor.load_month_of(1990, 190);
+  const Provenance both = provenance_of(predictor, {6, 7}, "ionpred-map day", kMidsummer1990);
   ASSERT_EQ(both.files.size(), 2u);
   EXPECT_EQ(both.files[0].name, "URSI16.ASC");
   EXPECT_TRUE(both.files[0].demonstration);
@@ -90,7 +93,28 @@ TEST(ProvenanceOf, NamesEachMonthUsedAndWhetherItIsSynthetic) {
   EXPECT_EQ(both.history(), "1990-06-21T00:00:00Z ionpred-map day");
   EXPECT_EQ(both.digests_text(), "URSI16.ASC:" + std::string(kDemonstrationDigests[5]) +
                                      " URSI17.ASC:" + both.files[1].sha256);
-  EXPECT_FALSE(provenance_of(folder.string(), {7}, "", kMidsummer1990).synthetic());
+  EXPECT_FALSE(provenance_of(predictor, {7}, "", kMidsummer1990).synthetic());
+}
+
+// The digests are those of the bytes read when the months were read: the files may change or
+// go afterwards. A month the run has not read has none.
+TEST(ProvenanceOf, DigestsTheBytesReadNotTheFileAsItIsNow) {
+  const fs::path folder = fs::path(IONPRED_TEST_SCRATCH) / "provenance-read";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(IONPRED_DEMO_DIR) / "URSI16.ASC", folder / "URSI16.ASC");
+  ionpred::Predictor predictor(folder.string());
+  predictor.load_month_of(1990, 172);
+  std::ofstream(folder / "URSI16.ASC", std::ios::binary | std::ios::trunc) << "garbage\n";
+  const Provenance overwritten = provenance_of(predictor, {6}, "", 0);
+  fs::remove_all(folder);
+  const Provenance removed = provenance_of(predictor, {6}, "", 0);
+  for (const Provenance& p : {overwritten, removed}) {
+    ASSERT_EQ(p.files.size(), 1u);
+    EXPECT_EQ(p.files[0].sha256, kDemonstrationDigests[5]);
+    EXPECT_TRUE(p.synthetic());
+  }
+  EXPECT_THROW(provenance_of(predictor, {7}, "", 0), std::logic_error);
 }
 
 TEST(Metadata, CsvCommentsAndJsonObjectCarryTheSameKeys) {
