@@ -10,7 +10,6 @@ from __future__ import annotations
 import datetime
 import decimal
 import hashlib
-from pathlib import Path
 from typing import Any, Iterable, Sequence
 
 import numpy as np
@@ -130,26 +129,41 @@ def month_of_day(year: int, day_of_year: int) -> int:
     return month
 
 
-def _sha256(path: Path) -> str:
-    return hashlib.sha256(path.read_bytes()).hexdigest()
+# The SHA-256 digests of the demonstration files URSI11.ASC (January) to URSI22.ASC, as
+# ionpred-map knows them (a test compares them with the package's own files).
+DEMONSTRATION_DIGESTS = (
+    "90ce3c84f8a98d501fb55718bf51318a96575ea6802ea0e77d3e695c7c7d11b8",
+    "2efe607f26292a0e7b862f1ccde6f9aa099dc69086ed22616047109649bee39b",
+    "3ee3e2fb1bc2e774a23d3b64706fff9648489e8d626afea4c50c4c87891b573e",
+    "0504dfa0f7d47c6c8b7a6eb8b614e52395c7e50073d7b71c59a91ae08845beca",
+    "fd0af4dfbf1df35454f0d253555809c7b42fc73a42770550940f6771526bc80a",
+    "72c5af652feb5ca9005ac3a1fd92dfc50ec88fbb1d2e3e2aa228760791138af4",
+    "4f0c4298981f1b08ac4160fe77fcb596f508d0a43dfca9469daa569368094068",
+    "497b8c758941d2b7ce29d08b0afd460e89aeac4e406f069aaf599518be8f6fa2",
+    "7e408281171fbf3214301a44c80ca04d4ef7c10c37ec89dbe178ed2d845b3aa9",
+    "6de1975c97d4bcbc819b1b38e766a84565c2c00fc0bb7a4b85427273eb3c1f1c",
+    "673b684c7edd3a8a4f5af77db52ecb75c86b596445a035b4c18adc96a169669e",
+    "02c39e4d190844ed41554c0ded74a323401046c4b9f84d3c70643bbfb7936085",
+)
 
 
-def provenance_attrs(coefficient_directory: str, months: Iterable[int]) -> dict:
+def provenance_attrs(library: Any, months: Iterable[int]) -> dict:
     """date_created, license and the coefficient files of some months by their SHA-256
-    digests, as ionpred-map writes them; coefficients_synthetic says whether any file is the
-    one of the demonstration set that comes with the package."""
-    from ._predictor import demo_directory  # the package's own set
+    digests, as ionpred-map writes them: the digests of the bytes that the library read each
+    month's numbers from, kept when it read the file (which is not read again here).
+    coefficients_synthetic says whether any of them is the file of the demonstration set.
 
+    `library` is the extension's Predictor, which has read every month of `months`.
+    """
     files = []
     synthetic = False
     for month in sorted(set(int(m) for m in months)):
         name = f"URSI{month + 10}.ASC"
-        path = Path(coefficient_directory) / name
-        if not path.is_file():
-            continue
-        digest = _sha256(path)
-        demo = Path(demo_directory()) / name
-        synthetic = synthetic or (demo.is_file() and _sha256(demo) == digest)
+        content = library.coefficient_bytes(month)
+        if content is None:
+            raise RuntimeError(f"ionpred: the provenance of {name}, which was not read")
+        digest = hashlib.sha256(content).hexdigest()
+        synthetic = synthetic or digest == DEMONSTRATION_DIGESTS[month - 1]
         files.append(f"{name}:{digest}")
     return {
         "date_created": datetime.datetime.now(datetime.timezone.utc).strftime(
@@ -160,11 +174,12 @@ def provenance_attrs(coefficient_directory: str, months: Iterable[int]) -> dict:
     }
 
 
-def global_attrs(coefficient_directory: str, history: str, months: Iterable[int] = (),
+def global_attrs(library: Any, history: str, months: Iterable[int] = (),
                  **inputs: Any) -> dict:
     """The run as global attributes, as ionpred-map writes them: the provenance of the
-    coefficient files of `months` after the history."""
-    provenance = provenance_attrs(coefficient_directory, months)
+    coefficient files of `months`, as `library` (the extension's Predictor) read them, after
+    the history."""
+    provenance = provenance_attrs(library, months)
     attrs = {
         "Conventions": CONVENTIONS,
         "title": TITLE,
@@ -174,7 +189,7 @@ def global_attrs(coefficient_directory: str, history: str, months: Iterable[int]
         "comment": COMMENT,
     }
     attrs.update(inputs)
-    attrs["coefficient_directory"] = coefficient_directory
+    attrs["coefficient_directory"] = library.coefficient_directory
     return attrs
 
 

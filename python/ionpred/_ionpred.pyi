@@ -1,5 +1,5 @@
 # Types of the extension module ionpred._ionpred (flat numpy arrays of one length).
-from typing import Tuple
+from typing import Optional, Tuple
 
 import numpy as np
 import numpy.typing as npt
@@ -27,6 +27,7 @@ class Predictor:
     @property
     def coefficient_directory(self) -> str: ...
     def load_month_of(self, year: int, day: int) -> None: ...
+    def coefficient_bytes(self, month: int) -> Optional[bytes]: ...
     def points_at_times(
         self, latitude: _Floats, longitude: _Floats, seconds: _Ints, sunspot_number: _Floats,
         threads: int

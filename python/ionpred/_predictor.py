@@ -185,7 +185,7 @@ class Predictor:
 
         results = self._library.points_at_times(
             flat(lat), flat(lon), flat(times.view(np.int64)), flat(ssn), count)
-        ds = points_dataset(shape, results, lat, lon, times, ssn, self.coefficient_directory,
+        ds = points_dataset(shape, results, lat, lon, times, ssn, self._library,
                             dims if labelled is not None else None)
         if labelled is not None:
             ds = ds.assign_coords({k: v for k, v in coords.items() if k not in ds.coords})
@@ -242,8 +242,7 @@ class Predictor:
                     latitudes, longitudes, count)
         history = (f"ionpred.Predictor({self.coefficient_directory!r}).grid(time, "
                    f"{ssn!r}, lat_step={lat_step!r}, lon_step={lon_step!r})")
-        return grid_dataset(values, seconds, latitudes, longitudes, ssn,
-                            self.coefficient_directory, history)
+        return grid_dataset(values, seconds, latitudes, longitudes, ssn, self._library, history)
 
     def day(self, latitude: float, longitude: float, date: Any, sunspot_number: float,
             interval_minutes: int = 60) -> xr.Dataset:
@@ -298,7 +297,7 @@ class Predictor:
             "sunspot_number": xr.Variable((), ssn, _datasets.SUNSPOT_ATTRS),
         }
         attrs = _datasets.global_attrs(
-            self.coefficient_directory,
+            self._library,
             f"ionpred.Predictor({self.coefficient_directory!r}).day({lat!r}, {lon!r}, "
             f"'{when.astype('datetime64[D]')}', {ssn!r}, interval_minutes={interval})",
             [_datasets.month_of_day(year, day_of_year)],
@@ -319,10 +318,11 @@ def grid_places(lat_step: float, lon_step: float) -> tuple:
 
 
 def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarray,
-                   times: np.ndarray, ssn: np.ndarray, directory: str,
+                   times: np.ndarray, ssn: np.ndarray, library: Any,
                    dims: Optional[tuple] = None) -> xr.Dataset:
     """The Dataset of points(): results of the broadcast shape (on dims, by default dim_0,
-    dim_1, ...), inputs as coordinates."""
+    dim_1, ...), inputs as coordinates, the provenance of the months as `library` (the
+    extension's Predictor) read them."""
     if dims is None:
         dims = tuple(f"dim_{i}" for i in range(len(shape)))
     foe, fof1, fof2, sunrise, sunset, sun = (np.reshape(r, shape) for r in results)
@@ -340,14 +340,15 @@ def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarra
     if isinstance(times, np.ndarray):
         year, day = _ionpred.universal_times(times.view(np.int64).ravel())[:2]
         months = {_datasets.month_of_day(int(y), int(d)) for y, d in zip(year, day)}
-    attrs = _datasets.global_attrs(directory, "ionpred.Predictor.points", months)
+    attrs = _datasets.global_attrs(library, "ionpred.Predictor.points", months)
     return xr.Dataset(data, coords, attrs)
 
 
 def grid_dataset(values: Any, seconds: np.ndarray, latitudes: np.ndarray,
-                 longitudes: np.ndarray, sunspot_number: float, directory: str,
+                 longitudes: np.ndarray, sunspot_number: float, library: Any,
                  history: str) -> xr.Dataset:
-    """The Dataset of grid(): values (3, time, lat, lon), numpy or dask."""
+    """The Dataset of grid(): values (3, time, lat, lon), numpy or dask, the provenance of the
+    months as `library` (the extension's Predictor) read them."""
     year, day = _ionpred.universal_times(seconds)[:2]
     dims = ("time", "lat", "lon")
     data = {name: _datasets.frequency(name, dims, values[k])
@@ -366,6 +367,6 @@ def grid_dataset(values: Any, seconds: np.ndarray, latitudes: np.ndarray,
     }
     months = {_datasets.month_of_day(int(y), int(d)) for y, d in zip(year, day)}
     attrs = _datasets.global_attrs(
-        directory, history, months, year=np.int32(year[0]), first_day_of_year=np.int32(day.min()),
+        library, history, months, year=np.int32(year[0]), first_day_of_year=np.int32(day.min()),
         last_day_of_year=np.int32(day.max()), sunspot_number=np.float32(sunspot_number))
     return xr.Dataset(data, coords, attrs)

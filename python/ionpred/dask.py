@@ -11,11 +11,13 @@
 
 One task per block of times (grid) or of points (points). Each task builds its own
 ionpred.Predictor on the worker, from the coefficient directory (which every worker must then
-see at that path), or, with ship=True, from the coefficient files' bytes that the graph carries
-(read once here; no shared file system needed). The tasks are independent, so throughput grows
-with the workers until writing the output dominates; ``.compute()`` gives exactly what
-Predictor.grid() and Predictor.points() give in one process. Inputs are checked here, before
-any task runs, with the messages of the in-process calls.
+see at that path), or, with ship=True, from the bytes that the months' numbers were read from
+here, which the graph carries (read once here; no shared file system needed). The months are
+read here in any case, and the Dataset's provenance is that of the files as read here. The
+tasks are independent, so throughput grows with the workers until writing the output
+dominates; ``.compute()`` gives exactly what Predictor.grid() and Predictor.points() give in
+one process. Inputs are checked here, before any task runs, with the messages of the
+in-process calls.
 """
 
 from __future__ import annotations
@@ -32,7 +34,7 @@ import dask.array as da
 import numpy as np
 import xarray as xr
 
-from . import _ionpred
+from . import _datasets, _ionpred
 from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_dataset,
                          grid_places, points_dataset, thread_count, whole_number)
 
@@ -42,26 +44,30 @@ __all__ = ["grid", "points"]
 
 
 def _source(coefficients: Optional[PathLike], ship: bool, times: np.ndarray) -> tuple:
-    """Where the tasks find the coefficients, and the directory that the Dataset names.
+    """Where the tasks find the coefficients, and the extension's Predictor that has read every
+    month of the times here, by whose bytes the Dataset names the coefficients.
 
     ("demo",) for the workers' own demonstration set, ("directory", path), or ("files",
-    {name: bytes}) with every month of the times read and checked here.
+    {name: bytes}) with the bytes that the months' numbers were read from here.
     """
+    own_demo = coefficients is None and not ship
     if coefficients is None:
         Predictor()  # the warning that the set is synthetic, here and once
-        if not ship:
-            return ("demo",), demo_directory()
         coefficients = demo_directory()
     directory = os.fspath(coefficients)
-    if not ship:
-        return ("directory", directory), directory
-    checker = _ionpred.Predictor(directory)
+    reader = _ionpred.Predictor(directory)
     months = np.unique(times.astype("datetime64[M]"))
     year, day = _ionpred.universal_times(months.astype("datetime64[s]").view(np.int64))[:2]
+    numbers = set()
     for y, d in zip(year, day):
-        checker.load_month_of(int(y), int(d))
-    files = {path.name: path.read_bytes() for path in sorted(Path(directory).glob("URSI*.ASC"))}
-    return ("files", files), directory
+        reader.load_month_of(int(y), int(d))
+        numbers.add(_datasets.month_of_day(int(y), int(d)))
+    if own_demo:
+        return ("demo",), reader
+    if not ship:
+        return ("directory", directory), reader
+    files = {f"URSI{month + 10}.ASC": reader.coefficient_bytes(month) for month in sorted(numbers)}
+    return ("files", files), reader
 
 
 @contextlib.contextmanager
@@ -112,8 +118,8 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
     threads : int
         Library threads of each task; the default 1 leaves the parallelism to the workers.
     ship : bool
-        Read the coefficient files here and carry their bytes in the graph, so that workers
-        need not see the directory.
+        Read the coefficient files here and carry the bytes their numbers were read from in
+        the graph, so that workers need not see the directory.
 
     Returns
     -------
@@ -140,7 +146,8 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
         at = day == one_day
         _ionpred.check_grid(int(year[0]), int(one_day), ssn, hour[at], minute[at], second[at],
                             latitudes, longitudes)
-    source, directory = _source(coefficients, ship, values)
+    source, reader = _source(coefficients, ship, values)
+    directory = reader.coefficient_directory
 
     shipped = dask.delayed(source, pure=True, traverse=False)
     blocks = []
@@ -153,7 +160,7 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
     stacked = da.concatenate(blocks, axis=1)
     history = (f"ionpred.dask.grid({directory!r}, times, {ssn!r}, lat_step={lat_step!r}, "
                f"lon_step={lon_step!r})")
-    return grid_dataset(stacked, seconds, latitudes, longitudes, ssn, directory, history)
+    return grid_dataset(stacked, seconds, latitudes, longitudes, ssn, reader, history)
 
 
 def points(coefficients: Optional[PathLike], latitude: Any, longitude: Any, time: Any,
@@ -176,7 +183,7 @@ def points(coefficients: Optional[PathLike], latitude: Any, longitude: Any, time
     flat = [np.ascontiguousarray(np.broadcast_to(v, shape).ravel())
             for v in (lat, lon, times.view(np.int64), ssn)]
     _ionpred.check_points_at_times(*flat)
-    source, directory = _source(coefficients, ship, flat[2].astype("datetime64[s]"))
+    source, reader = _source(coefficients, ship, flat[2].astype("datetime64[s]"))
 
     shipped = dask.delayed(source, pure=True, traverse=False)
     total = flat[0].size
@@ -187,4 +194,4 @@ def points(coefficients: Optional[PathLike], latitude: Any, longitude: Any, time
         blocks.append(da.from_delayed(task, (6, part[0].size), dtype=np.float32))
     stacked = da.concatenate(blocks, axis=1) if blocks else da.zeros((6, 0), np.float32)
     results = tuple(stacked[k] for k in range(5)) + (stacked[5].astype(np.int8),)
-    return points_dataset(shape, results, lat, lon, times, ssn, directory)
+    return points_dataset(shape, results, lat, lon, times, ssn, reader)

@@ -20,6 +20,7 @@
 #include <ionpred/version.hpp>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -392,6 +393,21 @@ PYBIND11_MODULE(_ionpred, m) {
             p.predictor.load_month_of(year, day);
           },
           "year"_a, "day"_a, "Reads the coefficient file of the month of a day.")
+      .def(
+          "coefficient_bytes",
+          [](SharedPredictor& p, int month) -> py::object {
+            std::optional<ionpred::CoefficientFileRecord> file;
+            {
+              py::gil_scoped_release release;
+              std::lock_guard<std::mutex> lock(p.turn);
+              file = p.predictor.coefficient_file(month);
+            }
+            if (!file) return py::none();
+            return py::bytes(file->bytes);
+          },
+          "month"_a,
+          "The bytes that the numbers of a month (1 to 12) were read from, kept when its file "
+          "was read; None while the month is unread.")
       .def("points_at_times", &points_at_times, "latitude"_a, "longitude"_a, "seconds"_a,
            "sunspot_number"_a, "threads"_a,
            "points() at datetime64[s] counts: (foE, foF1, foF2, sunrise, sunset, sun).")
