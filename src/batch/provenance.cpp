@@ -155,40 +155,90 @@ std::string utc_timestamp(std::time_t time) {
   return text;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text (by the table of
+// well-formed byte sequences of the Unicode standard: no overlong forms, no surrogates,
+// nothing beyond U+10FFFF), or 0 when none starts there.
+std::size_t utf8_sequence_length(std::string_view text) {
+  const auto byte = [&](std::size_t k) -> unsigned {
+    return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u;
+  };
+  const auto within = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+  const auto continues = [&](std::size_t k) { return within(byte(k), 0x80, 0xBF); };
+  const unsigned lead = byte(0);
+  if (text.empty()) return 0;
+  if (lead < 0x80) return 1;
+  if (within(lead, 0xC2, 0xDF)) return continues(1) ? 2 : 0;
+  if (lead == 0xE0) return within(byte(1), 0xA0, 0xBF) && continues(2) ? 3 : 0;
+  if (lead == 0xED) return within(byte(1), 0x80, 0x9F) && continues(2) ? 3 : 0;
+  if (within(lead, 0xE1, 0xEF)) return continues(1) && continues(2) ? 3 : 0;
+  if (lead == 0xF0) return within(byte(1), 0x90, 0xBF) && continues(2) && continues(3) ? 4 : 0;
+  if (within(lead, 0xF1, 0xF3)) return continues(1) && continues(2) && continues(3) ? 4 : 0;
+  if (lead == 0xF4) return within(byte(1), 0x80, 0x8F) && continues(2) && continues(3) ? 4 : 0;
+  return 0;
+}
+
+void append_byte_escape(std::string& out, unsigned char byte) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+  out += escaped;
+}
+
+}  // namespace
+
+std::string csv_comment_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    const bool c1 = byte == 0xC2 && k + 1 < text.size() &&
+                    static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[k + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F) {
+      append_byte_escape(out, byte);
+    } else if (c1) {
+      append_byte_escape(out, byte);
+      append_byte_escape(out, static_cast<unsigned char>(text[++k]));
+    } else {
+      out += text[k];
+    }
+  }
+  return out;
+}
+
 void write_csv_metadata(const Provenance& p, std::ostream& out) {
-  out << "# source: " << p.source << '\n'
-      << "# date_created: " << p.created << '\n'
-      << "# history: " << p.history() << '\n'
+  out << "# source: " << csv_comment_text(p.source) << '\n'
+      << "# date_created: " << csv_comment_text(p.created) << '\n'
+      << "# history: " << csv_comment_text(p.history()) << '\n'
       << "# license: " << kLicense << '\n'
       << "# coefficients_synthetic: " << (p.synthetic() ? "true" : "false") << '\n'
-      << "# coefficients_sha256: " << p.digests_text() << '\n';
+      << "# coefficients_sha256: " << csv_comment_text(p.digests_text()) << '\n';
 }
 
 std::string json_string(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
+  while (!text.empty()) {
+    const std::size_t length = utf8_sequence_length(text);
+    const char c = text.front();
+    if (length == 0) {
+      out += "\\ufffd";  // a byte that is not part of a well-formed UTF-8 sequence
+    } else if (c == '"') {
+      out += "\\\"";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out.append(text.substr(0, length));
     }
+    text.remove_prefix(length == 0 ? 1 : length);
   }
   return out + "\"";
 }

@@ -88,8 +88,14 @@ Provenance provenance_of(const ionpred::Predictor& predictor, const std::set<int
 // A time as ISO 8601 in UTC to the second: "2026-12-23T22:49:09Z".
 std::string utc_timestamp(std::time_t time);
 
+// Text for a CSV comment line: every byte of a control character (U+0000 to U+001F, U+007F,
+// and U+0080 to U+009F in their UTF-8 form) as \xHH with two lower-case hexadecimal digits,
+// so that no line end or other control breaks out of the comment; every other byte as it is.
+std::string csv_comment_text(std::string_view text);
+
 // The provenance as comment lines for CSV, each "# key: value", in the order source,
-// date_created, history, license, coefficients_synthetic, coefficients_sha256.
+// date_created, history, license, coefficients_synthetic, coefficients_sha256, their values
+// by csv_comment_text.
 void write_csv_metadata(const Provenance& provenance, std::ostream& out);
 
 // The provenance as one JSON object on one line, the first line of a JSON lines output:
@@ -97,7 +103,9 @@ void write_csv_metadata(const Provenance& provenance, std::ostream& out);
 //  "coefficients_synthetic":true,"coefficients_sha256":{"URSI16.ASC":"..."}}}
 std::string json_metadata_line(const Provenance& provenance);
 
-// Text as a JSON string, with its quotes.
+// Text as a JSON string, with its quotes: quotes, backslashes and control characters below
+// U+0020 escaped, and each byte that is not part of a well-formed UTF-8 sequence written as
+// \ufffd (the replacement character), so that the string is valid JSON for any bytes.
 std::string json_string(std::string_view text);
 
 }  // namespace ionpred::batch

@@ -386,6 +386,47 @@ TEST(Provenance, NamesTheBytesTheNumbersWereReadFrom) {
             std::vector<std::string>(demo_lines.begin() + 6, demo_lines.end()));
 }
 
+// Folders whose names hold a line end or bytes that are not UTF-8: the CSV comments stay
+// comments, the JSON line is valid JSON (read by Python's json module).
+TEST(Provenance, OutsideTextCannotBreakTheMetadata) {
+  const auto same = [](const std::string& june) { return june; };
+  const std::string broken =
+      demonstration_copy("provenance-broken", "x\ntime,latitude\r\n1,2", same);
+  const std::string latin = demonstration_copy("provenance-latin", "caf\xe9-\xff", same);
+  const std::vector<std::string> day = {"day",    "--lat",      "40",    "--lon", "255",
+                                        "--date", "1990-06-21", "--ssn", "100"};
+
+  const CommandRun csv =
+      run_command(IONPRED_MAP_EXE, with(day, {"--coeffs", broken, "--metadata"}));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> lines = lines_of(csv.out);
+  ASSERT_GE(lines.size(), 7u);
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(lines[k].rfind("# ", 0), 0u) << lines[k];
+  EXPECT_TRUE(has(lines[2], "/x\\x0atime,latitude\\x0d\\x0a1,2")) << lines[2];
+  EXPECT_EQ(lines[6].rfind("hour,", 0), 0u) << lines[6];
+
+  for (const std::string& folder : {broken, latin}) {
+    SCOPED_TRACE(folder);
+    const CommandRun json =
+        run_command(IONPRED_MAP_EXE, with(day, {"--coeffs", folder, "--format", "json"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::string first = json.out.substr(0, json.out.find('\n') + 1);
+    const CommandRun parsed =
+        run_command(PYTHON3_EXE,
+                    {"-c",
+                     "import json, sys\n"
+                     "m = json.loads(sys.stdin.buffer.read().decode('utf-8'))['metadata']\n"
+                     "folder = m['history'].split(' --coeffs ')[1].split(' --format')[0]\n"
+                     "sys.stdout.buffer.write(folder.encode('utf-8'))"},
+                    first);
+    EXPECT_EQ(parsed.status, 0) << parsed.err << first;
+    const std::string name = folder.substr(folder.rfind('/') + 1);
+    EXPECT_EQ(parsed.out, folder == broken
+                              ? folder
+                              : folder.substr(0, folder.size() - name.size()) + "caf\ufffd-\ufffd");
+  }
+}
+
 struct MetadataCase {
   std::vector<std::string> arguments;
   const char* header_begins;  // the first line after the comments

@@ -144,4 +144,54 @@ TEST(Metadata, CsvCommentsAndJsonObjectCarryTheSameKeys) {
   EXPECT_EQ(json_string("a\tb\x01"), "\"a\\tb\\u0001\"");
 }
 
+struct EscapeCase {
+  std::string text;
+  std::string csv;   // as csv_comment_text writes it
+  std::string json;  // as json_string writes it, without its quotes
+  const char* why;
+};
+
+// Outside text (folders, file names) in the metadata: no control character breaks a CSV
+// comment line, and the JSON string is valid UTF-8 whatever the bytes.
+const EscapeCase kEscapes[] = {
+    {"--coeffs /a\nb,c\n-o x", "--coeffs /a\\x0ab,c\\x0a-o x", "--coeffs /a\\nb,c\\n-o x",
+     "line feeds"},
+    {"a\rb\tc\x01\x1f\x7f", "a\\x0db\\x09c\\x01\\x1f\\x7f", "a\\u000db\\tc\\u0001\\u001f\x7f",
+     "other controls"},
+    {"nel\xc2\x85here", "nel\\xc2\\x85here", "nel\xc2\x85here", "a C1 control in UTF-8"},
+    {"caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8c\x8d", "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8c\x8d",
+     "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8c\x8d", "well-formed UTF-8 as it is"},
+    {"/data/\xff\xfe", "/data/\xff\xfe", "/data/\\ufffd\\ufffd", "bytes that are never UTF-8"},
+    {"\xc3(", "\xc3(", "\\ufffd(", "a lead byte without its continuation"},
+    {"\xe2\x82", "\xe2\x82", "\\ufffd\\ufffd", "a sequence cut short at the end"},
+    {"\xc0\xaf\xe0\x80\xaf", "\xc0\xaf\xe0\x80\xaf", "\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd",
+     "overlong forms"},
+    {"\xed\xa0\x80", "\xed\xa0\x80", "\\ufffd\\ufffd\\ufffd", "a surrogate"},
+    {"\xf4\x90\x80\x80", "\xf4\x90\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd", "beyond U+10FFFF"},
+    {std::string("a\0b", 3), "a\\x00b", "a\\u0000b", "a NUL byte"},
+};
+
+TEST(Metadata, EscapesWhatWouldBreakALineOrTheJson) {
+  for (const EscapeCase& c : kEscapes) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(csv_comment_text(c.text), c.csv);
+    EXPECT_EQ(json_string(c.text), "\"" + c.json + "\"");
+  }
+
+  // The command line of a CSV's history stays on its comment line.
+  Provenance p;
+  p.files = {{6, "URSI16.ASC", std::string(64, 'a'), true}};
+  p.created = "1990-06-21T00:00:00Z";
+  p.command_line = "ionpred-map day --coeffs x\n\rnot a comment";
+  std::ostringstream csv;
+  write_csv_metadata(p, csv);
+  std::istringstream lines(csv.str());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_EQ(line.rfind("# ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, 6);
+}
+
 }  // namespace
