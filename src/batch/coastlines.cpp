@@ -95,18 +95,21 @@ std::vector<Shoreline> read_coastlines(const std::string& path) {
   for (int b = 0; b < bins; ++b) {
     const double west = (b % bins_across) * bin_degrees;
     const double south = 90.0 - (b / bins_across + 1) * bin_degrees;
-    for (int s = first_segment[b]; s < first_segment[b] + bin_segments[b]; ++s) {
+    // Numbers of the file, added as 64-bit ones: no sum of two of them overflows.
+    const std::int64_t first = first_segment[b], end = first + bin_segments[b];
+    for (std::int64_t s = first; s < end; ++s) {
       if (s < 0 || s >= segments) file.refuse("a bin names a segment beyond the file");
-      const int count = static_cast<int>(static_cast<std::uint32_t>(info[s]) >> kPointsShift);
+      const std::int64_t count = static_cast<std::uint32_t>(info[s]) >> kPointsShift;
       int level = (info[s] >> kLevelShift) & kLevelMask;
       if (level == kAntarcticGroundingLine) continue;
       if (level != 1 && level != 2 && level != 5) continue;
-      if (first_point[s] < 0 || count < 2 || first_point[s] + count > points) {
-        if (count < 2) continue;
+      if (count < 2) continue;
+      const std::int64_t from = first_point[s];
+      if (from < 0 || from + count > points) {
         file.refuse("a segment reaches beyond the points of the file");
       }
       Shoreline line{level, {}, {}};
-      for (int p = first_point[s]; p < first_point[s] + count; ++p) {
+      for (std::int64_t p = from; p < from + count; ++p) {
         // The offsets are unsigned 16-bit numbers stored as signed ones.
         const double x = static_cast<std::uint16_t>(dx[p]), y = static_cast<std::uint16_t>(dy[p]);
         line.longitudes.push_back(static_cast<float>(west + x * bin_degrees / kRelativeSteps));
