@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "batch/command_errors.hpp"
+#include "batch/netcdf_header.hpp"
 #include "batch/netcdf_library.hpp"
 
 namespace ionpred::batch {
@@ -21,8 +22,11 @@ constexpr int kLevelMask = 7;
 
 class NetcdfReader {
  public:
-  // The libraries are opened here, at the first NetCDF file.
+  // The libraries are opened here, at the first NetCDF file. The file is checked before the
+  // library is given it (see netcdf_header.hpp).
   explicit NetcdfReader(const std::string& path) : lib_(netcdf_library()), path_(path) {
+    const NetcdfFileCheck check = check_netcdf_file(path);
+    if (check.fault) refuse(*check.fault);
     if (lib_.nc_open(path.c_str(), NC_NOWRITE, &ncid_) != NC_NOERR) {
       ncid_ = -1;
       throw InputError("cannot read coastline file " + path + ": not a netCDF file");
@@ -41,12 +45,15 @@ class NetcdfReader {
 
   // A variable of `count` values, read as ints.
   std::vector<int> ints(const char* name, std::size_t count) const {
-    int var = -1, dims = 0;
-    int dim_ids[NC_MAX_VAR_DIMS];
+    // Its dimensions are counted before the one is asked for: the library writes as many
+    // numbers as the variable has.
+    int var = -1, dims = 0, dim = -1;
     std::size_t length = 0;
     if (lib_.nc_inq_varid(ncid_, name, &var) != NC_NOERR ||
-        lib_.nc_inq_var(ncid_, var, nullptr, nullptr, &dims, dim_ids, nullptr) != NC_NOERR ||
-        dims != 1 || lib_.nc_inq_dimlen(ncid_, dim_ids[0], &length) != NC_NOERR || length < count) {
+        lib_.nc_inq_var(ncid_, var, nullptr, nullptr, &dims, nullptr, nullptr) != NC_NOERR ||
+        dims != 1 ||
+        lib_.nc_inq_var(ncid_, var, nullptr, nullptr, nullptr, &dim, nullptr) != NC_NOERR ||
+        lib_.nc_inq_dimlen(ncid_, dim, &length) != NC_NOERR || length < count) {
       refuse(std::string("no variable ") + name + " of " + std::to_string(count) + " values");
     }
     std::vector<int> values(count);

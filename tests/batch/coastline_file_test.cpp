@@ -138,6 +138,15 @@ std::vector<Hostile> hostile_files() {
          return netcdf_file(folder, "overflow", f);
        },
        "a segment reaches beyond the points of the file"},
+      {"a classic header that declares 2^30 + 4 dimensions (one byte changed)",
+       [](const std::string& folder) {
+         const std::string file = netcdf_file(folder, "dimensions", Fields{});
+         std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+         bytes.seekp(12);  // the high byte of the count of dimensions, after CDF 1, records, tag
+         bytes.put('\x40');
+         return file;
+       },
+       "its header declares 1073741828 dimensions, more than the file holds"},
   };
 }
 
