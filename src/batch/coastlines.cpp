@@ -1,5 +1,6 @@
 #include "batch/coastlines.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -27,6 +28,7 @@ class NetcdfReader {
   explicit NetcdfReader(const std::string& path) : lib_(netcdf_library()), path_(path) {
     const NetcdfFileCheck check = check_netcdf_file(path);
     if (check.fault) refuse(*check.fault);
+    size_ = check.size;
     if (lib_.nc_open(path.c_str(), NC_NOWRITE, &ncid_) != NC_NOERR) {
       ncid_ = -1;
       throw InputError("cannot read coastline file " + path + ": not a netCDF file");
@@ -43,8 +45,14 @@ class NetcdfReader {
     return v[0];
   }
 
-  // A variable of `count` values, read as ints.
+  // A variable of `count` values, read as ints. No file holds more values than bytes (a
+  // count beyond that is refused before anything is allocated for it), so that lengths read
+  // from the file bound what is taken in memory by the size of the file.
   std::vector<int> ints(const char* name, std::size_t count) const {
+    if (count > size_) {
+      refuse(std::string(name) + ": " + std::to_string(count) + " values, more than the " +
+             std::to_string(size_) + " bytes of the file hold");
+    }
     // Its dimensions are counted before the one is asked for: the library writes as many
     // numbers as the variable has.
     int var = -1, dims = 0, dim = -1;
@@ -71,6 +79,7 @@ class NetcdfReader {
  private:
   const NetcdfLibrary& lib_;
   std::string path_;
+  std::uint64_t size_ = 0;  // bytes of the file
   int ncid_ = -1;
 };
 
@@ -96,9 +105,16 @@ std::vector<Shoreline> read_coastlines(const std::string& path) {
   const std::vector<int> dx = file.ints("Relative_longitude_from_SW_corner_of_bin", points);
   const std::vector<int> dy = file.ints("Relative_latitude_from_SW_corner_of_bin", points);
 
+  // Each segment belongs to one bin, and each point to one segment: what the bins name is
+  // bounded by the file, and so the time and memory taken.
+  std::int64_t named = 0;
+  for (const int n : bin_segments) named += std::max(n, 0);
+  if (named > segments) file.refuse("its bins name more segments than the file holds");
+
   // Each segment of each bin, from the bin's south-west corner.
   const double bin_degrees = bin_minutes / kMinutesPerDegree;
   std::vector<Shoreline> lines;
+  std::int64_t drawn = 0;  // points taken
   for (int b = 0; b < bins; ++b) {
     const double west = (b % bins_across) * bin_degrees;
     const double south = 90.0 - (b / bins_across + 1) * bin_degrees;
@@ -115,6 +131,8 @@ std::vector<Shoreline> read_coastlines(const std::string& path) {
       if (from < 0 || from + count > points) {
         file.refuse("a segment reaches beyond the points of the file");
       }
+      drawn += count;
+      if (drawn > points) file.refuse("its segments take more points than the file holds");
       Shoreline line{level, {}, {}};
       for (std::int64_t p = from; p < from + count; ++p) {
         // The offsets are unsigned 16-bit numbers stored as signed ones.

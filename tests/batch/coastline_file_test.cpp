@@ -138,6 +138,32 @@ std::vector<Hostile> hostile_files() {
          return netcdf_file(folder, "overflow", f);
        },
        "a segment reaches beyond the points of the file"},
+      {"bins that name more segments than the file has",
+       [](const std::string& folder) {
+         Fields f;
+         f.bin_segments = {2, 1};
+         return netcdf_file(folder, "named", f);
+       },
+       "its bins name more segments than the file holds"},
+      {"two bins that draw the same segment, more points than the file has",
+       [](const std::string& folder) {
+         Fields f;
+         f.first_segment = {0, 0};
+         f.info = {segment(3, 1), segment(2, 2)};
+         return netcdf_file(folder, "shared", f);
+       },
+       "its segments take more points than the file holds"},
+      {"lengths of 2^31 - 1 in a NetCDF-4 file of a few kilobytes, without the data",
+       [](const std::string& folder) {
+         Fields f;
+         f.segments = f.points = 2147483647;
+         f.info.clear();
+         f.first_point.clear();
+         f.dx.clear();
+         f.dy.clear();
+         return netcdf_file(folder, "lengths", f, "nc4");
+       },
+       "Embedded_npts_levels_exit_entry_for_a_segment: 2147483647 values, more than the "},
       {"a classic header that declares 2^30 + 4 dimensions (one byte changed)",
        [](const std::string& folder) {
          const std::string file = netcdf_file(folder, "dimensions", Fields{});
