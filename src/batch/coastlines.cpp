@@ -1,9 +1,11 @@
 #include "batch/coastlines.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
 #include "batch/command_errors.hpp"
+#include "batch/netcdf_header.hpp"
 #include "batch/netcdf_library.hpp"
 
 namespace ionpred::batch {
@@ -21,8 +23,12 @@ constexpr int kLevelMask = 7;
 
 class NetcdfReader {
  public:
-  // The libraries are opened here, at the first NetCDF file.
+  // The libraries are opened here, at the first NetCDF file. The file is checked before the
+  // library is given it (see netcdf_header.hpp).
   explicit NetcdfReader(const std::string& path) : lib_(netcdf_library()), path_(path) {
+    const NetcdfFileCheck check = check_netcdf_file(path);
+    if (check.fault) refuse(*check.fault);
+    size_ = check.size;
     if (lib_.nc_open(path.c_str(), NC_NOWRITE, &ncid_) != NC_NOERR) {
       ncid_ = -1;
       throw InputError("cannot read coastline file " + path + ": not a netCDF file");
@@ -39,14 +45,23 @@ class NetcdfReader {
     return v[0];
   }
 
-  // A variable of `count` values, read as ints.
+  // A variable of `count` values, read as ints. No file holds more values than bytes (a
+  // count beyond that is refused before anything is allocated for it), so that lengths read
+  // from the file bound what is taken in memory by the size of the file.
   std::vector<int> ints(const char* name, std::size_t count) const {
-    int var = -1, dims = 0;
-    int dim_ids[NC_MAX_VAR_DIMS];
+    if (count > size_) {
+      refuse(std::string(name) + ": " + std::to_string(count) + " values, more than the " +
+             std::to_string(size_) + " bytes of the file hold");
+    }
+    // Its dimensions are counted before the one is asked for: the library writes as many
+    // numbers as the variable has.
+    int var = -1, dims = 0, dim = -1;
     std::size_t length = 0;
     if (lib_.nc_inq_varid(ncid_, name, &var) != NC_NOERR ||
-        lib_.nc_inq_var(ncid_, var, nullptr, nullptr, &dims, dim_ids, nullptr) != NC_NOERR ||
-        dims != 1 || lib_.nc_inq_dimlen(ncid_, dim_ids[0], &length) != NC_NOERR || length < count) {
+        lib_.nc_inq_var(ncid_, var, nullptr, nullptr, &dims, nullptr, nullptr) != NC_NOERR ||
+        dims != 1 ||
+        lib_.nc_inq_var(ncid_, var, nullptr, nullptr, nullptr, &dim, nullptr) != NC_NOERR ||
+        lib_.nc_inq_dimlen(ncid_, dim, &length) != NC_NOERR || length < count) {
       refuse(std::string("no variable ") + name + " of " + std::to_string(count) + " values");
     }
     std::vector<int> values(count);
@@ -64,6 +79,7 @@ class NetcdfReader {
  private:
   const NetcdfLibrary& lib_;
   std::string path_;
+  std::uint64_t size_ = 0;  // bytes of the file
   int ncid_ = -1;
 };
 
@@ -89,24 +105,36 @@ std::vector<Shoreline> read_coastlines(const std::string& path) {
   const std::vector<int> dx = file.ints("Relative_longitude_from_SW_corner_of_bin", points);
   const std::vector<int> dy = file.ints("Relative_latitude_from_SW_corner_of_bin", points);
 
+  // Each segment belongs to one bin, and each point to one segment: what the bins name is
+  // bounded by the file, and so the time and memory taken.
+  std::int64_t named = 0;
+  for (const int n : bin_segments) named += std::max(n, 0);
+  if (named > segments) file.refuse("its bins name more segments than the file holds");
+
   // Each segment of each bin, from the bin's south-west corner.
   const double bin_degrees = bin_minutes / kMinutesPerDegree;
   std::vector<Shoreline> lines;
+  std::int64_t drawn = 0;  // points taken
   for (int b = 0; b < bins; ++b) {
     const double west = (b % bins_across) * bin_degrees;
     const double south = 90.0 - (b / bins_across + 1) * bin_degrees;
-    for (int s = first_segment[b]; s < first_segment[b] + bin_segments[b]; ++s) {
+    // Numbers of the file, added as 64-bit ones: no sum of two of them overflows.
+    const std::int64_t first = first_segment[b], end = first + bin_segments[b];
+    for (std::int64_t s = first; s < end; ++s) {
       if (s < 0 || s >= segments) file.refuse("a bin names a segment beyond the file");
-      const int count = static_cast<int>(static_cast<std::uint32_t>(info[s]) >> kPointsShift);
+      const std::int64_t count = static_cast<std::uint32_t>(info[s]) >> kPointsShift;
       int level = (info[s] >> kLevelShift) & kLevelMask;
       if (level == kAntarcticGroundingLine) continue;
       if (level != 1 && level != 2 && level != 5) continue;
-      if (first_point[s] < 0 || count < 2 || first_point[s] + count > points) {
-        if (count < 2) continue;
+      if (count < 2) continue;
+      const std::int64_t from = first_point[s];
+      if (from < 0 || from + count > points) {
         file.refuse("a segment reaches beyond the points of the file");
       }
+      drawn += count;
+      if (drawn > points) file.refuse("its segments take more points than the file holds");
       Shoreline line{level, {}, {}};
-      for (int p = first_point[s]; p < first_point[s] + count; ++p) {
+      for (std::int64_t p = from; p < from + count; ++p) {
         // The offsets are unsigned 16-bit numbers stored as signed ones.
         const double x = static_cast<std::uint16_t>(dx[p]), y = static_cast<std::uint16_t>(dy[p]);
         line.longitudes.push_back(static_cast<float>(west + x * bin_degrees / kRelativeSteps));

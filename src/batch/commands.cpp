@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <initializer_list>
 #include <iostream>
 #include <set>
 #include <span>
@@ -56,14 +57,20 @@ constexpr double kTerminatorStep = 1.0;          // degrees of longitude
 constexpr long kMostSeriesDays = 366L * 400;     // days of a series
 constexpr std::size_t kMostPoints = 10'000'000;  // rows of a table of points
 
-// The coefficient files of a directory: the output never overwrites one of them.
-std::vector<std::string> coefficient_files(const std::string& directory) {
-  std::vector<std::string> files;
+// The files that a run reads, which its output never overwrites (see OutputFile): the
+// coefficient files of the directory and the command's own inputs ("-" for standard input;
+// empty ones are not given).
+std::vector<std::string> run_inputs(const std::string& directory,
+                                    std::initializer_list<std::string> files = {}) {
+  std::vector<std::string> inputs;
   for (std::int32_t month = 1; month <= 12; ++month) {
-    files.push_back(
+    inputs.push_back(
         (std::filesystem::path(directory) / ionpred::coefficient_file_name(month)).string());
   }
-  return files;
+  for (const std::string& file : files) {
+    if (!file.empty()) inputs.push_back(file);
+  }
+  return inputs;
 }
 
 void require_directory(const std::string& directory) {
@@ -429,7 +436,7 @@ void run_day(const DayCommand& command) {
   const Provenance provenance = run_provenance(
       predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
-  TextOutput output(command.output, coefficient_files(command.coefficients));
+  TextOutput output(command.output, run_inputs(command.coefficients));
   if (command.format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_day_json_lines(table, output.stream());
@@ -450,7 +457,7 @@ void run_plot_day(const DayCommand& command) {
   const Provenance provenance = run_provenance(
       predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
-  TextOutput output(command.output, coefficient_files(command.coefficients));
+  TextOutput output(command.output, run_inputs(command.coefficients));
   output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format);
   output.commit();
   note_if_synthetic(provenance);
@@ -483,7 +490,7 @@ void run_grid(const GridCommand& command) {
   return_large_blocks_when_freed();
 
   if (netcdf) {
-    OutputFile output(command.output, coefficient_files(command.coefficients));
+    OutputFile output(command.output, run_inputs(command.coefficients));
     NetcdfGridFile file(output.write_path(), output.path(), r.places,
                         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
                          provenance, command.deflate, command.threads});
@@ -493,7 +500,7 @@ void run_grid(const GridCommand& command) {
     file.close();
     output.commit();
   } else {
-    TextOutput output(command.output, coefficient_files(command.coefficients));
+    TextOutput output(command.output, run_inputs(command.coefficients));
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
     GridCsvWriter writer(command.threads);
@@ -541,7 +548,9 @@ void run_plot_map(const GridCommand& command) {
       predictor.grid(r.of_day(r.days.first), grid_options(command, bar));
   bar.finish();
   for (const ionpred::LayerFrequencies& v : values) require_finite(v.fof2, "foF2");
-  TextOutput output(command.output, coefficient_files(command.coefficients));
+  std::string shores = command.coastlines == "none" ? "" : command.coastlines;
+  if (command.coastlines.empty()) shores = kPackagedCoastlineFile;
+  TextOutput output(command.output, run_inputs(command.coefficients, {shores}));
   output.stream() << picture_bytes(render_map_plot(r.places, values, map_dip_equator(), inputs),
                                    format);
   output.commit();
@@ -563,13 +572,13 @@ void run_series(const SeriesCommand& command) {
   const Provenance provenance =
       run_provenance(predictor, series_months(predictor, series), command.command_line);
   if (netcdf) {
-    OutputFile output(command.output, coefficient_files(command.coefficients));
+    OutputFile output(command.output, run_inputs(command.coefficients, {command.sunspot_file}));
     write_series_netcdf(output.write_path(), output.path(), series, provenance);
     output.commit();
     note_if_synthetic(provenance);
     return;
   }
-  TextOutput output(command.output, coefficient_files(command.coefficients));
+  TextOutput output(command.output, run_inputs(command.coefficients, {command.sunspot_file}));
   if (command.format == "json") {
     write_series_json_lines(series, provenance, output.stream());
   } else {
@@ -588,7 +597,7 @@ void run_plot_series(const SeriesCommand& command) {
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =
       run_provenance(predictor, series_months(predictor, series), command.command_line);
-  TextOutput output(command.output, coefficient_files(command.coefficients));
+  TextOutput output(command.output, run_inputs(command.coefficients, {command.sunspot_file}));
   output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
                                    format);
   output.commit();
@@ -633,7 +642,7 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  TextOutput output(command.output, coefficient_files(command.coefficients));
+  TextOutput output(command.output, run_inputs(command.coefficients, {command.input}));
   if (command.format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_points_json_lines(rows, results, output.stream());

@@ -111,12 +111,16 @@ OutputFile::OutputFile(std::string path, const std::vector<std::string>& inputs)
   struct stat status {};
   const bool exists = ::stat(target_.c_str(), &status) == 0;
 
-  // Never one of the files that the run reads, by whatever name.
+  // Never one of the files that the run reads, by whatever name: the same file (device and
+  // inode) behind the links of either name. Standard input ("-") is the file behind it.
   for (const std::string& input : inputs) {
     struct stat read {};
-    if (exists && ::stat(input.c_str(), &read) == 0 && read.st_dev == status.st_dev &&
+    const bool is_read =
+        input == "-" ? ::fstat(STDIN_FILENO, &read) == 0 : ::stat(input.c_str(), &read) == 0;
+    if (exists && S_ISREG(status.st_mode) && is_read && read.st_dev == status.st_dev &&
         read.st_ino == status.st_ino) {
-      throw UsageError("--output: " + path_ + " is the input file " + input +
+      throw UsageError("--output: " + path_ + " is the input file " +
+                       (input == "-" ? std::string("of standard input") : input) +
                        ", which is never overwritten");
     }
   }

@@ -30,7 +30,8 @@ class OutputFile {
   // Prepares the output.
   //
   // Given:    path     the file the user named
-  //           inputs   files that the run reads, never to be written, by any name
+  //           inputs   files that the run reads, never to be written, by any name; "-"
+  //                    for standard input, when it is a file
   // Throws UsageError when the file is one of the inputs, OutputError, naming the file,
   // when no temporary file can be made beside it.
   explicit OutputFile(std::string path, const std::vector<std::string>& inputs = {});

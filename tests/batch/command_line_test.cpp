@@ -236,6 +236,68 @@ TEST(CommandLine, ACoefficientFileIsNeverTheOutput) {
   }
 }
 
+// Every file that a command reads is kept from its output as the coefficient files are: a
+// sunspot file, a table of points (by its name, through a link, or behind standard input)
+// and a coastline file.
+TEST(CommandLine, NoInputFileIsTheOutput) {
+  const std::string folder = scratch_folder("output-onto-inputs");
+  const std::string coastlines = "/usr/share/gmt-gshhg/binned_GSHHS_l.nc";
+  const bool shores = std::filesystem::exists(coastlines);
+  // The inputs, as they are before each run.
+  const auto copy_inputs = [&] {
+    const auto copy = [&](const std::string& from, const char* to) {
+      std::filesystem::copy_file(from, folder + "/" + to,
+                                 std::filesystem::copy_options::overwrite_existing);
+    };
+    copy("fixtures/sunspots-three-dates.csv", "s.csv");
+    copy("fixtures/points-two-stations.csv", "p.csv");
+    if (shores) copy(coastlines, "c.nc");
+  };
+  std::filesystem::create_symlink("p.csv", folder + "/link.csv");
+  const std::vector<std::string> series = {
+      "--lat", "40", "--lon",    "255", "--from",     "1990-01-01", "--to", "1990-01-03",
+      "--ut",  "12", "--coeffs", kDemo, "--ssn-file", "s.csv",      "-o",   "s.csv"};
+  struct Case {
+    std::vector<std::string> arguments;  // of ionpred-map, or of sh -c
+    const char* file;                    // the input, in the folder
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {{"series"}, "s.csv", "the sunspot file of series"},
+      {{"plot-series", "--format", "svg"}, "s.csv", "the sunspot file of plot-series"},
+      {{"points", "-i", "p.csv", "--coeffs", kDemo, "-o", "p.csv"}, "p.csv", "the points"},
+      {{"points", "-i", "p.csv", "--coeffs", kDemo, "-o", "link.csv"}, "p.csv", "a link to them"},
+      {{"points", "-i", "link.csv", "--coeffs", kDemo, "-o", "p.csv"}, "p.csv", "read by a link"},
+      {{"-c", "exec \"$0\" points --coeffs \"$1\" -o p.csv < p.csv", IONPRED_MAP_EXE, kDemo},
+       "p.csv",
+       "the points on standard input"},
+  };
+  for (Case& c : cases) {
+    if (c.arguments.front().find("series") != std::string::npos) {
+      c.arguments.insert(c.arguments.end(), series.begin(), series.end());
+    }
+  }
+  if (shores) {
+    cases.push_back({{"plot-map", "--date", "1990-06-21", "--ssn", "100", "--ut", "12:00",
+                      "--lat-step", "10", "--lon-step", "10", "--coeffs", kDemo, "--format", "svg",
+                      "--coastlines", "c.nc", "-o", "c.nc"},
+                     "c.nc",
+                     "the coastline file"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    copy_inputs();
+    const std::string before = read_text_file(folder + "/" + c.file);
+    const bool shell = c.arguments.front() == "-c";
+    const CommandRun run =
+        run_command(shell ? "/bin/sh" : IONPRED_MAP_EXE, c.arguments, "", folder);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(has(run.err, "which is never overwritten")) << run.err;
+    EXPECT_EQ(read_text_file(folder + "/" + c.file), before);
+  }
+  EXPECT_EQ(names_in(folder).size(), shores ? 4u : 3u) << "an output was left";
+}
+
 // Results that are not finite (or, with the sunspot number bounded, the sunspot number
 // itself) end the run with an error; no output holds "inf" or "nan".
 TEST(CommandLine, NoOutputHoldsANumberThatIsNotFinite) {
