@@ -9,6 +9,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -38,6 +40,10 @@ constexpr std::int64_t kNotATime = std::numeric_limits<std::int64_t>::min();  //
 constexpr std::size_t kWatchedPoints = 16384;
 // How often the interpreter's signals are checked while the library works.
 constexpr std::chrono::milliseconds kSignalPoll{100};
+// The points of a call are checked, converted to the library's requests and computed in
+// blocks of this many, with Ctrl-C acted on between blocks: a block takes a small fraction of
+// a second, and the requests of a large call are never all in memory at once.
+constexpr std::size_t kPointsPerBlock = std::size_t{1} << 20;
 
 // The state of the sun as the package numbers it (the flag values of the `sun` variable).
 std::int8_t sun_flag(ionpred::SunState state) {
@@ -67,7 +73,8 @@ struct RunStopped {};
 // Runs work(options) without the interpreter lock. A long run goes to a thread of its own
 // while this thread, the one that handles signals, checks them every kSignalPoll; a signal
 // handler that raises (KeyboardInterrupt) makes the progress callback throw, which stops the
-// run, and the handler's exception is raised here.
+// run, and the handler's exception is raised here. Work done outside the library calls
+// options.progress(0) between its parts, which throws there once the run is to stop.
 //
 // Given:  points    the number of points of the run
 //         threads   RunOptions::threads
@@ -119,10 +126,14 @@ void run_without_lock(std::size_t points, unsigned threads, Work&& work) {
 //
 // Given:    seconds   seconds since the epoch; kNotATime for NaT
 //           request   in: place and sunspot number; out: year, day and time set
-// Throws std::invalid_argument for NaT. A year outside 1 to 32767 is left for validate() to
-// refuse (with day 1), as the library words it.
-void set_universal_time(std::int64_t seconds, ionpred::StepRequest& request) {
+// Throws std::invalid_argument for NaT (check_is_a_time()). A year outside 1 to 32767 is left
+// for validate() to refuse (with day 1), as the library words it.
+void check_is_a_time(std::int64_t seconds) {
   if (seconds == kNotATime) throw std::invalid_argument("time NaT is not a date and time");
+}
+
+void set_universal_time(std::int64_t seconds, ionpred::StepRequest& request) {
+  check_is_a_time(seconds);
   std::int64_t days = seconds / kSecondsPerDay;
   std::int64_t second_of_day = seconds % kSecondsPerDay;
   if (second_of_day < 0) {
@@ -190,53 +201,163 @@ struct PointArrays {
   py::tuple tuple() const { return py::make_tuple(foe, fof1, fof2, sunrise, sunset, sun); }
 };
 
-// The library's points() on requests, its results into the arrays (NaN for an empty foF1,
-// sunrise or sunset). Called without the interpreter lock.
-void compute_points(SharedPredictor& shared, const std::vector<ionpred::StepRequest>& requests,
-                    const ionpred::RunOptions& options, PointArrays::Pointers out) {
-  std::vector<ionpred::StepResult> results;
-  {
-    std::lock_guard<std::mutex> lock(shared.turn);
-    results = shared.predictor.points(requests, options);
-  }
+// The library's points() on requests, its results into the arrays from element `first` on
+// (NaN for an empty foF1, sunrise or sunset). Called without the interpreter lock, with the
+// predictor's turn.
+void compute_points(ionpred::Predictor& predictor,
+                    const std::vector<ionpred::StepRequest>& requests,
+                    const ionpred::RunOptions& options, PointArrays::Pointers out,
+                    std::size_t first = 0) {
+  const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
   const float none = std::numeric_limits<float>::quiet_NaN();
   for (std::size_t k = 0; k < results.size(); ++k) {
     const ionpred::StepResult& r = results[k];
-    out.foe[k] = r.foe;
-    out.fof1[k] = r.fof1.value_or(none);
-    out.fof2[k] = r.fof2;
-    out.sunrise[k] = r.sun.sunrise.value_or(none);
-    out.sunset[k] = r.sun.sunset.value_or(none);
-    out.sun[k] = sun_flag(r.sun.state);
+    const std::size_t at = first + k;
+    out.foe[at] = r.foe;
+    out.fof1[at] = r.fof1.value_or(none);
+    out.fof2[at] = r.fof2;
+    out.sunrise[at] = r.sun.sunrise.value_or(none);
+    out.sunset[at] = r.sun.sunset.value_or(none);
+    out.sun[at] = sun_flag(r.sun.state);
   }
 }
 
-// Steps at times given as datetime64[s] counts.
-std::vector<ionpred::StepRequest> requests_at_times(const double* latitude, const double* longitude,
-                                                    const std::int64_t* seconds,
-                                                    const double* sunspot_number,
-                                                    std::size_t size) {
-  std::vector<ionpred::StepRequest> requests(size);
-  for (std::size_t k = 0; k < size; ++k) {
-    ionpred::StepRequest& r = requests[k];
-    r.latitude = latitude[k];
-    r.longitude = longitude[k];
-    r.sunspot_number = sunspot_number[k];
-    set_universal_time(seconds[k], r);
-  }
+// Points at times given as datetime64[s] counts: flat arrays of one length.
+struct TimedPoints {
+  const double* latitude;
+  const double* longitude;
+  const std::int64_t* seconds;
+  const double* sunspot_number;
+  std::size_t size;
+};
+
+// The request of point k.
+ionpred::StepRequest request_at_time(const TimedPoints& points, std::size_t k) {
+  ionpred::StepRequest r;
+  r.latitude = points.latitude[k];
+  r.longitude = points.longitude[k];
+  r.sunspot_number = points.sunspot_number[k];
+  set_universal_time(points.seconds[k], r);
+  return r;
+}
+
+// The requests of the points first to last - 1.
+std::vector<ionpred::StepRequest> requests_at_times(const TimedPoints& points, std::size_t first,
+                                                    std::size_t last) {
+  std::vector<ionpred::StepRequest> requests;
+  requests.reserve(last - first);
+  for (std::size_t k = first; k < last; ++k) requests.push_back(request_at_time(points, k));
   return requests;
 }
 
+// A day of each month that points fall in, by month number (1 to 12); year 0 where none does.
+using MonthDays = std::array<std::pair<int, int>, 13>;
+
+// What the checks of a block of points find: the exception of the first point that fails,
+// if one does, and a day of each month of the points before it.
+struct BlockChecked {
+  std::exception_ptr failure;
+  MonthDays months{};
+};
+
+// The checks of validate() on the points first to last - 1, whose times are not NaT, in order
+// up to the first that fails.
+BlockChecked check_block(const TimedPoints& points, std::size_t first, std::size_t last) {
+  BlockChecked checked;
+  int year = 0, day = 0;  // of the point before
+  for (std::size_t k = first; k < last; ++k) {
+    const ionpred::StepRequest r = request_at_time(points, k);
+    try {
+      ionpred::validate(r);
+    } catch (...) {
+      checked.failure = std::current_exception();
+      return checked;
+    }
+    if (r.year == year && r.day == day) continue;
+    year = r.year;
+    day = r.day;
+    std::pair<int, int>& month = checked.months[ionpred::month_of_day(year, day)];
+    if (month.first == 0) month = {year, day};
+  }
+  return checked;
+}
+
+// The checks of the library's points() on all the points, as they are made when every point
+// is converted first and then given to it: a NaT anywhere, then every request in order. The
+// requests are checked on `threads` threads (0: one per hardware thread), in blocks;
+// options.progress(0), called between blocks, stops the checks by throwing.
+//
+// Returns a day of each month used, for reading the months' files in month order.
+// Throws std::invalid_argument as points() does.
+MonthDays check_timed_points(const TimedPoints& points, const ionpred::RunOptions& options) {
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  for (std::size_t first = 0; first < points.size; first += kPointsPerBlock) {
+    options.progress(0);
+    const std::size_t last = std::min(points.size, first + kPointsPerBlock);
+    for (std::size_t k = first; k < last; ++k) check_is_a_time(points.seconds[k]);
+  }
+
+  const std::size_t blocks = (points.size + kBlock - 1) / kBlock;
+  std::vector<BlockChecked> checked(blocks);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> first_failed{blocks};  // the blocks after it need no checks
+  std::atomic<bool> stopped{false};
+  const auto check_blocks = [&] {
+    try {
+      for (std::size_t b = next++; b < blocks && b < first_failed.load(); b = next++) {
+        options.progress(0);
+        checked[b] = check_block(points, b * kBlock, std::min(points.size, (b + 1) * kBlock));
+        if (!checked[b].failure) continue;
+        std::size_t failed = first_failed.load();
+        while (b < failed && !first_failed.compare_exchange_weak(failed, b)) {
+        }
+      }
+    } catch (const RunStopped&) {
+      stopped = true;
+    }
+  };
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers =
+      std::min<std::size_t>(blocks, options.threads == 0 ? hardware : options.threads);
+  std::vector<std::thread> helpers;
+  for (std::size_t w = 1; w < workers; ++w) helpers.emplace_back(check_blocks);
+  check_blocks();
+  for (std::thread& helper : helpers) helper.join();
+  if (stopped) options.progress(0);
+
+  MonthDays months{};
+  for (const BlockChecked& block : checked) {
+    if (block.failure) std::rethrow_exception(block.failure);
+    for (std::size_t m = 1; m < months.size(); ++m) {
+      if (months[m].first == 0) months[m] = block.months[m];
+    }
+  }
+  return months;
+}
+
+// points() of the library on all the points, in blocks of kPointsPerBlock: everything that it
+// checks before any work (the requests, then the months' files in month order) checked first
+// for all of them, so that the errors are those of one call. Ctrl-C is acted on between
+// blocks as well as within them.
 py::tuple points_at_times(SharedPredictor& shared, const DoubleArray& latitude,
                           const DoubleArray& longitude, const IntArray& seconds,
                           const DoubleArray& sunspot_number, unsigned threads) {
   const std::size_t size = common_size({latitude, longitude, seconds, sunspot_number});
   PointArrays arrays(size);
   const PointArrays::Pointers out = arrays.pointers();
-  const double *lat = latitude.data(), *lon = longitude.data(), *ssn = sunspot_number.data();
-  const std::int64_t* time = seconds.data();
+  const TimedPoints points{latitude.data(), longitude.data(), seconds.data(), sunspot_number.data(),
+                           size};
   run_without_lock(size, threads, [&](const ionpred::RunOptions& options) {
-    compute_points(shared, requests_at_times(lat, lon, time, ssn, size), options, out);
+    std::lock_guard<std::mutex> lock(shared.turn);
+    for (const auto& [year, day] : check_timed_points(points, options)) {
+      if (year != 0) shared.predictor.load_month_of(year, day);
+    }
+    for (std::size_t first = 0; first < size; first += kPointsPerBlock) {
+      options.progress(0);
+      compute_points(shared.predictor,
+                     requests_at_times(points, first, std::min(size, first + kPointsPerBlock)),
+                     options, out, first);
+    }
   });
   return arrays.tuple();
 }
@@ -263,24 +384,29 @@ py::tuple points_of_fields(SharedPredictor& shared, const DoubleArray& latitude,
   PointArrays arrays(size);
   const PointArrays::Pointers out = arrays.pointers();
   run_without_lock(size, threads, [&](const ionpred::RunOptions& options) {
-    compute_points(shared, requests, options, out);
+    std::lock_guard<std::mutex> lock(shared.turn);
+    compute_points(shared.predictor, requests, options, out);
   });
   return arrays.tuple();
 }
 
 // The fields of datetime64[s] counts as the library takes them: year, day of the year, hour,
-// minute and second.
+// minute and second. Ctrl-C is acted on between blocks of kPointsPerBlock times.
 py::tuple universal_times(const IntArray& seconds) {
   const std::size_t size = static_cast<std::size_t>(seconds.size());
   py::array_t<std::int64_t> year(size), day(size), hour(size), minute(size), second(size);
-  for (std::size_t k = 0; k < size; ++k) {
-    ionpred::StepRequest r;
-    set_universal_time(seconds.data()[k], r);
-    year.mutable_data()[k] = r.year;
-    day.mutable_data()[k] = r.day;
-    hour.mutable_data()[k] = r.time.hour;
-    minute.mutable_data()[k] = r.time.minute;
-    second.mutable_data()[k] = r.time.second;
+  for (std::size_t first = 0; first < size; first += kPointsPerBlock) {
+    if (first > 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    const std::size_t last = std::min(size, first + kPointsPerBlock);
+    for (std::size_t k = first; k < last; ++k) {
+      ionpred::StepRequest r;
+      set_universal_time(seconds.data()[k], r);
+      year.mutable_data()[k] = r.year;
+      day.mutable_data()[k] = r.day;
+      hour.mutable_data()[k] = r.time.hour;
+      minute.mutable_data()[k] = r.time.minute;
+      second.mutable_data()[k] = r.time.second;
+    }
   }
   return py::make_tuple(year, day, hour, minute, second);
 }
@@ -289,11 +415,10 @@ py::tuple universal_times(const IntArray& seconds) {
 void check_points_at_times(const DoubleArray& latitude, const DoubleArray& longitude,
                            const IntArray& seconds, const DoubleArray& sunspot_number) {
   const std::size_t size = common_size({latitude, longitude, seconds, sunspot_number});
-  py::gil_scoped_release release;
-  for (const ionpred::StepRequest& r : requests_at_times(
-           latitude.data(), longitude.data(), seconds.data(), sunspot_number.data(), size)) {
-    ionpred::validate(r);
-  }
+  const TimedPoints points{latitude.data(), longitude.data(), seconds.data(), sunspot_number.data(),
+                           size};
+  run_without_lock(
+      size, 0, [&](const ionpred::RunOptions& options) { check_timed_points(points, options); });
 }
 
 ionpred::GridRequest grid_request(int year, int day, double sunspot_number, const IntArray& hour,

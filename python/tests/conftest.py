@@ -5,7 +5,10 @@ build tree's package.
 """
 
 import os
+import signal
 import subprocess
+import sys
+import time
 import warnings
 from pathlib import Path
 
@@ -57,6 +60,24 @@ def cpp_points(latitude, longitude, fields, sunspot_number) -> list:
                           input="\n".join(rows) + "\n", capture_output=True, text=True,
                           check=True)
     return done.stdout.splitlines()
+
+
+def interrupted(script: str, after: float) -> tuple:
+    """Runs a Python script in a process of its own and sends it SIGINT (Ctrl-C) `after`
+    seconds after it prints "started": its standard output and error, and the seconds from
+    the signal to its end (at most 30: a process that runs on fails the test)."""
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=os.environ)
+    try:
+        assert child.stdout.readline() == "started\n"
+        time.sleep(after)
+        assert child.poll() is None
+        child.send_signal(signal.SIGINT)
+        sent = time.monotonic()
+        out, err = child.communicate(timeout=30)
+        return out, err, time.monotonic() - sent
+    finally:
+        child.kill()
 
 
 def python_bits(ds) -> list:

@@ -101,3 +101,34 @@ def test_other_months_stay_usable_after_a_faulty_one(tmp_path):
     with pytest.raises(ionpred.DataError):
         predictor.points(40, 255, T, 100)
     assert predictor.points(40, 255, np.datetime64("1990-07-21"), 100).foE.item() > 0
+
+
+# Calls of 3 000 000 points, which are checked and computed in blocks: the error is that of
+# all the points given to the library at once, wherever the faulty points lie. Changes to the
+# latitudes (40 elsewhere) and times (T elsewhere) by point; February and March have no file.
+LARGE = 3_000_000
+NAT = np.datetime64("NaT")
+FAR_APART = [
+    ({LARGE - 1: 95.0, 1_500_000: 91.0}, {}, ValueError, "latitude 91 is not a number"),
+    ({0: 95.0}, {LARGE - 1: NAT}, ValueError, "time NaT is not a date and time"),
+    ({LARGE - 1: 95.0}, {0: np.datetime64("1990-03-01")}, ValueError, "latitude 95 is not"),
+    ({}, {0: np.datetime64("1990-03-01"), LARGE - 1: np.datetime64("1990-02-01")},
+     ionpred.DataError, "URSI12.ASC: file not found"),
+]
+
+
+@pytest.mark.parametrize("latitudes, times, error, message", FAR_APART)
+def test_a_large_call_raises_the_error_of_one_call_on_all_its_points(tmp_path, latitudes, times,
+                                                                     error, message):
+    directory = _copy_demo(tmp_path)
+    for name in ("URSI12.ASC", "URSI13.ASC"):
+        (directory / name).unlink()
+    latitude = np.full(LARGE, 40.0)
+    time = np.full(LARGE, T.astype("datetime64[s]"))
+    for k, value in latitudes.items():
+        latitude[k] = value
+    for k, value in times.items():
+        time[k] = value
+    with pytest.raises(error) as raised:
+        ionpred.Predictor(directory).points(latitude, 255.0, time, 100.0)
+    assert message in str(raised.value)

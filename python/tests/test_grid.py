@@ -1,17 +1,13 @@
 """Predictor.grid(): the NetCDF file of ionpred-map grid in memory, and Ctrl-C in a long grid."""
 
-import os
-import signal
 import subprocess
-import sys
-import time
 
 import netCDF4
 import numpy as np
 import pytest
 
 import ionpred
-from conftest import DEMO_DIR, program
+from conftest import DEMO_DIR, interrupted, program
 
 # ionpred-map grid options, and the same grid's times: (year, days, UT minutes).
 GRIDS = [
@@ -87,17 +83,6 @@ print("finished", flush=True)
 
 
 def test_ctrl_c_stops_a_long_grid_within_a_second():
-    child = subprocess.Popen([sys.executable, "-c", LONG_GRID], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True, env=os.environ)
-    try:
-        assert child.stdout.readline() == "started\n"
-        time.sleep(1.0)  # well inside the grid
-        assert child.poll() is None
-        child.send_signal(signal.SIGINT)
-        sent = time.monotonic()
-        out, err = child.communicate(timeout=30)
-        took = time.monotonic() - sent
-    finally:
-        child.kill()
+    out, err, took = interrupted(LONG_GRID, 1.0)  # well inside the grid
     assert "KeyboardInterrupt" in err and "finished" not in out
     assert took < 1.0, f"the grid ran on for {took:.2f} s after Ctrl-C"

@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 
 import ionpred
-from conftest import DEMO_DIR, cpp_points, fields_of, program, python_bits
+from conftest import DEMO_DIR, cpp_points, fields_of, interrupted, program, python_bits
 
 
 def test_random_points_equal_the_library_bit_for_bit(predictor):
@@ -36,6 +36,24 @@ def test_random_points_equal_the_library_bit_for_bit(predictor):
     differ = [k for k in range(count) if got[k] != want[k]]
     assert not differ, f"{len(differ)} differ, first at {differ[0]}: {got[differ[0]]} != {want[differ[0]]}"
     assert set(np.unique(ds.sun.values)) == {0, 1, 2}  # the table reaches every state
+
+
+def test_a_call_of_more_points_than_a_block_equals_its_parts(predictor):
+    # 1.5 million points, which the package computes in blocks of about a million, against
+    # the same points in two calls of fewer.
+    rng = np.random.default_rng(29)
+    count, cut = 1_500_000, 700_000
+    latitude = rng.uniform(-90.0, 90.0, count)
+    longitude = rng.uniform(0.0, 360.0, count)
+    times = np.datetime64("1990-06-21", "s") + rng.integers(0, 40 * 86400, count).astype(
+        "timedelta64[s]")
+    whole = predictor.points(latitude, longitude, times, 100.0)
+    parts = [predictor.points(latitude[s], longitude[s], times[s], 100.0)
+             for s in (slice(None, cut), slice(cut, None))]
+    for name in ("foE", "foF1", "foF2", "sunrise", "sunset", "sun"):
+        joined = np.concatenate([p[name].values for p in parts])
+        np.testing.assert_array_equal(whole[name].values.view(np.uint8), joined.view(np.uint8),
+                                      err_msg=name)
 
 
 def test_worked_example_of_the_console(predictor):
@@ -215,3 +233,27 @@ def test_data_arrays_broadcast_by_their_dimension_names(predictor):
     # Scalars go with them.
     one = predictor.points(lat, 255, "1990-06-21T00:00", 100)
     assert one.foE.dims == ("station",) and one.foE.values[0] == np.float32(2.979)
+
+
+# Ctrl-C at the start of a call of 3 * 10^7 points, inputs given whole (nothing for numpy to
+# broadcast or convert): while the points are checked and converted to the library's
+# requests, which takes seconds before the first of them is computed.
+LARGE_CALL = f"""
+import numpy, ionpred
+predictor = ionpred.Predictor({str(DEMO_DIR)!r})
+predictor.load_month_of("1990-06-21")
+count = 30_000_000
+latitude = numpy.linspace(-90.0, 90.0, count)
+longitude = numpy.full(count, 255.0)
+time = numpy.full(count, numpy.datetime64("1990-06-21T12:00", "s"))
+sunspot_number = numpy.full(count, 100.0)
+print("started", flush=True)
+predictor.points(latitude, longitude, time, sunspot_number, threads=1)
+print("finished", flush=True)
+"""
+
+
+def test_ctrl_c_stops_a_large_call_before_its_first_result():
+    out, err, took = interrupted(LARGE_CALL, 0.2)
+    assert "KeyboardInterrupt" in err and "finished" not in out
+    assert took < 1.5, f"the call ran on for {took:.2f} s after Ctrl-C"

@@ -3,7 +3,8 @@
 http.server with the inputs in its address, and the page's DOM is read back (--dump-dom) and
 compared with what ionpred-map writes for the same inputs: the day table digit for digit, the
 CSV download byte for byte, the map and the curves as the same SVG. A user's coefficient set
-with a bad file shows the reader's own error. Screenshots at desktop and phone widths go to
+with a bad file shows the reader's own error; a coeffs= folder that cannot be fetched, one line
+that says so, with the controls still answering. Screenshots at desktop and phone widths go to
 the artifacts folder, and the time the map takes to redraw for a new time is measured and
 reported (not asserted), through the browser's DevTools pipe.
 
@@ -20,6 +21,7 @@ import json
 import os
 import select
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -207,6 +209,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def closed_port():
+    """A port of this machine on which nothing listens: a fetch from it is refused."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def serve(root):
     handler = functools.partial(QuietHandler, directory=root)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
@@ -290,6 +299,18 @@ class DevTools:
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
         return result.get("result", {}).get("value")
+
+    def wait_until_started(self, seconds=60):
+        """The page's state once it has started ("ready", "error" or "failed"), or the state
+        it is still in after the seconds."""
+        deadline = time.monotonic() + seconds
+        state = None
+        while time.monotonic() < deadline:
+            state = self.evaluate("document.body ? document.body.dataset.state : null")
+            if state in ("ready", "error", "failed"):
+                break
+            time.sleep(0.2)
+        return state
 
 
 # --- What ionpred-map writes ------------------------------------------------------------------
@@ -469,17 +490,74 @@ def check_user_sets(f, args, scratch, root, base):
         f.equal(page_table_rows(ids), table_rows_of_csv(csv), case, "table rows")
 
 
+def unreachable_sets():
+    """coeffs= folders none of whose files can be fetched, and why."""
+    return [
+        ("../sets/none/", "a folder that is not on the server (404)"),
+        (f"http://127.0.0.1:{closed_port()}/ursi/", "a port where nothing listens (refused)"),
+    ]
+
+
+def check_unreachable_sets(f, args, scratch, base):
+    """A coeffs= folder whose files cannot be fetched ends in one line that says so, with the
+    demonstration set in use and the page's controls answering: a new latitude gives its
+    day's table, a new layer its map."""
+    for folder, why in unreachable_sets():
+        case = f"coeffs={folder}, {why}"
+        browser = DevTools(args.chromium, scratch)
+        try:
+            browser.open(page_url(base, lat="40", lon="255", date="1990-06-21", ut="12:00",
+                                  ssn="100", layer="foF2", coeffs=folder), DESKTOP)
+            state = browser.wait_until_started()
+            if not f.check(state == "ready", case, f"page state {state!r}, not ready"):
+                continue
+            shown = browser.evaluate("Array.from(document.querySelectorAll("
+                                     "'#coefficient-errors li'), li => li.textContent)")
+            f.check(len(shown) == 1 and shown[0].startswith(
+                f"The coefficient files could not be fetched from {folder}: "), case,
+                f"the errors shown should be one line on the fetch: {shown!r}")
+            notice, alert = browser.evaluate(
+                "['coefficient-notice', 'coefficient-alert'].map(id => {"
+                " const e = document.getElementById(id); return e.hidden ? '' : e.textContent; })")
+            f.check("synthetic demonstration" in notice, case,
+                    f"notice {notice!r}: the demonstration set should stay in use")
+            f.check(f"coefficient files of {folder} are not in use" in alert, case,
+                    f"the top of the page should say the set is not in use: {alert!r}")
+
+            rows = browser.evaluate(
+                "(() => { document.getElementById('lat').value = '-33.9';"
+                " document.getElementById('inputs').requestSubmit();"
+                " return Array.from(document.querySelectorAll('#day-table tbody tr'),"
+                " r => Array.from(r.cells, c => c.textContent)); })()")
+            _, csv, _ = native_day(args.ionpred_map, args.demo, "-33.9", "255", "1990-06-21",
+                                   "100", "60")
+            f.equal(rows, table_rows_of_csv(csv), case, "table rows after a new latitude")
+            texts = browser.evaluate(
+                "(() => { const layer = document.getElementById('layer'); layer.value = 'foE';"
+                " layer.dispatchEvent(new Event('change'));"
+                " return Array.from(document.querySelectorAll('#map-picture svg text'),"
+                " t => t.textContent); })()") or []
+            f.check(any(t.startswith("foE, critical frequency") for t in texts), case,
+                    "the map does not follow a new layer")
+        finally:
+            browser.close()
+
+
 def check_screenshots(f, args, scratch, base):
-    url = page_url(base, lat="40", lon="255", date="1990-06-21", ut="12:00", ssn="100",
-                   layer="foF2")
+    """The page, and the page after a coeffs= folder it cannot fetch, at desktop and phone
+    widths."""
+    view = dict(lat="40", lon="255", date="1990-06-21", ut="12:00", ssn="100", layer="foF2")
+    folder = unreachable_sets()[-1][0]
     os.makedirs(args.artifacts, exist_ok=True)
-    for name, size in (("desktop", DESKTOP), ("phone", PHONE)):
-        path = os.path.join(args.artifacts, f"page-{name}-{size[0]}x{size[1]}.png")
-        if os.path.exists(path):
-            os.remove(path)
-        f.check(screenshot(args.chromium, scratch, url, size, path), f"screenshot {name}",
-                "no picture written")
-        print(f"screenshot: {path}")
+    for kind, url in (("page", page_url(base, **view)),
+                      ("page-unfetched-coefficients", page_url(base, **view, coeffs=folder))):
+        for name, size in (("desktop", DESKTOP), ("phone", PHONE)):
+            path = os.path.join(args.artifacts, f"{kind}-{name}-{size[0]}x{size[1]}.png")
+            if os.path.exists(path):
+                os.remove(path)
+            f.check(screenshot(args.chromium, scratch, url, size, path),
+                    f"screenshot {kind} {name}", "no picture written")
+            print(f"screenshot: {path}")
 
 
 def grid_cells(values):
@@ -551,13 +629,7 @@ def check_in_devtools(f, args, scratch, base):
     browser = DevTools(args.chromium, scratch)
     try:
         browser.open(url, DESKTOP)
-        deadline = time.monotonic() + 60
-        state = None
-        while time.monotonic() < deadline:
-            state = browser.evaluate("document.body ? document.body.dataset.state : null")
-            if state in ("ready", "error", "failed"):
-                break
-            time.sleep(0.2)
+        state = browser.wait_until_started()
         if not f.check(state == "ready", "DevTools page", f"page state {state!r}"):
             return
         log = browser.evaluate("document.getElementById('timings').textContent") or ""
@@ -617,6 +689,7 @@ def main():
             check_map_cases(f, args, scratch, base)
             check_layers(f, args, scratch, base)
             check_user_sets(f, args, scratch, root, base)
+            check_unreachable_sets(f, args, scratch, base)
             check_screenshots(f, args, scratch, base)
             check_in_devtools(f, args, scratch, base)
         finally:

@@ -12,6 +12,7 @@ const DEFAULTS = {
 const FIELDS = ["lat", "lon", "date", "ut", "ssn", "interval", "layer"];
 const MONTH_FILES = Array.from({length: 12}, (_, k) => `URSI${11 + k}.ASC`);
 const MEASURED_TIMES = ["0:00", "3:00", "6:00", "9:00", "15:00", "18:00", "21:00"];
+const FETCH_TIMEOUT_MS = 20000;  // longest wait for a coefficient file of coeffs=FOLDER
 
 const $ = (id) => document.getElementById(id);
 let ionpred = null;       // the module, once loaded
@@ -221,20 +222,26 @@ function showCoefficientSet() {
   notice.classList.toggle("demo", demo);
 }
 
-// Reads files ({name, bytes}) into the module; lists each failing file as the reader reports it.
-function loadCoefficientFiles(files) {
-  const result = ionpred.loadCoefficients(files);
+function showCoefficientErrors(lines) {
   const list = $("coefficient-errors");
   list.replaceChildren();
-  const lines = result.ok ? result.errors.map(describe) : [describe(result.error)];
-  if (result.ok && result.ignored.length > 0) {
-    lines.push(`not monthly coefficient files, left out: ${result.ignored.join(", ")}`);
-  }
   for (const text of lines) {
     const item = document.createElement("li");
     item.textContent = text;
     list.appendChild(item);
   }
+}
+
+// Reads files ({name, bytes}) into the module; lists each failing file as the reader reports
+// it, after the lines given.
+function loadCoefficientFiles(files, before = []) {
+  const result = ionpred.loadCoefficients(files);
+  $("coefficient-alert").hidden = true;
+  const lines = [...before, ...(result.ok ? result.errors.map(describe) : [describe(result.error)])];
+  if (result.ok && result.ignored.length > 0) {
+    lines.push(`not monthly coefficient files, left out: ${result.ignored.join(", ")}`);
+  }
+  showCoefficientErrors(lines);
   showCoefficientSet();
   return result.ok && result.errors.length === 0;
 }
@@ -246,15 +253,63 @@ async function fromPicker(event) {
   if (loadCoefficientFiles(files)) drawAll(stateFromForm());
 }
 
-// The set at coeffs=FOLDER of the address, from the same server: the files that are there.
+// One file of coeffs=FOLDER: {name, bytes}, or {name, failure} with what went wrong (an HTTP
+// status, a refused or failed request, no answer in FETCH_TIMEOUT_MS).
+async function fetchFile(base, name) {
+  try {
+    const limit = typeof AbortSignal.timeout === "function"
+        ? {signal: AbortSignal.timeout(FETCH_TIMEOUT_MS)} : {};
+    const response = await fetch(base + name, limit);
+    if (!response.ok) {
+      return {name, failure: `${response.status} ${response.statusText}`.trim(), answered: true};
+    }
+    return {name, bytes: new Uint8Array(await response.arrayBuffer())};
+  } catch (error) {
+    const failure = error.name === "TimeoutError"
+        ? `no answer in ${FETCH_TIMEOUT_MS / 1000} s` : `${error.name}: ${error.message}`;
+    return {name, failure, answered: false};
+  }
+}
+
+// The set at coeffs=FOLDER of the address: the files that are there. A file the server says
+// it does not have is left to the reader, which reports it missing; a request without an
+// answer is listed as such. When no file can be fetched, one line says why and the set in use
+// stays.
 async function fromFolder(folder) {
   const base = folder.endsWith("/") ? folder : folder + "/";
-  const files = [];
-  for (const name of MONTH_FILES) {
-    const response = await fetch(base + name);
-    if (response.ok) files.push({name, bytes: new Uint8Array(await response.arrayBuffer())});
+  const fetched = await Promise.all(MONTH_FILES.map((name) => fetchFile(base, name)));
+  const files = fetched.filter((file) => file.bytes !== undefined);
+  const failed = fetched.filter((file) => file.failure !== undefined);
+  if (files.length === 0) {
+    const reasons = [...new Set(failed.map((file) => file.failure))];
+    showCoefficientErrors([
+      `The coefficient files could not be fetched from ${base}: ${reasons.join("; ")}.`]);
+    return false;
   }
-  return loadCoefficientFiles(files);
+  return loadCoefficientFiles(files, failed.filter((file) => !file.answered).map(
+      (file) => `${file.name} could not be fetched from ${base}: ${file.failure}`));
+}
+
+// Reads coeffs=FOLDER, whatever its fetches do: an error of the page's own is shown, not
+// thrown, so that starting goes on. When the set is not used, a line at the top of the page
+// says so and points to the errors.
+async function readFolder(folder) {
+  $("coefficient-notice").textContent = `reading the coefficient files of ${folder}…`;
+  let used = false;
+  try {
+    used = await fromFolder(folder);
+  } catch (error) {
+    showCoefficientErrors([`The coefficient files of ${folder} could not be read: ${error}`]);
+  }
+  showCoefficientSet();
+  if (!used) {
+    const alert = $("coefficient-alert");
+    const link = document.createElement("a");
+    link.href = "#coefficient-panel";
+    link.textContent = "see Coefficients";
+    alert.replaceChildren(`The coefficient files of ${folder} are not in use: `, link, ".");
+    alert.hidden = false;
+  }
 }
 
 // measure=1: the map redrawn at other times, as the slider does, and the milliseconds noted.
@@ -278,10 +333,7 @@ async function start() {
     document.body.dataset.state = "failed";
     return;
   }
-  const params = new URLSearchParams(window.location.search);
-  if (params.has("coeffs")) await fromFolder(params.get("coeffs"));
-  showCoefficientSet();
-
+  // The controls answer from here on, while a coeffs= folder is read as well.
   $("inputs").addEventListener("submit", (event) => {
     event.preventDefault();
     drawAll(stateFromForm());
@@ -293,11 +345,17 @@ async function start() {
   $("use-demo").addEventListener("click", () => {
     ionpred.useDemoCoefficients();
     $("coefficient-errors").replaceChildren();
+    $("coefficient-alert").hidden = true;
     showCoefficientSet();
     drawAll(stateFromForm());
   });
 
-  const drawn = drawAll(state);
+  const params = new URLSearchParams(window.location.search);
+  if (params.has("coeffs")) await readFolder(params.get("coeffs"));
+  showCoefficientSet();
+
+  // The view of the address, which a control used meanwhile has written there.
+  const drawn = drawAll(stateFromAddress());
   if (params.get("measure") === "1") measureRedraws(state);
   document.body.dataset.state = drawn ? "ready" : "error";
 }
