@@ -6,9 +6,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/provenance.hpp"
+#include "batch/text_lines.hpp"
 #include "ionpred/predictor.hpp"
 
 namespace ionpred::batch {
@@ -24,10 +26,11 @@ struct PointRow {
 
 // Reads the rows of a table of points: the header line, then one row per line,
 // "YYYY-MM-DDTHH:MM[:SS][Z],LAT,LON,R" (a blank for the T also does; blank lines are passed
-// over). Each value is checked as the library checks it.
+// over), each line at most kMostLineBytes bytes. Each value is checked as the library checks
+// it.
 class PointsReader {
  public:
-  // Given:    in     the input, read line by line
+  // Given:    in     the input, read line by line (text_lines.hpp)
   //           name   its name in messages ("-" is shown as "standard input")
   PointsReader(std::istream& in, std::string name);
 
@@ -35,16 +38,15 @@ class PointsReader {
   // returned and the failure is kept for failure(); the reader then gives no more rows.
   std::vector<PointRow> next(std::size_t most);
 
-  // "points.csv:5:12: longitude 'abc' is not a number", once a line has failed.
+  // "points.csv:5:12: longitude 'abc' is not a number", once a line has failed. Values are
+  // quoted as excerpt() shows them.
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
-  std::optional<PointRow> parse(const std::string& line);
+  std::optional<PointRow> parse(std::string_view line);
   void fail(std::size_t column, const std::string& what);
 
-  std::istream& in_;
-  std::string name_;
-  long line_number_ = 0;
+  TextLines lines_;
   bool header_read_ = false;
   bool done_ = false;
   std::optional<std::string> failure_;

@@ -293,4 +293,46 @@ TEST(PointsCommand, ABadRowStopsAfterTheRowsBeforeIt) {
   EXPECT_TRUE(has(missing.err, "cannot read fixtures/no-such-file.csv")) << missing.err;
 }
 
+const std::string kHeader = "time,latitude,longitude,sunspot_number\n";
+
+struct LongLineCase {
+  std::string input;
+  const char* message;  // nullptr for an input that is read whole
+  const char* why;
+};
+
+TEST(PointsCommand, LinesAreBoundedAndMessagesQuoteValuesShortly) {
+  const std::string row = "1990-06-21T12:00Z,40,255,100";
+  const LongLineCase cases[] = {
+      {kHeader + row + std::string(4096 - row.size(), ' ') + "\n", nullptr, "a row of 4096 bytes"},
+      {kHeader + row + std::string(4096 - row.size(), ' ') + "\r\n", nullptr,
+       "a row of 4096 bytes and CR LF"},
+      {kHeader + row + std::string(4097 - row.size(), ' ') + "\n",
+       "standard input:2:4097: the line is longer than 4096 bytes", "a row of 4097 bytes"},
+      {kHeader + row + std::string(100000, ','), "standard input:2:4097: the line is longer",
+       "commas without a line end"},
+      {std::string(5000, 't') + "\n", "standard input:1:4097: the line is longer",
+       "a long first line"},
+      {kHeader + "1990-06-21T12:00Z,40," + std::string(1000, 'x') + ",100\n",
+       "standard input:2:22: longitude 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (1000 bytes)' "
+       "is not a number",
+       "a long value, cut short"},
+      {kHeader + "1990-06-21T12:00Z,4\x1b[2J0,255,100\n",
+       "standard input:2:19: latitude '4\\x1B[2J0' is not a number", "a control character"},
+  };
+  for (const LongLineCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, c.input);
+    if (c.message == nullptr) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(lines_of(run.out).size(), 2u);
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, c.message)) << run.err;
+    EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
+    EXPECT_LT(run.err.size(), 200u) << run.err;
+  }
+}
+
 }  // namespace
