@@ -40,11 +40,23 @@ bool read_time(std::string_view text, ionpred::CalendarDate& date, ionpred::Univ
   return time.hour >= 0 && time.minute >= 0 && time.second >= 0;
 }
 
-bool read_number(std::string_view text, double& value) {
+// A decimal number, optionally signed, as the double and the single nearest to it.
+enum class NumberReading { kNumber, kNotANumber, kBeyondSingle };
+
+NumberReading read_number(std::string_view text, double& value, float& single) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc{} && end == text.data() + text.size() &&
-         std::isfinite(value);
+  const char* const last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc{} || end != last || !std::isfinite(value)) {
+    return NumberReading::kNotANumber;
+  }
+  // A single too small for its value is the zero it is nearest to; one too large is none.
+  single = 0.0f;
+  const std::from_chars_result reading = std::from_chars(text.data(), last, single);
+  if (reading.ec == std::errc::result_out_of_range && std::fabs(value) > 1.0) {
+    return NumberReading::kBeyondSingle;
+  }
+  return NumberReading::kNumber;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -100,14 +112,20 @@ std::optional<PointRow> PointsReader::parse(std::string_view line) {
                              &row.request.sunspot_number};
   for (std::size_t k = 1; k < kColumns; ++k) {
     const std::string_view text = trimmed(fields[k]);
-    if (!read_number(text, *numbers[k - 1])) {
-      fail(columns[k], std::string(kColumnNames[k]) + " '" + excerpt(text) + "' is not a number");
-      return std::nullopt;
-    }
     // Stored as the single nearest to the decimal, as typed at the console.
     float single = 0.0f;
-    std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), text.data() + text.size(), single);
-    *numbers[k - 1] = single;
+    switch (read_number(text, *numbers[k - 1], single)) {
+      case NumberReading::kNumber:
+        *numbers[k - 1] = single;
+        continue;
+      case NumberReading::kNotANumber:
+        fail(columns[k], std::string(kColumnNames[k]) + " '" + excerpt(text) + "' is not a number");
+        return std::nullopt;
+      case NumberReading::kBeyondSingle:
+        fail(columns[k], std::string(kColumnNames[k]) + " '" + excerpt(text) +
+                             "' is beyond the range of a single (3.4028235e38)");
+        return std::nullopt;
+    }
   }
 
   // The library's own checks, placed at the field they name.

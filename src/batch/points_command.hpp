@@ -27,7 +27,7 @@ struct PointRow {
 // Reads the rows of a table of points: the header line, then one row per line,
 // "YYYY-MM-DDTHH:MM[:SS][Z],LAT,LON,R" (a blank for the T also does; blank lines are passed
 // over), each line at most kMostLineBytes bytes. Each value is checked as the library checks
-// it.
+// it; a number beyond the range of a single is refused, one too small for a single is 0.
 class PointsReader {
  public:
   // Given:    in     the input, read line by line (text_lines.hpp)

@@ -295,6 +295,43 @@ TEST(PointsCommand, ABadRowStopsAfterTheRowsBeforeIt) {
 
 const std::string kHeader = "time,latitude,longitude,sunspot_number\n";
 
+TEST(PointsCommand, NumbersBeyondASingleAreRefusedAtTheirColumn) {
+  const BadRow cases[] = {
+      {"1990-06-21T12:00Z,1e300,255,100\n",
+       "standard input:2:19: latitude '1e300' is beyond the range of a single", 0,
+       "a double far beyond"},
+      {"1990-06-21T12:00Z,3.5e38,255,100\n",
+       "standard input:2:19: latitude '3.5e38' is beyond the range of a single", 0,
+       "just beyond the largest single"},
+      {"1990-06-21T12:00Z,40,1e39,100\n",
+       "standard input:2:22: longitude '1e39' is beyond the range of a single", 0, "longitude"},
+      {"1990-06-21T12:00Z,40,255,100\n1990-06-21T12:00Z,40,255,-1e39\n",
+       "standard input:3:26: sunspot_number '-1e39' is beyond the range of a single", 1,
+       "a negative sunspot number, after a good row"},
+  };
+  for (const BadRow& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, kHeader + c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, c.message)) << run.err;
+    EXPECT_EQ(lines_of(run.out).size(), c.rows_written + 1) << run.out;
+  }
+
+  // The largest single is a number, and one too small for a single is its zero.
+  const CommandRun run = run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo},
+                                     kHeader +
+                                         "1990-06-21T12:00Z,1e-50,255,100\n"
+                                         "1990-06-21T12:00Z,0,255,100\n"
+                                         "1990-06-21T12:00Z,0,255,3.4028235e38\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(has(run.err, "standard input:4:25: sunspot_number 3.4028235e+38 is not a number"))
+      << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[1], lines[2]);
+}
+
 struct LongLineCase {
   std::string input;
   const char* message;  // nullptr for an input that is read whole
