@@ -599,11 +599,7 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
     if (!file) throw InputError("cannot read " + command.input);
   }
   PointsReader reader(command.input == "-" ? standard_input : file, command.input);
-  const std::vector<PointRow> rows = reader.next(kMostPoints);
-  if (!reader.failure() && rows.size() == kMostPoints) {
-    throw UsageError("--input: more than " + std::to_string(kMostPoints) +
-                     " rows; split the table");
-  }
+  const std::vector<PointRow> rows = read_point_rows(reader, kMostPoints);
 
   // Their results, and the months they used.
   std::vector<ionpred::StepRequest> requests;

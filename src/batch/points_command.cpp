@@ -176,6 +176,14 @@ std::vector<PointRow> PointsReader::next(std::size_t most) {
   return rows;
 }
 
+std::vector<PointRow> read_point_rows(PointsReader& reader, std::size_t most) {
+  std::vector<PointRow> rows = reader.next(most + 1);
+  if (rows.size() > most) {
+    throw UsageError("--input: more than " + std::to_string(most) + " rows; split the table");
+  }
+  return rows;
+}
+
 void write_points_csv_header(std::ostream& out) {
   out << kPointsHeader << ",foE,foF1,foF2,sunrise,sunset,sun\n";
 }

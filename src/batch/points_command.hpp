@@ -52,6 +52,12 @@ class PointsReader {
   std::optional<std::string> failure_;
 };
 
+// The rows of a table up to the first that cannot be read (whose failure the reader keeps),
+// when there are at most `most` of them.
+//
+// Throws UsageError "--input: more than MOST rows" when there are more.
+std::vector<PointRow> read_point_rows(PointsReader& reader, std::size_t most);
+
 // The CSV header of the results: the input's columns and foE,foF1,foF2,sunrise,sunset,sun.
 void write_points_csv_header(std::ostream& out);
 

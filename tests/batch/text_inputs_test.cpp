@@ -1,5 +1,5 @@
-// The text inputs of ionpred-map: lines within their bound, and the excerpts that messages
-// quote.
+// The text inputs of ionpred-map: lines within their bound, the excerpts that messages quote,
+// and the number of rows a table of points may have.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/command_errors.hpp"
+#include "batch/points_command.hpp"
 #include "batch/text_lines.hpp"
 
 using namespace ionpred::batch;
@@ -76,6 +77,44 @@ TEST(TextLines, ExcerptsAreShortAndPrintable) {
       {std::string(41, 'y'), "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy... (41 bytes)"},
   };
   for (const ExcerptCase& c : cases) EXPECT_EQ(excerpt(c.text), c.shown);
+}
+
+// A table of n good rows, then `after`.
+std::string table(std::size_t n, const std::string& after = "") {
+  std::string text = std::string(kPointsHeader) + "\n";
+  for (std::size_t k = 0; k < n; ++k) text += "1990-06-21T12:00Z,40,255,100\n";
+  return text + after;
+}
+
+struct CountCase {
+  std::string text;
+  std::size_t rows;  // rows given, when not refused
+  bool failure;      // the reader keeps a failure
+  bool too_many;     // refused as more than the limit
+  const char* why;
+};
+
+TEST(PointsReader, TakesAsManyRowsAsTheLimitAndRefusesMore) {
+  constexpr std::size_t kMost = 3;  // the production limit, 10 000 000, takes the same path
+  const CountCase cases[] = {
+      {table(2), 2, false, false, "below the limit"},
+      {table(3), 3, false, false, "exactly the limit"},
+      {table(3, "\n\n"), 3, false, false, "the limit and blank lines"},
+      {table(4), 0, false, true, "one more"},
+      {table(3, "bad\n"), 3, true, false, "the limit, then a bad row"},
+      {table(2, "bad\n"), 2, true, false, "a bad row before the limit"},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::istringstream in(c.text);
+    PointsReader reader(in, "in");
+    if (c.too_many) {
+      EXPECT_THROW(read_point_rows(reader, kMost), UsageError);
+      continue;
+    }
+    EXPECT_EQ(read_point_rows(reader, kMost).size(), c.rows);
+    EXPECT_EQ(reader.failure().has_value(), c.failure);
+  }
 }
 
 }  // namespace
