@@ -598,6 +598,9 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
     file.open(command.input, std::ios::binary);
     if (!file) throw InputError("cannot read " + command.input);
   }
+  // The output is begun before the input is read: a signal while the run waits for its input
+  // then ends it as it ends a run that writes, the file begun removed (output_file.hpp).
+  TextOutput output(command.output, coefficient_files(command.coefficients));
   PointsReader reader(command.input == "-" ? standard_input : file, command.input);
   const std::vector<PointRow> rows = read_point_rows(reader, kMostPoints);
 
@@ -620,7 +623,6 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const Provenance provenance = run_provenance(command.coefficients, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  TextOutput output(command.output, coefficient_files(command.coefficients));
   if (command.format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_points_json_lines(rows, results, output.stream());
