@@ -155,6 +155,17 @@ void SunspotSeries::read(std::istream& in) {
         end != value_text.data() + value_text.size() || !std::isfinite(value) || value < 0.0) {
       bad_line(comma + 2, "not a sunspot number of 0 or more");
     }
+    // The library's range of a sunspot number, which the days between two dates then keep.
+    try {
+      ionpred::validate(ionpred::StepRequest{.latitude = 0.0,
+                                             .longitude = 0.0,
+                                             .year = date.year,
+                                             .day = ionpred::day_of_year(date),
+                                             .time = {},
+                                             .sunspot_number = value});
+    } catch (const std::invalid_argument& refused) {
+      bad_line(comma + 2, refused.what());
+    }
     const long day = day_count(date);
     if (!days_.empty() && day <= days_.back()) {
       bad_line(1, "the dates must rise from line to line");

@@ -128,14 +128,22 @@ std::optional<PointRow> PointsReader::parse(std::string_view line) {
     }
   }
 
-  // The library's own checks, placed at the field they name.
+  // The library's own checks, placed at the field they name; a time as it was typed.
   try {
     ionpred::validate(row.request);
   } catch (const std::invalid_argument& error) {
-    const std::string message = error.what();
+    std::string message = error.what();
     std::size_t column = columns[0];
     for (std::size_t k = 1; k < kColumns; ++k) {
       if (message.rfind(kColumnNames[k], 0) == 0) column = columns[k];
+    }
+    // The library writes a time as its numbers ("time 12:0:60 is outside ...").
+    constexpr std::string_view kTime = "time ";
+    if (message.rfind(kTime, 0) == 0) {
+      const std::size_t rule = message.find(' ', kTime.size());
+      if (rule != std::string::npos) {
+        message = "time '" + excerpt(time_text) + "'" + message.substr(rule);
+      }
     }
     fail(column, message);
     return std::nullopt;
