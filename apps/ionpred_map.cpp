@@ -126,9 +126,11 @@ Example:
 constexpr const char* kSeriesExamples = R"(
 One row per day and time, from --from to --to: the times of --ut (rising, below 24:00), or
 every --interval minutes from 00:00 (default 60). The sunspot number is --ssn for every
-day, or from --ssn-file: lines DATE,R (YYYY-MM-DD,R; a header line, blank lines and lines
-starting with # are skipped), the dates rising; days between two dates take the value
-interpolated linearly, a day outside the file's dates is an error.
+day, or from --ssn-file: lines DATE,R (YYYY-MM-DD,R with R from 0 to 400; a header line,
+blank lines and lines starting with # are skipped) of at most 4096 bytes each, the dates
+rising; days between two dates take the value interpolated linearly. A bad line of the file
+(its date, its number, a line too long) ends the run with status 1 and names its line and
+column; a day from --from to --to outside the file's dates is a bad option value, status 2.
 
 CSV columns: time,latitude,longitude,sunspot_number,foE,foF1,foF2,sunrise,sunset,sun, as
 for day. JSON lines have the same keys after the metadata line. NetCDF-4 files (CF
@@ -160,7 +162,10 @@ The output has the same columns and foE,foF1,foF2,sunrise,sunset,sun, as for day
 lines have the same keys after the metadata line.
 
 A row that cannot be read stops the command: the rows before it are written, the message
-names the line and the column of the bad value, and the exit status is 1.
+names the line and the column of the bad value, and the exit status is 1. A line holds at
+most 4096 bytes besides its end (a longer one is refused at its byte 4097); a number
+beyond the range of a single (3.4028235e38) is refused, one too small for a single is 0.
+A table has at most 10000000 rows.
 
 Examples:
   ionpred-map points --input stations.csv -o predictions.csv

@@ -616,12 +616,11 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
     file.open(command.input, std::ios::binary);
     if (!file) throw InputError("cannot read " + command.input);
   }
+  // The output is begun before the input is read: a signal while the run waits for its input
+  // then ends it as it ends a run that writes, the file begun removed (output_file.hpp).
+  TextOutput output(command.output, run_inputs(command.coefficients, {command.input}));
   PointsReader reader(command.input == "-" ? standard_input : file, command.input);
-  const std::vector<PointRow> rows = reader.next(kMostPoints);
-  if (!reader.failure() && rows.size() == kMostPoints) {
-    throw UsageError("--input: more than " + std::to_string(kMostPoints) +
-                     " rows; split the table");
-  }
+  const std::vector<PointRow> rows = read_point_rows(reader, kMostPoints);
 
   // Their results, and the months they used.
   std::vector<ionpred::StepRequest> requests;
@@ -642,7 +641,6 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  TextOutput output(command.output, run_inputs(command.coefficients, {command.input}));
   if (command.format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_points_json_lines(rows, results, output.stream());

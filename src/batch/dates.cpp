@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "batch/command_errors.hpp"
+#include "batch/text_lines.hpp"
 
 namespace ionpred::batch {
 
@@ -38,11 +39,6 @@ bool read_date(std::string_view text, ionpred::CalendarDate& date) {
     return false;
   }
   return true;
-}
-
-[[noreturn]] void bad_line(const std::string& path, long line, std::size_t column,
-                           const std::string& what) {
-  throw InputError(path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
 }
 
 }  // namespace
@@ -127,22 +123,29 @@ std::string iso_time(int year, int day_of_year, const ionpred::UniversalTime& ti
 SunspotSeries::SunspotSeries(const std::string& path) : path_(path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError("cannot read sunspot file " + path);
-  std::string line;
-  long number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  read(in);
+}
+
+SunspotSeries::SunspotSeries(std::istream& in, const std::string& name) : path_(name) {
+  read(in);
+}
+
+void SunspotSeries::read(std::istream& in) {
+  TextLines lines(in, path_);
+  const auto bad_line = [&lines](std::size_t column, const std::string& what) {
+    throw InputError(lines.where(column, what));
+  };
+  std::string_view line;
+  while (lines.next(line)) {
     if (line.empty() || line[0] == '#') continue;
-    if (number == 1 && (line[0] < '0' || line[0] > '9')) continue;  // a header
+    if (lines.line_number() == 1 && (line[0] < '0' || line[0] > '9')) continue;  // a header
 
     // Date, comma, sunspot number.
     const std::size_t comma = line.find(',');
     ionpred::CalendarDate date{};
-    if (!read_date(std::string_view(line).substr(0, comma), date)) {
-      bad_line(path, number, 1, "not a date YYYY-MM-DD");
-    }
-    if (comma == std::string::npos) bad_line(path, number, line.size() + 1, "no sunspot number");
-    std::string_view value_text = std::string_view(line).substr(comma + 1);
+    if (!read_date(line.substr(0, comma), date)) bad_line(1, "not a date YYYY-MM-DD");
+    if (comma == std::string_view::npos) bad_line(line.size() + 1, "no sunspot number");
+    std::string_view value_text = line.substr(comma + 1);
     while (!value_text.empty() && value_text.front() == ' ') value_text.remove_prefix(1);
     while (!value_text.empty() && value_text.back() == ' ') value_text.remove_suffix(1);
     double value = 0.0;
@@ -150,17 +153,27 @@ SunspotSeries::SunspotSeries(const std::string& path) : path_(path) {
         std::from_chars(value_text.data(), value_text.data() + value_text.size(), value);
     if (value_text.empty() || error != std::errc{} ||
         end != value_text.data() + value_text.size() || !std::isfinite(value) || value < 0.0) {
-      bad_line(path, number, comma + 2, "not a sunspot number of 0 or more");
+      bad_line(comma + 2, "not a sunspot number of 0 or more");
+    }
+    // The library's range of a sunspot number, which the days between two dates then keep.
+    try {
+      ionpred::validate(ionpred::StepRequest{.latitude = 0.0,
+                                             .longitude = 0.0,
+                                             .year = date.year,
+                                             .day = ionpred::day_of_year(date),
+                                             .time = {},
+                                             .sunspot_number = value});
+    } catch (const std::invalid_argument& refused) {
+      bad_line(comma + 2, refused.what());
     }
     const long day = day_count(date);
     if (!days_.empty() && day <= days_.back()) {
-      bad_line(path, number, 1, "the dates must rise from line to line");
+      bad_line(1, "the dates must rise from line to line");
     }
     days_.push_back(day);
     values_.push_back(value);
   }
-  if (in.bad()) throw InputError("cannot read sunspot file " + path);
-  if (days_.empty()) throw InputError("sunspot file " + path + " holds no dated value");
+  if (days_.empty()) throw InputError("sunspot file " + path_ + " holds no dated value");
 }
 
 double SunspotSeries::at(const ionpred::CalendarDate& date) const {

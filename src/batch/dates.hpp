@@ -2,6 +2,7 @@
 // times in UTC, and the sunspot number of a day from a file of dated values.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,21 +44,27 @@ std::vector<RangeDay> date_range(std::string_view from_option, const ionpred::Ca
 // "1990-06-21T12:00:00Z". 24:00 is written as 00:00 of the next day.
 std::string iso_time(int year, int day_of_year, const ionpred::UniversalTime& time);
 
-// The sunspot numbers of a file of dated values: one "YYYY-MM-DD,R" per line, the dates
-// rising; blank lines, lines that begin with '#' and a first line that does not begin with a
-// digit (a header) are passed over. Days between two dates take the value interpolated
+// The sunspot numbers of a file of dated values: one "YYYY-MM-DD,R" per line, R from 0 to
+// 400 as the library takes it, the dates rising; blank lines, lines that begin with '#' and a
+// first line that does not begin with a digit (a header) are passed over; a line has at most
+// kMostLineBytes bytes (text_lines.hpp). Days between two dates take the value interpolated
 // linearly between them.
 class SunspotSeries {
  public:
-  // Reads the file. Throws InputError naming the file, line and column of a malformed line,
-  // and when the file cannot be read or holds no value.
+  // Reads the file. Throws InputError naming the file, line and column of a malformed line
+  // or a value out of range, and when the file cannot be read or holds no value.
   explicit SunspotSeries(const std::string& path);
+
+  // The same from a stream, named `name` in messages.
+  SunspotSeries(std::istream& in, const std::string& name);
 
   // The sunspot number of a day. Throws UsageError when the day lies outside the first and
   // the last date of the file.
   double at(const ionpred::CalendarDate& date) const;
 
  private:
+  void read(std::istream& in);
+
   std::string path_;
   std::vector<long> days_;      // day_count of each date, rising
   std::vector<double> values_;  // sunspot number at each date

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "batch/command_errors.hpp"
 #include "batch/dates.hpp"
 #include "batch/day_table.hpp"
 #include "batch/number_text.hpp"
@@ -39,11 +40,23 @@ bool read_time(std::string_view text, ionpred::CalendarDate& date, ionpred::Univ
   return time.hour >= 0 && time.minute >= 0 && time.second >= 0;
 }
 
-bool read_number(std::string_view text, double& value) {
+// A decimal number, optionally signed, as the double and the single nearest to it.
+enum class NumberReading { kNumber, kNotANumber, kBeyondSingle };
+
+NumberReading read_number(std::string_view text, double& value, float& single) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc{} && end == text.data() + text.size() &&
-         std::isfinite(value);
+  const char* const last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc{} || end != last || !std::isfinite(value)) {
+    return NumberReading::kNotANumber;
+  }
+  // A single too small for its value is the zero it is nearest to; one too large is none.
+  single = 0.0f;
+  const std::from_chars_result reading = std::from_chars(text.data(), last, single);
+  if (reading.ec == std::errc::result_out_of_range && std::fabs(value) > 1.0) {
+    return NumberReading::kBeyondSingle;
+  }
+  return NumberReading::kNumber;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -54,31 +67,34 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-PointsReader::PointsReader(std::istream& in, std::string name)
-    : in_(in), name_(name == "-" ? "standard input" : std::move(name)) {}
+PointsReader::PointsReader(std::istream& in, std::string name) : lines_(in, std::move(name)) {}
 
 void PointsReader::fail(std::size_t column, const std::string& what) {
-  failure_ =
-      name_ + ":" + std::to_string(line_number_) + ":" + std::to_string(column) + ": " + what;
+  failure_ = lines_.where(column, what);
   done_ = true;
 }
 
-std::optional<PointRow> PointsReader::parse(const std::string& line) {
-  // The fields and the column at which each begins.
-  std::vector<std::string_view> fields;
-  std::vector<std::size_t> columns;
+std::optional<PointRow> PointsReader::parse(std::string_view line) {
+  // The fields and the column at which each begins; a line has at most kColumns + 1 of them
+  // that matter, and its commas are counted for the message.
+  std::string_view fields[kColumns + 1];
+  std::size_t columns[kColumns + 1] = {};
+  std::size_t count = 0;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = line.find(',', start);
-    fields.push_back(std::string_view(line).substr(start, comma - start));
-    columns.push_back(start + 1);
-    if (comma == std::string::npos) break;
+    if (count <= kColumns) {
+      fields[count] = line.substr(start, comma - start);
+      columns[count] = start + 1;
+    }
+    ++count;
+    if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  if (fields.size() != kColumns) {
-    fail(fields.size() > kColumns ? columns[kColumns] - 1 : line.size() + 1,
-         std::to_string(fields.size()) + " fields where " + std::to_string(kColumns) +
-             " are wanted (" + kPointsHeader + ")");
+  if (count != kColumns) {
+    fail(count > kColumns ? columns[kColumns] - 1 : line.size() + 1,
+         std::to_string(count) + " fields where " + std::to_string(kColumns) + " are wanted (" +
+             kPointsHeader + ")");
     return std::nullopt;
   }
 
@@ -87,7 +103,7 @@ std::optional<PointRow> PointsReader::parse(const std::string& line) {
   ionpred::CalendarDate date{};
   const std::string_view time_text = trimmed(fields[0]);
   if (!read_time(time_text, date, row.request.time)) {
-    fail(columns[0], "time '" + std::string(time_text) + "' is not YYYY-MM-DDTHH:MM[:SS][Z] (UTC)");
+    fail(columns[0], "time '" + excerpt(time_text) + "' is not YYYY-MM-DDTHH:MM[:SS][Z] (UTC)");
     return std::nullopt;
   }
   row.request.year = date.year;
@@ -96,25 +112,38 @@ std::optional<PointRow> PointsReader::parse(const std::string& line) {
                              &row.request.sunspot_number};
   for (std::size_t k = 1; k < kColumns; ++k) {
     const std::string_view text = trimmed(fields[k]);
-    if (!read_number(text, *numbers[k - 1])) {
-      fail(columns[k],
-           std::string(kColumnNames[k]) + " '" + std::string(text) + "' is not a number");
-      return std::nullopt;
-    }
     // Stored as the single nearest to the decimal, as typed at the console.
     float single = 0.0f;
-    std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), text.data() + text.size(), single);
-    *numbers[k - 1] = single;
+    switch (read_number(text, *numbers[k - 1], single)) {
+      case NumberReading::kNumber:
+        *numbers[k - 1] = single;
+        continue;
+      case NumberReading::kNotANumber:
+        fail(columns[k], std::string(kColumnNames[k]) + " '" + excerpt(text) + "' is not a number");
+        return std::nullopt;
+      case NumberReading::kBeyondSingle:
+        fail(columns[k], std::string(kColumnNames[k]) + " '" + excerpt(text) +
+                             "' is beyond the range of a single (3.4028235e38)");
+        return std::nullopt;
+    }
   }
 
-  // The library's own checks, placed at the field they name.
+  // The library's own checks, placed at the field they name; a time as it was typed.
   try {
     ionpred::validate(row.request);
   } catch (const std::invalid_argument& error) {
-    const std::string message = error.what();
+    std::string message = error.what();
     std::size_t column = columns[0];
     for (std::size_t k = 1; k < kColumns; ++k) {
       if (message.rfind(kColumnNames[k], 0) == 0) column = columns[k];
+    }
+    // The library writes a time as its numbers ("time 12:0:60 is outside ...").
+    constexpr std::string_view kTime = "time ";
+    if (message.rfind(kTime, 0) == 0) {
+      const std::size_t rule = message.find(' ', kTime.size());
+      if (rule != std::string::npos) {
+        message = "time '" + excerpt(time_text) + "'" + message.substr(rule);
+      }
     }
     fail(column, message);
     return std::nullopt;
@@ -128,28 +157,37 @@ std::optional<PointRow> PointsReader::parse(const std::string& line) {
 
 std::vector<PointRow> PointsReader::next(std::size_t most) {
   std::vector<PointRow> rows;
-  std::string line;
-  while (!done_ && rows.size() < most && std::getline(in_, line)) {
-    ++line_number_;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!header_read_) {
-      header_read_ = true;
-      if (trimmed(line) != kPointsHeader) {
-        fail(1, std::string("the first line must be the header ") + kPointsHeader);
+  std::string_view line;
+  try {
+    while (!done_ && rows.size() < most) {
+      if (!lines_.next(line)) {
+        // An empty input: the header is missing from its first line.
+        if (!header_read_) failure_ = lines_.name() + ":1:1: no header line " + kPointsHeader;
+        done_ = true;
         break;
       }
-      continue;
+      if (!header_read_) {
+        header_read_ = true;
+        if (trimmed(line) != kPointsHeader) {
+          fail(1, std::string("the first line must be the header ") + kPointsHeader);
+          break;
+        }
+        continue;
+      }
+      if (trimmed(line).empty()) continue;
+      if (std::optional<PointRow> row = parse(line)) rows.push_back(std::move(*row));
     }
-    if (trimmed(line).empty()) continue;
-    if (std::optional<PointRow> row = parse(line)) rows.push_back(std::move(*row));
-  }
-  if (in_.bad() && !done_) {
-    failure_ = "cannot read " + name_;
+  } catch (const InputError& error) {  // a line too long, or an input that fails
+    failure_ = error.what();
     done_ = true;
   }
-  if (!header_read_ && !done_ && in_.eof()) {
-    line_number_ = 1;  // an empty input: the header is missing from its first line
-    fail(1, std::string("no header line ") + kPointsHeader);
+  return rows;
+}
+
+std::vector<PointRow> read_point_rows(PointsReader& reader, std::size_t most) {
+  std::vector<PointRow> rows = reader.next(most + 1);
+  if (rows.size() > most) {
+    throw UsageError("--input: more than " + std::to_string(most) + " rows; split the table");
   }
   return rows;
 }

@@ -6,9 +6,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/provenance.hpp"
+#include "batch/text_lines.hpp"
 #include "ionpred/predictor.hpp"
 
 namespace ionpred::batch {
@@ -24,10 +26,11 @@ struct PointRow {
 
 // Reads the rows of a table of points: the header line, then one row per line,
 // "YYYY-MM-DDTHH:MM[:SS][Z],LAT,LON,R" (a blank for the T also does; blank lines are passed
-// over). Each value is checked as the library checks it.
+// over), each line at most kMostLineBytes bytes. Each value is checked as the library checks
+// it; a number beyond the range of a single is refused, one too small for a single is 0.
 class PointsReader {
  public:
-  // Given:    in     the input, read line by line
+  // Given:    in     the input, read line by line (text_lines.hpp)
   //           name   its name in messages ("-" is shown as "standard input")
   PointsReader(std::istream& in, std::string name);
 
@@ -35,20 +38,25 @@ class PointsReader {
   // returned and the failure is kept for failure(); the reader then gives no more rows.
   std::vector<PointRow> next(std::size_t most);
 
-  // "points.csv:5:12: longitude 'abc' is not a number", once a line has failed.
+  // "points.csv:5:12: longitude 'abc' is not a number", once a line has failed. Values are
+  // quoted as excerpt() shows them.
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
-  std::optional<PointRow> parse(const std::string& line);
+  std::optional<PointRow> parse(std::string_view line);
   void fail(std::size_t column, const std::string& what);
 
-  std::istream& in_;
-  std::string name_;
-  long line_number_ = 0;
+  TextLines lines_;
   bool header_read_ = false;
   bool done_ = false;
   std::optional<std::string> failure_;
 };
+
+// The rows of a table up to the first that cannot be read (whose failure the reader keeps),
+// when there are at most `most` of them.
+//
+// Throws UsageError "--input: more than MOST rows" when there are more.
+std::vector<PointRow> read_point_rows(PointsReader& reader, std::size_t most);
 
 // The CSV header of the results: the input's columns and foE,foF1,foF2,sunrise,sunset,sun.
 void write_points_csv_header(std::ostream& out);

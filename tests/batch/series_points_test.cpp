@@ -3,6 +3,7 @@
 // failures with their messages and statuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -169,6 +170,42 @@ TEST(SeriesCommand, BadOptionsFailClearly) {
   }
 }
 
+struct SunspotFileCase {
+  std::string text;     // the file
+  const char* from;     // the first day of the series, to 1990-01-20
+  int status;           // 1 for the file's contents, 2 for the options
+  const char* message;  // after the file's name
+  const char* why;
+};
+
+TEST(SeriesCommand, ErrorsInASunspotFileAreDataErrorsAtTheirLine) {
+  const std::string folder = scratch_folder("sunspot-files");
+  const SunspotFileCase cases[] = {
+      {"1990-01-01,100\n1990-01-20,500\n", "1990-01-15", 1,
+       ":2:12: sunspot_number 500 is not a number from 0 to 400", "above the library's range"},
+      {"1990-01-01,1e39\n1990-01-20,100\n", "1990-01-15", 1,
+       ":1:12: sunspot_number 1e+39 is not a number from 0 to 400", "beyond a single"},
+      {"1990-01-01,100\n1990-01-20,-5\n", "1990-01-15", 1,
+       ":2:12: not a sunspot number of 0 or more", "negative"},
+      {"1990-01-01,100\n#" + std::string(5000, 'x') + "\n1990-01-20,100\n", "1990-01-15", 1,
+       ":2:4097: the line is longer than 4096 bytes", "a long comment"},
+      {"1990-01-01,100\n1990-01-20,100\n", "1989-12-31", 2, " lies outside", "before the dates"},
+  };
+  int k = 0;
+  for (const SunspotFileCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string path = folder + "/sunspots-" + std::to_string(++k) + ".csv";
+    std::ofstream(path, std::ios::binary) << c.text;
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, {"series", "--lat", "40", "--lon", "255", "--from", c.from,
+                                      "--to", "1990-01-20", "--ssn-file", path, "--coeffs", kDemo});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_TRUE(has(run.err, (c.status == 1 ? path : "") + c.message)) << run.err;
+    EXPECT_EQ(lines_of(run.err).size(), c.status == 1 ? 1u : 2u) << run.err;  // and "Try ..."
+    EXPECT_EQ(run.out, "");
+  }
+}
+
 TEST(PlotSeries, DrawsTheDaysByUniversalTimeWithSunriseAndSunset) {
   const std::string folder = scratch_folder("plot-series");
   const std::vector<std::string> year = {"plot-series", "--lat",      "40",   "--lon",      "255",
@@ -291,6 +328,104 @@ TEST(PointsCommand, ABadRowStopsAfterTheRowsBeforeIt) {
       IONPRED_MAP_EXE, {"points", "--coeffs", kDemo, "--input", "fixtures/no-such-file.csv"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(has(missing.err, "cannot read fixtures/no-such-file.csv")) << missing.err;
+}
+
+const std::string kHeader = "time,latitude,longitude,sunspot_number\n";
+
+TEST(PointsCommand, NumbersBeyondASingleAreRefusedAtTheirColumn) {
+  const BadRow cases[] = {
+      {"1990-06-21T12:00Z,1e300,255,100\n",
+       "standard input:2:19: latitude '1e300' is beyond the range of a single", 0,
+       "a double far beyond"},
+      {"1990-06-21T12:00Z,3.5e38,255,100\n",
+       "standard input:2:19: latitude '3.5e38' is beyond the range of a single", 0,
+       "just beyond the largest single"},
+      {"1990-06-21T12:00Z,40,1e39,100\n",
+       "standard input:2:22: longitude '1e39' is beyond the range of a single", 0, "longitude"},
+      {"1990-06-21T12:00Z,40,255,100\n1990-06-21T12:00Z,40,255,-1e39\n",
+       "standard input:3:26: sunspot_number '-1e39' is beyond the range of a single", 1,
+       "a negative sunspot number, after a good row"},
+  };
+  for (const BadRow& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, kHeader + c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, c.message)) << run.err;
+    EXPECT_EQ(lines_of(run.out).size(), c.rows_written + 1) << run.out;
+  }
+
+  // The largest single is a number, and one too small for a single is its zero.
+  const CommandRun run = run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo},
+                                     kHeader +
+                                         "1990-06-21T12:00Z,1e-50,255,100\n"
+                                         "1990-06-21T12:00Z,0,255,100\n"
+                                         "1990-06-21T12:00Z,0,255,3.4028235e38\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(has(run.err, "standard input:4:25: sunspot_number 3.4028235e+38 is not a number"))
+      << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[1], lines[2]);
+}
+
+TEST(PointsCommand, ATimeOutsideTheDayIsShownAsTyped) {
+  const BadRow cases[] = {
+      {"1990-06-21T12:00:60Z,40,255,100\n",
+       "standard input:2:1: time '1990-06-21T12:00:60Z' is outside 00:00:00 to 24:00:00", 0,
+       "second 60"},
+      {"1990-06-21 24:30,40,255,100\n",
+       "standard input:2:1: time '1990-06-21 24:30' is outside 00:00:00 to 24:00:00", 0,
+       "past 24:00"},
+  };
+  for (const BadRow& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, kHeader + c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, c.message)) << run.err;
+    EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
+  }
+}
+
+struct LongLineCase {
+  std::string input;
+  const char* message;  // nullptr for an input that is read whole
+  const char* why;
+};
+
+TEST(PointsCommand, LinesAreBoundedAndMessagesQuoteValuesShortly) {
+  const std::string row = "1990-06-21T12:00Z,40,255,100";
+  const LongLineCase cases[] = {
+      {kHeader + row + std::string(4096 - row.size(), ' ') + "\n", nullptr, "a row of 4096 bytes"},
+      {kHeader + row + std::string(4096 - row.size(), ' ') + "\r\n", nullptr,
+       "a row of 4096 bytes and CR LF"},
+      {kHeader + row + std::string(4097 - row.size(), ' ') + "\n",
+       "standard input:2:4097: the line is longer than 4096 bytes", "a row of 4097 bytes"},
+      {kHeader + row + std::string(100000, ','), "standard input:2:4097: the line is longer",
+       "commas without a line end"},
+      {std::string(5000, 't') + "\n", "standard input:1:4097: the line is longer",
+       "a long first line"},
+      {kHeader + "1990-06-21T12:00Z,40," + std::string(1000, 'x') + ",100\n",
+       "standard input:2:22: longitude 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (1000 bytes)' "
+       "is not a number",
+       "a long value, cut short"},
+      {kHeader + "1990-06-21T12:00Z,4\x1b[2J0,255,100\n",
+       "standard input:2:19: latitude '4\\x1B[2J0' is not a number", "a control character"},
+  };
+  for (const LongLineCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, c.input);
+    if (c.message == nullptr) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(lines_of(run.out).size(), 2u);
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, c.message)) << run.err;
+    EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
+    EXPECT_LT(run.err.size(), 200u) << run.err;
+  }
 }
 
 }  // namespace

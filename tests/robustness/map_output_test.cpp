@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +162,33 @@ TEST(MapOutput, ASignalRemovesTheTemporaryFileAndKeepsThePreviousOne) {
       EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"grid"});
       EXPECT_EQ(robustness::read_all(target), "previous\n");
     }
+  }
+}
+
+TEST(MapOutput, ASignalWhilePointsWaitsForInputEndsTheRunAtOnce) {
+  // A writer that has given a row and then says nothing more: the run is waiting for it.
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(::testing::Message() << "signal " << signal);
+    const ScratchDirectory directory;
+    const std::string target = directory.file("points.csv");
+    robustness::write_all(target, "previous\n");
+    CommandSetup setup;
+    setup.arguments = {"points", "--coeffs", IONPRED_DEMO_DIR, "-o", target};
+    setup.input = {{"time,latitude,longitude,sunspot_number\n1990-06-21T12:00Z,40,255,100\n", 1}};
+    setup.input_held_open = true;
+    setup.time_limit_seconds = kPromptSeconds;
+    const auto start = std::chrono::steady_clock::now();
+    setup.send_signal = signal;
+    setup.send_signal_when = [&] {
+      return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500);
+    };
+    const CommandRun r = run_command(map_program(), setup);
+    ASSERT_TRUE(r.signal_sent) << describe(r);
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, kSignalStatusBase + signal) << describe(r);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"points.csv"});
+    EXPECT_EQ(robustness::read_all(target), "previous\n");
   }
 }
 

@@ -163,6 +163,7 @@ CommandRun run_command(const std::string& program, const CommandSetup& setup) {
   int wait_status = 0;
   rusage usage{};
   char block[kBlock];
+  bool input_done = false;  // every piece written
 
   while (in >= 0 || out >= 0 || err >= 0 || !ended) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -177,16 +178,17 @@ CommandRun run_command(const std::string& program, const CommandSetup& setup) {
 
     pollfd fds[3];
     nfds_t count = 0;
-    if (in >= 0) fds[count++] = {in, POLLOUT, 0};
+    if (in >= 0 && !input_done) fds[count++] = {in, POLLOUT, 0};
     if (out >= 0) fds[count++] = {out, POLLIN, 0};
     if (err >= 0) fds[count++] = {err, POLLIN, 0};
     ::poll(count > 0 ? fds : nullptr, count, kPollMilliseconds);
 
     // Input: as much as the pipe takes; its end when the pieces are done.
-    if (in >= 0) {
+    if (in >= 0 && !input_done) {
       const std::string_view bytes = input.pending();
       if (bytes.empty()) {
-        close_fd(in);
+        input_done = true;
+        if (!setup.input_held_open) close_fd(in);
       } else {
         const ssize_t wrote = ::write(in, bytes.data(), bytes.size());
         if (wrote > 0) input.consumed(static_cast<std::size_t>(wrote));

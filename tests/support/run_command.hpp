@@ -1,11 +1,11 @@
 // Runs a built program as a child process, for the end-to-end and robustness tests of both
 // programs: arguments and a working directory; standard input given as text or generated
-// while the child reads (so that gigabytes need not be stored) or closed; standard output
-// captured, closed, sent to a full device or to a reader that goes away; standard error
-// captured or closed; optionally a limit on the size of the files it writes, SIGPIPE or
-// SIGXFSZ ignored, a signal sent to it once a condition holds, or the unprivileged user
-// "nobody". Every run has a time limit; a child still running at the limit is killed and
-// counts as hung.
+// while the child reads (so that gigabytes need not be stored), held open after it, or
+// closed; standard output captured, closed, sent to a full device or to a reader that goes
+// away; standard error captured or closed; optionally a limit on the size of the files it
+// writes, SIGPIPE or SIGXFSZ ignored, a signal sent to it once a condition holds, or the
+// unprivileged user "nobody". Every run has a time limit; a child still running at the limit
+// is killed and counts as hung.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,8 @@ struct CommandSetup {
   std::vector<std::string> arguments;  // after the program's name
   std::vector<InputPiece> input;       // the whole standard input
   bool input_closed = false;           // descriptor 0 closed instead
+  bool input_held_open = false;        // after the pieces, the input stays open until the child
+                                       // ends, as from a writer that is slow to say more
   OutputTo output = OutputTo::kCapture;
   std::size_t reader_takes = 100;
   bool error_closed = false;     // descriptor 2 closed
