@@ -81,9 +81,15 @@ install(FILES ${PROJECT_BINARY_DIR}/package/ionpredConfig.cmake
 
 # pkg-config file. It names absolute directories, so it is written when it is installed,
 # for the prefix of that installation (cmake --install --prefix, or the package's /usr).
+# `pkg-config --libs` links the shared library; for a prefix outside the loader's path (any
+# but /usr and /usr/local) it also gives the run-time path, so that the program runs.
 set(_ionpred_pc ${PROJECT_BINARY_DIR}/package/ionpred.pc)
 install(CODE "
   set(IONPRED_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(IONPRED_PC_RPATH)
+  if(NOT IONPRED_PC_PREFIX MATCHES \"^/usr(/local)?/?\$\")
+    set(IONPRED_PC_RPATH \" -Wl,-rpath,\\\${libdir}\")
+  endif()
   set(IONPRED_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
   set(IONPRED_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(IONPRED_PC_DEMODIR \"${IONPRED_INSTALL_DEMODIR}\")
