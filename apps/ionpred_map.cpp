@@ -81,7 +81,7 @@ Examples:
 constexpr const char* kGridExamples = R"(
 CSV is in long form, one line per time, latitude and longitude:
 day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 files
-follow the CF conventions: dimensions time, lat, lon; time in hours since 1 January of the year in the
+follow the CF conventions: dimensions time, latitude, longitude; time in hours since 1 January of the year in the
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global
 attributes. Each time of a variable is stored in eight chunks of latitude bands, compressed

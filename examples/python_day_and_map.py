@@ -51,16 +51,17 @@ def plot_day(day, path: Path) -> None:
 def plot_map(grid, path: Path) -> None:
     fof2 = grid.foF2.isel(time=0)
     # Longitudes 0 to 360 east, drawn from -180 to 180.
-    fof2 = fof2.assign_coords(lon=((fof2.lon + 180) % 360) - 180).sortby("lon")
+    fof2 = fof2.assign_coords(longitude=((fof2.longitude + 180) % 360) - 180).sortby("longitude")
     figure, axes = plt.subplots(figsize=(9, 4.8))
-    mesh = axes.pcolormesh(fof2.lon, fof2.lat, fof2, shading="nearest", cmap="viridis")
+    mesh = axes.pcolormesh(fof2.longitude, fof2.latitude, fof2, shading="nearest", cmap="viridis")
     figure.colorbar(mesh, ax=axes, label="foF2 (MHz)", shrink=0.85)
     axes.set(xticks=range(-180, 181, 60),
              yticks=range(-90, 91, 30), xlabel="longitude (° E)", ylabel="latitude (° N)",
              title=f"foF2 at {str(grid.time.values[0])[:16].replace('T', ' ')} UT, "
                    f"R = {grid.attrs['sunspot_number']:g}")
-    half_cell = float(fof2.lon[1] - fof2.lon[0]) / 2  # the cells' edges, after the ticks
-    axes.set_xlim(float(fof2.lon[0]) - half_cell, float(fof2.lon[-1]) + half_cell)
+    # The cells' edges, after the ticks.
+    half_cell = float(fof2.longitude[1] - fof2.longitude[0]) / 2
+    axes.set_xlim(float(fof2.longitude[0]) - half_cell, float(fof2.longitude[-1]) + half_cell)
     axes.set_ylim(-90, 90)
     axes.set_aspect("equal")
     figure.tight_layout()

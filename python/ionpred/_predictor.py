@@ -157,9 +157,9 @@ class Predictor:
             Worker threads; 0 for one per hardware thread.
 
         The four broadcast together by numpy's rules; the results have the broadcast shape,
-        on dimensions dim_0, dim_1, ... When some are xarray.DataArrays (the others scalars),
-        they broadcast by their dimension names instead, and the results are on those
-        dimensions, with the DataArrays' coordinates.
+        on dimension point (point_0, point_1, ... for more than one). When some are
+        xarray.DataArrays (the others scalars), they broadcast by their dimension names
+        instead, and the results are on those dimensions, with the DataArrays' coordinates.
 
         Returns
         -------
@@ -211,10 +211,10 @@ class Predictor:
         Returns
         -------
         xarray.Dataset
-            foE, foF1 (NaN where none), foF2 (MHz, float32) over (time, lat, lon), with the
-            variables, attributes and CF conventions of ``ionpred-map grid --format netcdf``:
-            ``to_netcdf()`` writes the same values, the time in hours since the start of the
-            year.
+            foE, foF1 (NaN where none), foF2 (MHz, float32) over (time, latitude, longitude),
+            sunspot_number a scalar coordinate, with the variables, attributes and CF
+            conventions of ``ionpred-map grid --format netcdf``: ``to_netcdf()`` writes the
+            same values, the time in hours since the start of the year.
         """
         times = datetimes(time)
         if times.ndim == 0:
@@ -320,11 +320,11 @@ def grid_places(lat_step: float, lon_step: float) -> tuple:
 def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarray,
                    times: np.ndarray, ssn: np.ndarray, library: Any,
                    dims: Optional[tuple] = None) -> xr.Dataset:
-    """The Dataset of points(): results of the broadcast shape (on dims, by default dim_0,
-    dim_1, ...), inputs as coordinates, the provenance of the months as `library` (the
-    extension's Predictor) read them."""
+    """The Dataset of points(): results of the broadcast shape (on dims, by default point
+    for one dimension, point_0, point_1, ... for more), inputs as coordinates, the provenance
+    of the months as `library` (the extension's Predictor) read them."""
     if dims is None:
-        dims = tuple(f"dim_{i}" for i in range(len(shape)))
+        dims = ("point",) if len(shape) == 1 else tuple(f"point_{i}" for i in range(len(shape)))
     foe, fof1, fof2, sunrise, sunset, sun = (np.reshape(r, shape) for r in results)
     data = {name: _datasets.frequency(name, dims, values)
             for name, values in (("foE", foe), ("foF1", fof1), ("foF2", fof2))}
@@ -347,10 +347,10 @@ def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarra
 def grid_dataset(values: Any, seconds: np.ndarray, latitudes: np.ndarray,
                  longitudes: np.ndarray, sunspot_number: float, library: Any,
                  history: str) -> xr.Dataset:
-    """The Dataset of grid(): values (3, time, lat, lon), numpy or dask, the provenance of the
-    months as `library` (the extension's Predictor) read them."""
+    """The Dataset of grid(): values (3, time, latitude, longitude), numpy or dask, the
+    provenance of the months as `library` (the extension's Predictor) read them."""
     year, day = _ionpred.universal_times(seconds)[:2]
-    dims = ("time", "lat", "lon")
+    dims = ("time", "latitude", "longitude")
     data = {name: _datasets.frequency(name, dims, values[k])
             for k, name in enumerate(("foE", "foF1", "foF2"))}
     time = xr.Variable(("time",), _datasets.time_values(seconds), _datasets.TIME_ATTRS,
@@ -360,10 +360,12 @@ def grid_dataset(values: Any, seconds: np.ndarray, latitudes: np.ndarray,
     # Coordinates without a fill value, as in ionpred-map's files.
     coords = {
         "time": time,
-        "lat": xr.Variable(("lat",), latitudes, {**_datasets.LATITUDE_ATTRS, "axis": "Y"},
-                           {"_FillValue": None}),
-        "lon": xr.Variable(("lon",), longitudes, {**_datasets.LONGITUDE_ATTRS, "axis": "X"},
-                           {"_FillValue": None}),
+        "latitude": xr.Variable(("latitude",), latitudes,
+                                {**_datasets.LATITUDE_ATTRS, "axis": "Y"}, {"_FillValue": None}),
+        "longitude": xr.Variable(("longitude",), longitudes,
+                                 {**_datasets.LONGITUDE_ATTRS, "axis": "X"}, {"_FillValue": None}),
+        "sunspot_number": xr.Variable((), np.float32(sunspot_number), _datasets.SUNSPOT_ATTRS,
+                                      {"_FillValue": None}),
     }
     months = {_datasets.month_of_day(int(y), int(d)) for y, d in zip(year, day)}
     attrs = _datasets.global_attrs(

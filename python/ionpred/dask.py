@@ -125,7 +125,7 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
     -------
     xarray.Dataset
         The variables, coordinates and attributes of Predictor.grid(), foE, foF1 and foF2
-        backed by dask arrays chunked (time_chunk, lat, lon).
+        backed by dask arrays chunked (time_chunk, latitude, longitude).
     """
     values = datetimes(times)
     if values.ndim == 0:

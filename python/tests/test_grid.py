@@ -32,7 +32,7 @@ def test_grid_writes_the_netcdf_file_of_ionpred_map(tmp_path, predictor, year, d
     times = np.array([np.datetime64(f"{y:04d}-01-01", "s") + np.timedelta64(
         (d - 1) * 86400 + m * 60, "s") for d in day_range for m in minutes])
     ds = predictor.grid(times, float(ssn), lat_step=float(lat_step), lon_step=float(lon_step))
-    assert ds.foF2.dims == ("time", "lat", "lon") and ds.foF2.dtype == np.float32
+    assert ds.foF2.dims == ("time", "latitude", "longitude") and ds.foF2.dtype == np.float32
     ours = tmp_path / "python.nc"
     ds.to_netcdf(ours)
 
@@ -40,10 +40,11 @@ def test_grid_writes_the_netcdf_file_of_ionpred_map(tmp_path, predictor, year, d
         a.set_auto_mask(False)
         b.set_auto_mask(False)
         assert set(b.variables) == set(a.variables)
-        for name in ("foE", "foF1", "foF2", "lat", "lon", "time"):
+        for name in ("foE", "foF1", "foF2", "latitude", "longitude", "sunspot_number", "time"):
             va, vb = a[name], b[name]
             assert vb.dtype == va.dtype, name
-            np.testing.assert_array_equal(vb[:].view(np.uint8), va[:].view(np.uint8), name)
+            bits_a, bits_b = (np.atleast_1d(v[:]).view(np.uint8) for v in (va, vb))
+            np.testing.assert_array_equal(bits_b, bits_a, name)
             attrs_a = {k: va.getncattr(k) for k in va.ncattrs()}
             attrs_b = {k: vb.getncattr(k) for k in vb.ncattrs()}
             if name == "time":

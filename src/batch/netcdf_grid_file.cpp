@@ -454,12 +454,14 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
   errno = 0;
   int time_dim = -1, lat_dim = -1, lon_dim = -1, lat_var = -1, lon_var = -1;
   int status = lib.nc_def_dim(ncid_, "time", NC_UNLIMITED, &time_dim);
-  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "lat", rows_, &lat_dim);
-  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "lon", columns_, &lon_dim);
+  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "latitude", rows_, &lat_dim);
+  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "longitude", columns_, &lon_dim);
   if (status == NC_NOERR)
     status = lib.nc_def_var(ncid_, "time", NC_DOUBLE, 1, &time_dim, &time_var_);
-  if (status == NC_NOERR) status = lib.nc_def_var(ncid_, "lat", NC_FLOAT, 1, &lat_dim, &lat_var);
-  if (status == NC_NOERR) status = lib.nc_def_var(ncid_, "lon", NC_FLOAT, 1, &lon_dim, &lon_var);
+  if (status == NC_NOERR)
+    status = lib.nc_def_var(ncid_, "latitude", NC_FLOAT, 1, &lat_dim, &lat_var);
+  if (status == NC_NOERR)
+    status = lib.nc_def_var(ncid_, "longitude", NC_FLOAT, 1, &lon_dim, &lon_var);
   char time_units[64];
   std::snprintf(time_units, sizeof time_units, "hours since %04d-01-01 00:00:00", inputs.year);
   put_text(ncid_, time_var_, "standard_name", "time", status);
@@ -476,6 +478,12 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
   put_text(ncid_, lon_var, "long_name", "geographic longitude", status);
   put_text(ncid_, lon_var, "units", "degrees_east", status);
   put_text(ncid_, lon_var, "axis", "X", status);
+  // The sunspot number of the run, a scalar coordinate of the frequencies.
+  int ssn_var = -1;
+  if (status == NC_NOERR)
+    status = lib.nc_def_var(ncid_, "sunspot_number", NC_FLOAT, 0, nullptr, &ssn_var);
+  put_text(ncid_, ssn_var, "long_name", "sunspot number", status);
+  put_text(ncid_, ssn_var, "units", "1", status);
   check(status, "define the coordinates of");
 
   // The three frequencies, each time in kChunkBands bands of latitude (a chunk of a few
@@ -506,6 +514,7 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
     if (status == NC_NOERR) status = lib.nc_def_var_fill(ncid_, *layer.var, 0, &kFill);
     put_text(ncid_, *layer.var, "long_name", layer.long_name, status);
     put_text(ncid_, *layer.var, "units", "MHz", status);
+    put_text(ncid_, *layer.var, "coordinates", "sunspot_number", status);
   }
   put_text(ncid_, fof1_var_, "comment",
            "fill value where no F1 layer is predicted: at night, beyond the limiting solar "
@@ -532,6 +541,8 @@ void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInpu
 
   check(lib.nc_put_var_float(ncid_, lat_var, places.latitudes.data()), "write the latitudes of");
   check(lib.nc_put_var_float(ncid_, lon_var, places.longitudes.data()), "write the longitudes of");
+  check(lib.nc_put_var_float(ncid_, ssn_var, &inputs.sunspot_number),
+        "write the sunspot number of");
 }
 
 NetcdfGridFile::~NetcdfGridFile() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ionpred/version.hpp>
+#include <string_view>
 
 #include "batch/command_errors.hpp"
 #include "batch/day_table.hpp"
@@ -99,8 +100,9 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
   int time_dim = -1, time_var = -1, lat_var = -1, lon_var = -1, place_var = -1;
   int status = lib.nc_def_dim(ncid, "time", s.rows.size(), &time_dim);
   if (status == NC_NOERR) status = lib.nc_def_var(ncid, "time", NC_DOUBLE, 1, &time_dim, &time_var);
-  if (status == NC_NOERR) status = lib.nc_def_var(ncid, "lat", NC_FLOAT, 0, nullptr, &lat_var);
-  if (status == NC_NOERR) status = lib.nc_def_var(ncid, "lon", NC_FLOAT, 0, nullptr, &lon_var);
+  if (status == NC_NOERR) status = lib.nc_def_var(ncid, "latitude", NC_FLOAT, 0, nullptr, &lat_var);
+  if (status == NC_NOERR)
+    status = lib.nc_def_var(ncid, "longitude", NC_FLOAT, 0, nullptr, &lon_var);
   // The one series of the file, named by its place ("40N 255E").
   if (status == NC_NOERR) status = lib.nc_def_var(ncid, "place", NC_STRING, 0, nullptr, &place_var);
   put_text(ncid, place_var, "cf_role", "timeseries_id", status);
@@ -137,9 +139,9 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
        [](const Series&, const SeriesRow& r) { return r.result.fof2; }, -1},
       {"sunspot_number", "sunspot number of the day", "1",
        [](const Series& s, const SeriesRow& r) { return s.request.sunspot_numbers[r.day]; }, -1},
-      {"sunrise", "local mean time of sunrise", "hours",
+      {"sunrise", "local mean time of sunrise", "h",
        [](const Series&, const SeriesRow& r) { return r.result.sun.sunrise.value_or(kFill); }, -1},
-      {"sunset", "local mean time of sunset", "hours",
+      {"sunset", "local mean time of sunset", "h",
        [](const Series&, const SeriesRow& r) { return r.result.sun.sunset.value_or(kFill); }, -1},
   };
   for (Variable& v : variables) {
@@ -149,7 +151,11 @@ void write_series_netcdf(const std::string& path, const std::string& shown, cons
     if (status == NC_NOERR) status = lib.nc_def_var_fill(ncid, v.var, 0, &kFill);
     put_text(ncid, v.var, "long_name", v.long_name, status);
     put_text(ncid, v.var, "units", v.units, status);
-    put_text(ncid, v.var, "coordinates", "lat lon place", status);
+    // The sunspot number of the day is a coordinate of the values, as in every file written.
+    const bool is_sunspot = std::string_view(v.name) == "sunspot_number";
+    put_text(ncid, v.var, "coordinates",
+             is_sunspot ? "latitude longitude place" : "latitude longitude place sunspot_number",
+             status);
   }
   check(status, "define the variables of");
 

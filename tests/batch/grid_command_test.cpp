@@ -113,23 +113,25 @@ TEST(GridCommand, NetcdfFollowsTheConventionsAndHoldsTheCsvValues) {
   const CommandRun header = run_command(NCDUMP_EXE, {"-h", path});
   ASSERT_EQ(header.status, 0) << header.err;
   for (const char* expected : {"time = UNLIMITED ; // (8 currently)",
-                               "lat = 7 ;",
-                               "lon = 6 ;",
+                               "latitude = 7 ;",
+                               "longitude = 6 ;",
                                "double time(time) ;",
                                "time:units = \"hours since 1990-01-01 00:00:00\" ;",
                                "time:calendar = \"proleptic_gregorian\" ;",
-                               "float lat(lat) ;",
-                               "lat:units = \"degrees_north\" ;",
-                               "float lon(lon) ;",
-                               "lon:units = \"degrees_east\" ;",
-                               "float foE(time, lat, lon) ;",
+                               "float latitude(latitude) ;",
+                               "latitude:units = \"degrees_north\" ;",
+                               "float longitude(longitude) ;",
+                               "longitude:units = \"degrees_east\" ;",
+                               "float foE(time, latitude, longitude) ;",
                                "foE:units = \"MHz\" ;",
                                "foE:long_name = \"critical frequency of the E layer\" ;",
-                               "float foF1(time, lat, lon) ;",
+                               "float foF1(time, latitude, longitude) ;",
                                "foF1:_FillValue = 9.96921e+36f ;",
                                "foF1:long_name = \"critical frequency of the F1 layer\" ;",
-                               "float foF2(time, lat, lon) ;",
+                               "float foF2(time, latitude, longitude) ;",
                                "foF2:long_name = \"critical frequency of the F2 layer\" ;",
+                               "float sunspot_number ;",
+                               "foF2:coordinates = \"sunspot_number\" ;",
                                ":Conventions = \"CF-1.8\" ;",
                                ":year = 1990 ;",
                                ":first_day_of_year = 172 ;",
@@ -148,8 +150,8 @@ TEST(GridCommand, NetcdfFollowsTheConventionsAndHoldsTheCsvValues) {
   const CommandRun csv = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--days", "172:173"}));
   const std::vector<std::string> rows = lines_of(csv.out);
   const std::vector<std::string> times = ncdump_values(dump.out, "time");
-  const std::vector<std::string> lats = ncdump_values(dump.out, "lat");
-  const std::vector<std::string> lons = ncdump_values(dump.out, "lon");
+  const std::vector<std::string> lats = ncdump_values(dump.out, "latitude");
+  const std::vector<std::string> lons = ncdump_values(dump.out, "longitude");
   EXPECT_EQ(times, (std::vector<std::string>{"4104", "4110.5", "4117", "4123.5", "4128", "4134.5",
                                              "4141", "4147.5"}));
   EXPECT_EQ(lats, (std::vector<std::string>{"-90", "-60", "-30", "0", "30", "60", "90"}));

@@ -116,10 +116,12 @@ TEST(SeriesCommand, NetcdfIsATimeSeriesWithStrictlyRisingTime) {
   ASSERT_EQ(dump.status, 0) << dump.err;
   for (const char* text :
        {"time = 12 ;", "float foF2(time) ;", "float sunrise(time) ;",
-        "float sunspot_number(time) ;", "time:units = \"hours since 1990-12-30 00:00:00\"",
-        ":featureType = \"timeSeries\"", ":coefficients_synthetic = \"true\"",
+        "float sunspot_number(time) ;", "sunrise:units = \"h\" ;",
+        "foF2:coordinates = \"latitude longitude place sunspot_number\" ;",
+        "time:units = \"hours since 1990-12-30 00:00:00\"", ":featureType = \"timeSeries\"",
+        ":coefficients_synthetic = \"true\"",
         ":coefficients_sha256 = \"URSI11.ASC:", " URSI22.ASC:", ":license = \"MIT\"",
-        "lat = -33.9 ;", "place:cf_role = \"timeseries_id\"", "place = \"33.9S 151.2E\" ;"}) {
+        "latitude = -33.9 ;", "place:cf_role = \"timeseries_id\"", "place = \"33.9S 151.2E\" ;"}) {
     EXPECT_TRUE(has(dump.out, text)) << text;
   }
   // 0, 6.5, 13 hours, then a day later, and so on.
