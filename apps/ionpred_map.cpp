@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "batch/coastlines.hpp"
+#include "batch/coefficient_hints.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/commands.hpp"
 
@@ -49,7 +51,8 @@ pictures in a visible note. With the demonstration set, a note also goes to stan
 constexpr const char* kExitStatus = R"(
 Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
 directory or file, a table of points, a sunspot file or a coastline file cannot be read or
-the output cannot be written, 128 + N when signal N
+the output cannot be written (a missing coefficient file is named with a file of its name in
+another case, --coeffs and the demonstration folder), 128 + N when signal N
 (SIGINT, SIGTERM, SIGHUP, SIGXFSZ) ends the run; an output file that was begun is then
 removed and a previous file of its name left as it was.)";
 
@@ -285,6 +288,19 @@ void add_series_options(CLI::App& command, SeriesCommand& c) {
   command.add_flag("-q,--quiet", c.quiet, "No progress bar on standard error");
 }
 
+// The folder of the demonstration set: the installed one when it holds the files, else the
+// one of the sources that the program was built from.
+std::string demonstration_folder() {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::path(IONPRED_INSTALLED_DEMO_DIR) / "URSI11.ASC",
+                              error) ||
+      !std::filesystem::exists(std::filesystem::path(IONPRED_SOURCE_DEMO_DIR) / "URSI11.ASC",
+                               error)) {
+    return IONPRED_INSTALLED_DEMO_DIR;
+  }
+  return IONPRED_SOURCE_DEMO_DIR;
+}
+
 int report(const std::string& message, int status) {
   std::cerr << "ionpred-map: " << message << '\n';
   return status;
@@ -466,7 +482,10 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     return report(error.what() + std::string(kTryHelp), kUsageStatus);
   } catch (const ionpred::DataError& error) {
-    return report("cannot read coefficient file " + error.path() + ": " + error.reason(),
+    const bool missing = error.code() == "CF001" && error.reason() == "file not found";
+    return report("cannot read coefficient file " + error.path() + ": " + error.reason() +
+                      (missing ? missing_coefficient_hints(error.path(), demonstration_folder())
+                               : std::string()),
                   kDataStatus);
   } catch (const std::exception& error) {
     // A missing coefficient directory, an output that cannot be written, and anything else.

@@ -2,6 +2,7 @@
 // options and missing data, and the progress bar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,6 +182,108 @@ TEST(CommandLine, MissingCoefficientFileIsNamedAndNoOutputIsLeft) {
   }
   EXPECT_FALSE(std::filesystem::exists(output));
   EXPECT_FALSE(std::filesystem::exists(folder + "/day.svg"));
+}
+
+// The demonstration folder that ionpred-map names: the installed one when it holds the files,
+// else the sources' (a build tree).
+std::string named_demonstration_folder() {
+  const std::string installed = IONPRED_INSTALLED_DEMO_DIR;
+  return std::filesystem::exists(installed + "/URSI11.ASC") ? installed : kDemo;
+}
+
+TEST(CommandLine, MissingCoefficientFileNamesTheWaysToFindOne) {
+  // June's file under a lower-case name, the other months as they are.
+  const std::string folder = scratch_folder("lower-case-june");
+  for (int month = 11; month <= 22; ++month) {
+    const std::string name = "URSI" + std::to_string(month) + ".ASC";
+    std::filesystem::copy_file(kDemo + "/" + name,
+                               folder + "/" + (month == 16 ? "ursi16.asc" : name));
+  }
+  const std::string empty = scratch_folder("no-coefficients");
+  const std::vector<std::string> june = {"day",  "--lat", "40",  "--lon", "255", "--year",
+                                         "1990", "--day", "172", "--ssn", "100"};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;  // the working directory
+    std::string file;       // the missing file, as named
+    bool other_case;        // a file of the name in another case is there
+    const char* why;
+  };
+  const Case cases[] = {
+      {with(june, {"--coeffs", folder}), ".", folder + "/URSI16.ASC", true, "lower-case name"},
+      {june, empty, "./URSI16.ASC", false, "no --coeffs, an empty working directory"},
+      {with(june, {"--coeffs", empty}), ".", empty + "/URSI16.ASC", false, "empty folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CommandSetup setup;
+    setup.arguments = c.arguments;
+    setup.directory = c.directory;
+    const CommandRun run = run_command(IONPRED_MAP_EXE, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(has(run.err, "cannot read coefficient file " + c.file + ": file not found\n"))
+        << run.err;
+    EXPECT_EQ(has(run.err, "found ursi16.asc; names are exact: URSI16.ASC"), c.other_case)
+        << run.err;
+    EXPECT_TRUE(has(run.err, "--coeffs DIR")) << run.err;
+    EXPECT_TRUE(has(run.err, "demonstration set is in " + named_demonstration_folder() + "\n"))
+        << run.err;
+  }
+  // Other failures of a file keep their one line.
+  std::ofstream(folder + "/URSI16.ASC") << "short\n";
+  const CommandRun short_file = run_command(IONPRED_MAP_EXE, with(june, {"--coeffs", folder}));
+  EXPECT_EQ(short_file.status, 1);
+  EXPECT_FALSE(has(short_file.err, "--coeffs")) << short_file.err;
+}
+
+// tools/run-ionpred, in a copy of the tree whose build is the one under test: one line on
+// standard error when it starts the console on the demonstration set, none on a folder given;
+// the console's output is its own either way.
+TEST(CommandLine, RunIonpredSaysWhenItStartsTheDemonstrationSet) {
+  const std::string root = scratch_folder("run-ionpred-root");
+  std::filesystem::create_directories(root + "/tools");
+  std::filesystem::create_directories(root + "/build-run/apps");
+  std::filesystem::create_directories(root + "/data");
+  std::filesystem::create_directories(root + "/bin");
+  std::filesystem::copy_file(RUN_IONPRED_SCRIPT, root + "/tools/run-ionpred");
+  std::filesystem::create_symlink(kDemo, root + "/data/demo");
+  std::filesystem::create_symlink(IONPRED_EXE, root + "/build-run/apps/ionpred");
+  // The setup has nothing to install and the build nothing to do.
+  const auto script = [](const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+  };
+  script(root + "/tools/setup", "exit 0\n");
+  script(root + "/bin/cmake", "echo 'ninja: no work to do.'\n");
+  const std::string input = "40\n255\n90\n172\n100\n0\n";
+  // env sets PATH, which the test's own environment would otherwise give twice.
+  const auto run = [&](const std::vector<std::string>& arguments) {
+    CommandSetup setup;
+    setup.arguments = {"PATH=" + root + "/bin:" + std::string(std::getenv("PATH")),
+                       root + "/tools/run-ionpred"};
+    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
+    setup.input = {{input}};
+    return run_command("/usr/bin/env", setup);
+  };
+  CommandSetup direct;
+  direct.input = {{input}};
+  direct.directory = kDemo;
+  const CommandRun console = run_command(IONPRED_EXE, direct);
+
+  const CommandRun demo = run({});
+  EXPECT_EQ(demo.status, console.status);
+  EXPECT_EQ(demo.out, console.out);
+  const std::string line = demo.err.substr(0, demo.err.find('\n') + 1);
+  EXPECT_EQ(line.rfind("ionpred: starting on the synthetic demonstration coefficients in ", 0), 0u)
+      << demo.err;
+  EXPECT_EQ(demo.err.substr(line.size()), console.err);
+
+  const CommandRun own = run({kDemo});
+  EXPECT_EQ(own.status, console.status);
+  EXPECT_EQ(own.out, console.out);
+  EXPECT_EQ(own.err, console.err);
 }
 
 TEST(CommandLine, ACompletedRunReplacesThePreviousFile) {
