@@ -210,6 +210,16 @@ void add_picture_format(CLI::App& command, std::string& format) {
       ->type_name("FORMAT");
 }
 
+// --threads and -q, which every computing command takes.
+void add_run_options(CLI::App& command, unsigned& threads, bool& quiet,
+                     const std::string& threads_help = "Worker threads (default: one per core)",
+                     const std::string& quiet_help = "No progress bar on standard error") {
+  command.add_option("--threads", threads, threads_help)
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
+  command.add_flag("-q,--quiet", quiet, quiet_help);
+}
+
 // The options of one place and day, shared by day and plot-day.
 void add_place_day_options(CLI::App& command, DayCommand& c) {
   command.add_option("--lat", c.latitude, "Geographic latitude, degrees north (-90 to 90)")
@@ -228,6 +238,9 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
                   "Minutes between rows, from 00:00 to 24:00 UT (default " + c.interval + ")")
       ->type_name("MIN");
   add_files_options(command, c.coefficients, c.output);
+  add_run_options(command, c.threads, c.quiet,
+                  "Worker threads, as for the other commands (a day is one place: one thread)",
+                  "No progress bar on standard error (a day shows none)");
 }
 
 // The options of a grid, shared by grid and plot-map.
@@ -258,10 +271,7 @@ void add_grid_options(CLI::App& command, GridCommand& c, const std::string& time
           "Longitude step, degrees; longitudes from 0 below 360 (default " + c.lon_step + ")")
       ->type_name("DEG");
   add_files_options(command, c.coefficients, c.output);
-  command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
-  command.add_flag("-q,--quiet", c.quiet, "No progress bar on standard error");
+  add_run_options(command, c.threads, c.quiet);
 }
 
 // The options of a series at one place, shared by series and plot-series.
@@ -282,10 +292,7 @@ void add_series_options(CLI::App& command, SeriesCommand& c) {
   command.add_option("--ssn-file", c.sunspot_file, "Sunspot numbers by date: lines DATE,R")
       ->type_name("FILE");
   add_files_options(command, c.coefficients, c.output);
-  command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
-  command.add_flag("-q,--quiet", c.quiet, "No progress bar on standard error");
+  add_run_options(command, c.threads, c.quiet);
 }
 
 // The folder of the demonstration set: the installed one when it holds the files, else the
@@ -424,10 +431,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"csv", "json"}))
       ->type_name("FORMAT");
   add_files_options(*points, points_options.coefficients, points_options.output);
-  points->add_option("--threads", points_options.threads, "Worker threads (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
-  points->add_flag("-q,--quiet", points_options.quiet, "No progress bar on standard error");
+  add_run_options(*points, points_options.threads, points_options.quiet);
   add_metadata_flag(*points, points_options.metadata);
 
   // What each help text ends with.

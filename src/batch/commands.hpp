@@ -31,6 +31,10 @@ struct DayCommand {
   std::string output = "-";        // file, or - for standard output
   bool metadata = false;           // CSV: the provenance as comment lines first
   std::string command_line;        // the whole command line, for the provenance
+  // Taken as every computing command takes them; a day is one place, computed on one thread
+  // and too short for a progress bar.
+  unsigned threads = 0;
+  bool quiet = false;
 };
 
 // The options of the grid commands: `year` with `day` or `days` (FIRST:LAST), or `date`

@@ -184,6 +184,55 @@ TEST(CommandLine, MissingCoefficientFileIsNamedAndNoOutputIsLeft) {
   EXPECT_FALSE(std::filesystem::exists(folder + "/day.svg"));
 }
 
+// -q and --threads, which every computing command takes: its output is the same with them,
+// and a thread count out of range is a usage error for each.
+TEST(CommandLine, EveryComputingCommandTakesQuietAndThreads) {
+  const std::vector<std::string> place = {"--lat", "40", "--lon", "255"};
+  const std::vector<std::string> day = {"--year", "1990", "--day", "172", "--ssn", "100"};
+  const std::vector<std::string> series = {"--from", "1990-06-20", "--to", "1990-06-21",
+                                           "--ssn",  "100",        "--ut", "0,12"};
+  const std::vector<std::string> map = {"--ut", "12:00", "--lat-step", "30", "--lon-step", "90"};
+  const std::string points =
+      "time,latitude,longitude,sunspot_number\n1990-06-21T12:00Z,40,255,100\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  const Case cases[] = {
+      {with(with({"day"}, place), day), ""},
+      {with(with({"plot-day"}, place), day), ""},
+      {with(with({"grid"}, day), map), ""},
+      {with(with({"plot-map"}, day), {"--ut", "12:00"}), ""},
+      {with(with({"series"}, place), series), ""},
+      {with(with({"plot-series"}, place), series), ""},
+      {{"points"}, points},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const auto run = [&](const std::vector<std::string>& more) {
+      CommandSetup setup;
+      setup.arguments = with(with(c.arguments, {"--coeffs", kDemo}), more);
+      setup.input = {{c.input}};
+      return run_command(IONPRED_MAP_EXE, setup);
+    };
+    const CommandRun plain = run({});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"-q", "--threads", "2"}, {"--quiet", "--threads=1"}}) {
+      const CommandRun run_with = run(more);
+      EXPECT_EQ(run_with.status, 0) << run_with.err;
+      EXPECT_EQ(run_with.out, plain.out);
+    }
+    const CommandRun zero = run({"--threads", "0"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_TRUE(has(zero.err, "--threads")) << zero.err;
+    CommandSetup help;
+    help.arguments = {c.arguments.front(), "--help"};
+    const CommandRun shown = run_command(IONPRED_MAP_EXE, help);
+    EXPECT_TRUE(has(shown.out, "--threads") && has(shown.out, "-q,--quiet")) << shown.out;
+  }
+}
+
 // The demonstration folder that ionpred-map names: the installed one when it holds the files,
 // else the sources' (a build tree).
 std::string named_demonstration_folder() {
