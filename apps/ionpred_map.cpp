@@ -41,6 +41,12 @@ The foF2 coefficients are the files URSI11.ASC (January) to URSI22.ASC (December
 directory of --coeffs; the bundled files are a synthetic demonstration set, not for
 forecasting. When an option is given twice, the last one counts.
 
+Without --format, the format of an output follows the extension of -o, in any case: .csv,
+.json (.jsonl, .ndjson), .nc (.nc4), .svg, .png, .pdf; a name without one (standard output,
+/dev/null) takes the command's default. An extension that is not a format of the command
+(-o map.jpg, -o day.svg for a table) is a bad command line, status 2, unless --format names
+the format.
+
 Provenance: every output names the coefficient files it used by their SHA-256 digests and
 says whether they are the demonstration set: NetCDF files in global attributes (source,
 history, date_created, license, coefficients_synthetic, coefficients_sha256), JSON lines in
@@ -205,7 +211,8 @@ void add_metadata_flag(CLI::App& command, bool& metadata) {
 }
 
 void add_picture_format(CLI::App& command, std::string& format) {
-  command.add_option("--format", format, "svg, png or pdf (default: by the extension of -o)")
+  command
+      .add_option("--format", format, "svg, png or pdf (default: by the extension of -o, else svg)")
       ->check(CLI::IsMember({"svg", "png", "pdf"}))
       ->type_name("FORMAT");
 }
@@ -340,7 +347,8 @@ int main(int argc, char** argv) {
   CLI::App* day = app.add_subcommand(
       names[kDay], "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
   add_place_day_options(*day, day_options);
-  day->add_option("--format", day_options.format, "csv (default), json or console")
+  day->add_option("--format", day_options.format,
+                  "csv, json or console (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json", "console"}))
       ->type_name("FORMAT");
 
@@ -356,7 +364,8 @@ int main(int argc, char** argv) {
                    "Universal times H[:MM] and ranges START-END[/MINUTES]: 0,6,12,18 or 0-23 "
                    "or 0-24/30",
                    true);
-  grid->add_option("--format", grid_options.format, "csv (default) or netcdf (needs --output)")
+  grid->add_option("--format", grid_options.format,
+                   "csv or netcdf (needs --output) (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "netcdf"}))
       ->type_name("FORMAT");
   grid->add_option("--deflate", grid_options.deflate,
@@ -401,7 +410,9 @@ int main(int argc, char** argv) {
   CLI::App* series = app.add_subcommand(
       names[kSeries], "A place over many days: CSV (default), JSON lines or NetCDF-4 time series");
   add_series_options(*series, series_options);
-  series->add_option("--format", series_options.format, "csv (default), json or netcdf")
+  series
+      ->add_option("--format", series_options.format,
+                   "csv, json or netcdf (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json", "netcdf"}))
       ->type_name("FORMAT");
   add_metadata_flag(*series, series_options.metadata);
@@ -427,7 +438,9 @@ int main(int argc, char** argv) {
       ->add_option("-i,--input", points_options.input,
                    "CSV file of points (default: standard input)")
       ->type_name("FILE");
-  points->add_option("--format", points_options.format, "csv (default) or json")
+  points
+      ->add_option("--format", points_options.format,
+                   "csv or json (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json"}))
       ->type_name("FORMAT");
   add_files_options(*points, points_options.coefficients, points_options.output);

@@ -31,6 +31,7 @@
 #include "batch/netcdf_grid_file.hpp"
 #include "batch/number_text.hpp"
 #include "batch/output_file.hpp"
+#include "batch/output_format.hpp"
 #include "batch/points_command.hpp"
 #include "batch/progress_bar.hpp"
 #include "batch/provenance.hpp"
@@ -71,6 +72,15 @@ std::vector<std::string> run_inputs(const std::string& directory,
     if (!file.empty()) inputs.push_back(file);
   }
   return inputs;
+}
+
+// The format of a command's output (see output_format), once the output is known to be none
+// of the run's inputs, so that writing onto an input is refused as such whatever its name.
+std::string output_format_of(const std::string& format, const std::string& output,
+                             const std::vector<std::string>& inputs,
+                             std::initializer_list<std::string_view> formats) {
+  require_not_an_input(output, inputs);
+  return output_format(format, output, formats);
 }
 
 void require_directory(const std::string& directory) {
@@ -428,8 +438,10 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
 }  // namespace
 
 void run_day(const DayCommand& command) {
-  if (command.format != "json" && command.format != "console" && command.format != "csv") {
-    throw UsageError("--format: " + command.format + " is not csv, json or console");
+  const std::string format = output_format_of(
+      command.format, command.output, run_inputs(command.coefficients), {"csv", "json", "console"});
+  if (format != "json" && format != "console" && format != "csv") {
+    throw UsageError("--format: " + format + " is not csv, json or console");
   }
   ionpred::Predictor predictor(command.coefficients);
   const DayTable table = day_table_of(command, predictor);
@@ -437,10 +449,10 @@ void run_day(const DayCommand& command) {
       predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
   TextOutput output(command.output, run_inputs(command.coefficients));
-  if (command.format == "json") {
+  if (format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_day_json_lines(table, output.stream());
-  } else if (command.format == "console") {
+  } else if (format == "console") {
     write_day_console(table, output.stream());
   } else {
     if (command.metadata) write_csv_metadata(provenance, output.stream());
@@ -451,6 +463,7 @@ void run_day(const DayCommand& command) {
 }
 
 void run_plot_day(const DayCommand& command) {
+  require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
   ionpred::Predictor predictor(command.coefficients);
   const DayTable table = day_table_of(command, predictor);
@@ -464,10 +477,12 @@ void run_plot_day(const DayCommand& command) {
 }
 
 void run_grid(const GridCommand& command) {
+  const std::string format = output_format_of(command.format, command.output,
+                                              run_inputs(command.coefficients), {"csv", "netcdf"});
   const GridDays r = grid_days(command);
-  const bool netcdf = command.format == "netcdf";
-  if (!netcdf && command.format != "csv") {
-    throw UsageError("--format: " + command.format + " is not csv or netcdf");
+  const bool netcdf = format == "netcdf";
+  if (!netcdf && format != "csv") {
+    throw UsageError("--format: " + format + " is not csv or netcdf");
   }
   if (netcdf && command.output == "-") {
     throw UsageError(
@@ -516,6 +531,7 @@ void run_grid(const GridCommand& command) {
 }
 
 void run_plot_map(const GridCommand& command) {
+  require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
   const GridDays r = grid_days(command);
   if (r.times.size() != 1) throw UsageError("--ut: a map shows one universal time");
@@ -558,9 +574,12 @@ void run_plot_map(const GridCommand& command) {
 }
 
 void run_series(const SeriesCommand& command) {
-  const bool netcdf = command.format == "netcdf";
-  if (!netcdf && command.format != "csv" && command.format != "json") {
-    throw UsageError("--format: " + command.format + " is not csv, json or netcdf");
+  const std::string format = output_format_of(
+      command.format, command.output, run_inputs(command.coefficients, {command.sunspot_file}),
+      {"csv", "json", "netcdf"});
+  const bool netcdf = format == "netcdf";
+  if (!netcdf && format != "csv" && format != "json") {
+    throw UsageError("--format: " + format + " is not csv, json or netcdf");
   }
   if (netcdf && command.output == "-") {
     throw UsageError(
@@ -579,7 +598,7 @@ void run_series(const SeriesCommand& command) {
     return;
   }
   TextOutput output(command.output, run_inputs(command.coefficients, {command.sunspot_file}));
-  if (command.format == "json") {
+  if (format == "json") {
     write_series_json_lines(series, provenance, output.stream());
   } else {
     write_series_csv(series, command.metadata ? &provenance : nullptr, output.stream());
@@ -589,6 +608,7 @@ void run_series(const SeriesCommand& command) {
 }
 
 void run_plot_series(const SeriesCommand& command) {
+  require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
   const ColourRange range = command.range.empty() ? default_colour_range("foF2")
                                                   : parse_colour_range("--range", command.range);
@@ -605,8 +625,11 @@ void run_plot_series(const SeriesCommand& command) {
 }
 
 void run_points(const PointsCommand& command, std::istream& standard_input) {
-  if (command.format != "csv" && command.format != "json") {
-    throw UsageError("--format: " + command.format + " is not csv or json");
+  const std::string format =
+      output_format_of(command.format, command.output,
+                       run_inputs(command.coefficients, {command.input}), {"csv", "json"});
+  if (format != "csv" && format != "json") {
+    throw UsageError("--format: " + format + " is not csv or json");
   }
   require_directory(command.coefficients);
 
@@ -641,7 +664,7 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  if (command.format == "json") {
+  if (format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_points_json_lines(rows, results, output.stream());
   } else {

@@ -233,6 +233,51 @@ TEST(CommandLine, EveryComputingCommandTakesQuietAndThreads) {
   }
 }
 
+// The format of an output follows --format, else the extension of its name; an extension that
+// is not a format of the command is refused, and nothing is written.
+TEST(CommandLine, AnOutputNameMustBeAFormatOfTheCommand) {
+  const std::string folder = scratch_folder("output-extensions");
+  const std::vector<std::string> plot_day = {"plot-day", "--lat",    "40",    "--lon", "255",
+                                             "--year",   "1990",     "--day", "172",   "--ssn",
+                                             "100",      "--coeffs", kDemo};
+  const std::vector<std::string> plot_map = {"plot-map", "--date", "1990-06-21", "--ssn", "100",
+                                             "--ut",     "12:00",  "--coeffs",   kDemo};
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* name;  // of the output, in the folder
+    int status;
+    const char* begins;  // the output's first bytes, or the message for status 2
+  };
+  const Case cases[] = {
+      {plot_map, "map.jpg", 2, ".jpg is not a format that this command writes (svg, png, pdf)"},
+      {plot_day, "day.csv", 2, ".csv is not a format"},
+      {with(plot_day, {"--format", "png"}), "day.jpg", 0, "\x89PNG"},
+      {plot_day, "day.PDF", 0, "%PDF"},
+      {plot_day, "day", 0, "<?xml"},
+      {with(kDay, {}), "day.svg", 2, ".svg is not a format that this command writes (csv, json)"},
+      {with(kDay, {}), "day.json", 0, "{\"metadata\""},
+      {with(kDay, {}), "day.csv", 0, "hour,minute,"},
+      {with(kDay, {"--format", "console"}), "day.txt", 0, ""},
+      {with(kDay, {}), "day.txt", 2, ".txt is not a format"},
+      {with(kGrid, {}), "grid.png", 2, "(csv, netcdf); name one with --format"},
+      {with(kGrid, {}), "grid.nc", 0, "\x89HDF"},
+      {with(kGrid, {"--format", "csv"}), "grid.nc", 0, "day,hour,"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    SCOPED_TRACE(c.arguments.front() + " -o " + c.name);
+    std::filesystem::remove(path);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, with(c.arguments, {"-o", path}));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 2) {
+      EXPECT_TRUE(has(run.err, c.begins)) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+      EXPECT_EQ(read_text_file(path).rfind(c.begins, 0), 0u);
+    }
+  }
+}
+
 // The demonstration folder that ionpred-map names: the installed one when it holds the files,
 // else the sources' (a build tree).
 std::string named_demonstration_folder() {
