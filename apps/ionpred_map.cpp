@@ -119,8 +119,9 @@ Example:
 )";
 
 constexpr const char* kPlotMapExamples = R"(
-The picture shows foF2 over the globe (180 W to 180 E, or 0 to 360 E with --lon-range
-0:360) in colour bands with their scale, fixed at 0 to 15 MHz unless --range says
+The picture shows foF2, or the layer of --layer (foE, or foF1 as 0 where no F1 layer is
+predicted), over the globe (180 W to 180 E, or 0 to 360 E with --lon-range 0:360) in colour
+bands with their scale, fixed at 0 to 15 MHz (foF1 0 to 8, foE 0 to 5) unless --range says
 otherwise, coastlines and lakes, a 30-degree graticule, the dip equator of the field
 model, the day/night terminator and the subsolar point. The coastlines come from
 Debian's gmt-gshhg-low package (its file binned_GSHHS_l.nc in /usr/share/gmt-gshhg) or
@@ -129,6 +130,7 @@ extension of --output (.svg, .png, .pdf) unless --format names it.
 
 Example:
   ionpred-map plot-map --year 1990 --day 172 --ssn 100 --ut 12:00 -o map.svg
+  ionpred-map plot-map --date 1990-06-21 --ssn 100 --ut 12:00 --layer foE -o foe.png
   ionpred-map plot-map --date 1990-12-21 --ssn 150 --ut 0 --range 0:18 -o map.pdf
 )";
 
@@ -387,12 +389,19 @@ int main(int argc, char** argv) {
   plot_map_options.format = "";
   plot_map_options.command_line = typed;
   CLI::App* plot_map = app.add_subcommand(
-      names[kPlotMap], "World map of foF2 at one universal time as an SVG, PNG or PDF picture");
+      names[kPlotMap],
+      "World map of foF2 (or --layer) at one universal time as an SVG, PNG or PDF picture");
   add_grid_options(*plot_map, plot_map_options, "Universal time of the map, H[:MM]", false);
   add_picture_format(*plot_map, plot_map_options.format);
   plot_map
-      ->add_option("--range", plot_map_options.range,
-                   "Colour range of foF2 MIN:MAX in MHz, or auto (default 0:15)")
+      ->add_option("--layer", plot_map_options.layer,
+                   "foE, foF1 or foF2 (default); foF1 is 0 where no F1 layer is predicted")
+      ->check(CLI::IsMember({"foE", "foF1", "foF2"}))
+      ->type_name("LAYER");
+  plot_map
+      ->add_option(
+          "--range", plot_map_options.range,
+          "Colour range MIN:MAX in MHz, or auto (default 0:15 for foF2, 0:8 foF1, 0:5 foE)")
       ->type_name("MIN:MAX");
   plot_map
       ->add_option("--coastlines", plot_map_options.coastlines,
@@ -426,8 +435,9 @@ int main(int argc, char** argv) {
   add_series_options(*plot_series, plot_series_options);
   add_picture_format(*plot_series, plot_series_options.format);
   plot_series
-      ->add_option("--range", plot_series_options.range,
-                   "Colour range of foF2 MIN:MAX in MHz, or auto (default 0:15)")
+      ->add_option(
+          "--range", plot_series_options.range,
+          "Colour range MIN:MAX in MHz, or auto (default 0:15 for foF2, 0:8 foF1, 0:5 foE)")
       ->type_name("MIN:MAX");
 
   PointsCommand points_options;

@@ -540,7 +540,10 @@ void run_plot_map(const GridCommand& command) {
   inputs.day_number = r.days.first;
   inputs.sunspot_number = r.sunspot;
   inputs.time = r.times.front();
-  inputs.range = command.range.empty() ? default_colour_range("foF2")
+  if (command.layer != "foE" && command.layer != "foF1" && command.layer != "foF2") {
+    throw UsageError("--layer: " + command.layer + " is not foE, foF1 or foF2");
+  }
+  inputs.range = command.range.empty() ? default_colour_range(command.layer)
                                        : parse_colour_range("--range", command.range);
   if (command.lon_range != "-180:180" && command.lon_range != "0:360") {
     throw UsageError("--lon-range: " + command.lon_range + " is not -180:180 or 0:360");
@@ -563,12 +566,16 @@ void run_plot_map(const GridCommand& command) {
   const std::vector<ionpred::LayerFrequencies> values =
       predictor.grid(r.of_day(r.days.first), grid_options(command, bar));
   bar.finish();
-  for (const ionpred::LayerFrequencies& v : values) require_finite(v.fof2, "foF2");
+  for (const ionpred::LayerFrequencies& v : values) {
+    if (command.layer == "foF2") require_finite(v.fof2, "foF2");
+    if (command.layer == "foE") require_finite(v.foe, "foE");
+    if (command.layer == "foF1" && v.fof1) require_finite(*v.fof1, "foF1");
+  }
   std::string shores = command.coastlines == "none" ? "" : command.coastlines;
   if (command.coastlines.empty()) shores = kPackagedCoastlineFile;
   TextOutput output(command.output, run_inputs(command.coefficients, {shores}));
-  output.stream() << picture_bytes(render_map_plot(r.places, values, map_dip_equator(), inputs),
-                                   format);
+  output.stream() << picture_bytes(
+      render_layer_map_plot(r.places, values, map_dip_equator(), inputs, command.layer), format);
   output.commit();
   note_if_synthetic(provenance);
 }

@@ -52,6 +52,7 @@ struct GridCommand {
   bool metadata = false;     // CSV: the provenance as comment lines first
   // plot-map only:
   std::string range;                   // colour range: MIN:MAX, auto, or empty for the fixed one
+  std::string layer = "foF2";          // foE, foF1 or foF2
   std::string coastlines;              // shoreline file, "none", or empty for the packaged one
   std::string lon_range = "-180:180";  // longitudes shown: -180:180 or 0:360
 };

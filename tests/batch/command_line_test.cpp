@@ -278,6 +278,46 @@ TEST(CommandLine, AnOutputNameMustBeAFormatOfTheCommand) {
   }
 }
 
+// plot-map --layer draws the layer's values under its name, with its own fixed colour range;
+// foF2 is the default, and a layer it does not know is a usage error.
+TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
+  const std::vector<std::string> map = {"plot-map", "--date",     "1990-06-21", "--ssn",
+                                        "100",      "--ut",       "12:00",      "--lat-step",
+                                        "10",       "--lon-step", "10",         "--coastlines",
+                                        "none",     "--coeffs",   kDemo,        "-q"};
+  struct Case {
+    const char* layer;
+    const char* title;
+    const char* scale;
+  };
+  const Case cases[] = {
+      {"foF2", "foF2, critical frequency of the F2 layer, at ", "foF2 (MHz)"},
+      {"foE", "foE, critical frequency of the E layer, at ", "foE (MHz)"},
+      {"foF1", "foF1, critical frequency of the F1 layer, at ", "foF1 (MHz)"},
+  };
+  const CommandRun plain = run_command(IONPRED_MAP_EXE, map);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::vector<std::string> pictures;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, with(map, {"--layer", c.layer}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(has(run.out, c.title)) << c.title;
+    EXPECT_TRUE(has(run.out, c.scale)) << c.scale;
+    for (const Case& other : cases) {
+      if (&other != &c) {
+        EXPECT_FALSE(has(run.out, other.title)) << other.title;
+      }
+    }
+    for (const std::string& before : pictures) EXPECT_NE(run.out, before);
+    pictures.push_back(run.out);
+  }
+  EXPECT_EQ(plain.out, pictures.front());
+  const CommandRun unknown = run_command(IONPRED_MAP_EXE, with(map, {"--layer", "foF3"}));
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(has(unknown.err, "--layer")) << unknown.err;
+}
+
 // The demonstration folder that ionpred-map names: the installed one when it holds the files,
 // else the sources' (a build tree).
 std::string named_demonstration_folder() {
