@@ -243,8 +243,9 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
   command.add_option("--date", c.date, "Date instead of --year and --day")->type_name("YYYY-MM-DD");
   command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
   command
-      .add_option("--interval", c.interval,
-                  "Minutes between rows, from 00:00 to 24:00 UT (default " + c.interval + ")")
+      .add_option(
+          "--interval", c.interval,
+          "Minutes between rows, 1 to 32767, from 00:00 to 24:00 UT (default " + c.interval + ")")
       ->type_name("MIN");
   add_files_options(command, c.coefficients, c.output);
   add_run_options(command, c.threads, c.quiet,

@@ -25,6 +25,7 @@
 #include "batch/command_values.hpp"
 #include "batch/dates.hpp"
 #include "batch/day_plot.hpp"
+#include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
 #include "batch/grid_csv.hpp"
 #include "batch/map_plot.hpp"
@@ -134,21 +135,16 @@ void note_if_synthetic(const Provenance& provenance) {
 
 // The day of a command, with the longitude that the predictor evaluates (within 0 to 360).
 DayRequest day_request(const DayCommand& c) {
-  DayRequest r{};
-  r.latitude = parse_latitude("--lat", c.latitude);
-  r.longitude = ionpred::normalized_longitude(parse_longitude("--lon", c.longitude));
   const YearDay when = year_and_day(c.year, c.day, c.date);
-  r.year = when.year;
-  r.day_number = when.day;
-  r.sunspot_number = parse_sunspot_number("--ssn", c.sunspot);
-  r.interval = parse_integer_option("--interval", c.interval, 1, 32767);
-  require_valid(ionpred::StepRequest{.latitude = r.latitude,
-                                     .longitude = r.longitude,
-                                     .year = r.year,
-                                     .day = r.day_number,
-                                     .time = {},
-                                     .sunspot_number = r.sunspot_number});
-  return r;
+  try {
+    return parse_day_request({.latitude = {"--lat", c.latitude},
+                              .longitude = {"--lon", c.longitude},
+                              .sunspot = {"--ssn", c.sunspot},
+                              .interval = {"--interval", c.interval}},
+                             when.year, when.day);
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
 }
 
 // The results of a day, checked before anything is written: a number that is not finite

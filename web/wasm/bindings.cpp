@@ -31,6 +31,7 @@
 #include "batch/command_errors.hpp"
 #include "batch/command_values.hpp"
 #include "batch/day_plot.hpp"
+#include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/svg_text.hpp"
@@ -157,21 +158,12 @@ ionpred::UniversalTime parse_time(const std::string& text) {
 // The day table's request, read as ionpred-map's day command reads its options.
 batch::DayRequest day_request(const val& request) {
   const YearDay date = parse_date(field(request, "date"));
-  batch::DayRequest r{};
-  r.latitude = batch::parse_latitude("lat", field(request, "lat"));
-  r.longitude = ionpred::normalized_longitude(batch::parse_longitude("lon", field(request, "lon")));
-  r.year = date.year;
-  r.day_number = date.day;
-  r.sunspot_number = batch::parse_sunspot_number("ssn", field(request, "ssn"));
-  r.interval = batch::parse_integer_option("interval", field(request, "interval", kDefaultInterval),
-                                           1, 1440);
-  ionpred::validate(ionpred::StepRequest{.latitude = r.latitude,
-                                         .longitude = r.longitude,
-                                         .year = r.year,
-                                         .day = r.day_number,
-                                         .time = {},
-                                         .sunspot_number = r.sunspot_number});
-  return r;
+  return batch::parse_day_request(
+      {.latitude = {"lat", field(request, "lat")},
+       .longitude = {"lon", field(request, "lon")},
+       .sunspot = {"ssn", field(request, "ssn")},
+       .interval = {"interval", field(request, "interval", kDefaultInterval)}},
+      date.year, date.day);
 }
 
 batch::DayTable day_table(const val& request) {
