@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "batch/coastlines.hpp"
+#include "batch/coefficient_hints.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/commands.hpp"
 
@@ -39,6 +41,12 @@ The foF2 coefficients are the files URSI11.ASC (January) to URSI22.ASC (December
 directory of --coeffs; the bundled files are a synthetic demonstration set, not for
 forecasting. When an option is given twice, the last one counts.
 
+Without --format, the format of an output follows the extension of -o, in any case: .csv,
+.json (.jsonl, .ndjson), .nc (.nc4), .svg, .png, .pdf; a name without one (standard output,
+/dev/null) takes the command's default. An extension that is not a format of the command
+(-o map.jpg, -o day.svg for a table) is a bad command line, status 2, unless --format names
+the format.
+
 Provenance: every output names the coefficient files it used by their SHA-256 digests and
 says whether they are the demonstration set: NetCDF files in global attributes (source,
 history, date_created, license, coefficients_synthetic, coefficients_sha256), JSON lines in
@@ -49,7 +57,8 @@ pictures in a visible note. With the demonstration set, a note also goes to stan
 constexpr const char* kExitStatus = R"(
 Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
 directory or file, a table of points, a sunspot file or a coastline file cannot be read or
-the output cannot be written, 128 + N when signal N
+the output cannot be written (a missing coefficient file is named with a file of its name in
+another case, --coeffs and the demonstration folder), 128 + N when signal N
 (SIGINT, SIGTERM, SIGHUP, SIGXFSZ) ends the run; an output file that was begun is then
 removed and a previous file of its name left as it was.)";
 
@@ -110,8 +119,9 @@ Example:
 )";
 
 constexpr const char* kPlotMapExamples = R"(
-The picture shows foF2 over the globe (180 W to 180 E, or 0 to 360 E with --lon-range
-0:360) in colour bands with their scale, fixed at 0 to 15 MHz unless --range says
+The picture shows foF2, or the layer of --layer (foE, or foF1 as 0 where no F1 layer is
+predicted), over the globe (180 W to 180 E, or 0 to 360 E with --lon-range 0:360) in colour
+bands with their scale, fixed at 0 to 15 MHz (foF1 0 to 8, foE 0 to 5) unless --range says
 otherwise, coastlines and lakes, a 30-degree graticule, the dip equator of the field
 model, the day/night terminator and the subsolar point. The coastlines come from
 Debian's gmt-gshhg-low package (its file binned_GSHHS_l.nc in /usr/share/gmt-gshhg) or
@@ -120,6 +130,7 @@ extension of --output (.svg, .png, .pdf) unless --format names it.
 
 Example:
   ionpred-map plot-map --year 1990 --day 172 --ssn 100 --ut 12:00 -o map.svg
+  ionpred-map plot-map --date 1990-06-21 --ssn 100 --ut 12:00 --layer foE -o foe.png
   ionpred-map plot-map --date 1990-12-21 --ssn 150 --ut 0 --range 0:18 -o map.pdf
 )";
 
@@ -202,9 +213,20 @@ void add_metadata_flag(CLI::App& command, bool& metadata) {
 }
 
 void add_picture_format(CLI::App& command, std::string& format) {
-  command.add_option("--format", format, "svg, png or pdf (default: by the extension of -o)")
+  command
+      .add_option("--format", format, "svg, png or pdf (default: by the extension of -o, else svg)")
       ->check(CLI::IsMember({"svg", "png", "pdf"}))
       ->type_name("FORMAT");
+}
+
+// --threads and -q, which every computing command takes.
+void add_run_options(CLI::App& command, unsigned& threads, bool& quiet,
+                     const std::string& threads_help = "Worker threads (default: one per core)",
+                     const std::string& quiet_help = "No progress bar on standard error") {
+  command.add_option("--threads", threads, threads_help)
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
+  command.add_flag("-q,--quiet", quiet, quiet_help);
 }
 
 // The options of one place and day, shared by day and plot-day.
@@ -221,10 +243,14 @@ void add_place_day_options(CLI::App& command, DayCommand& c) {
   command.add_option("--date", c.date, "Date instead of --year and --day")->type_name("YYYY-MM-DD");
   command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
   command
-      .add_option("--interval", c.interval,
-                  "Minutes between rows, from 00:00 to 24:00 UT (default " + c.interval + ")")
+      .add_option(
+          "--interval", c.interval,
+          "Minutes between rows, 1 to 32767, from 00:00 to 24:00 UT (default " + c.interval + ")")
       ->type_name("MIN");
   add_files_options(command, c.coefficients, c.output);
+  add_run_options(command, c.threads, c.quiet,
+                  "Worker threads, as for the other commands (a day is one place: one thread)",
+                  "No progress bar on standard error (a day shows none)");
 }
 
 // The options of a grid, shared by grid and plot-map.
@@ -255,10 +281,7 @@ void add_grid_options(CLI::App& command, GridCommand& c, const std::string& time
           "Longitude step, degrees; longitudes from 0 below 360 (default " + c.lon_step + ")")
       ->type_name("DEG");
   add_files_options(command, c.coefficients, c.output);
-  command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
-  command.add_flag("-q,--quiet", c.quiet, "No progress bar on standard error");
+  add_run_options(command, c.threads, c.quiet);
 }
 
 // The options of a series at one place, shared by series and plot-series.
@@ -279,10 +302,20 @@ void add_series_options(CLI::App& command, SeriesCommand& c) {
   command.add_option("--ssn-file", c.sunspot_file, "Sunspot numbers by date: lines DATE,R")
       ->type_name("FILE");
   add_files_options(command, c.coefficients, c.output);
-  command.add_option("--threads", c.threads, "Worker threads (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
-  command.add_flag("-q,--quiet", c.quiet, "No progress bar on standard error");
+  add_run_options(command, c.threads, c.quiet);
+}
+
+// The folder of the demonstration set: the installed one when it holds the files, else the
+// one of the sources that the program was built from.
+std::string demonstration_folder() {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::path(IONPRED_INSTALLED_DEMO_DIR) / "URSI11.ASC",
+                              error) ||
+      !std::filesystem::exists(std::filesystem::path(IONPRED_SOURCE_DEMO_DIR) / "URSI11.ASC",
+                               error)) {
+    return IONPRED_INSTALLED_DEMO_DIR;
+  }
+  return IONPRED_SOURCE_DEMO_DIR;
 }
 
 int report(const std::string& message, int status) {
@@ -317,7 +350,8 @@ int main(int argc, char** argv) {
   CLI::App* day = app.add_subcommand(
       names[kDay], "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
   add_place_day_options(*day, day_options);
-  day->add_option("--format", day_options.format, "csv (default), json or console")
+  day->add_option("--format", day_options.format,
+                  "csv, json or console (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json", "console"}))
       ->type_name("FORMAT");
 
@@ -333,7 +367,8 @@ int main(int argc, char** argv) {
                    "Universal times H[:MM] and ranges START-END[/MINUTES]: 0,6,12,18 or 0-23 "
                    "or 0-24/30",
                    true);
-  grid->add_option("--format", grid_options.format, "csv (default) or netcdf (needs --output)")
+  grid->add_option("--format", grid_options.format,
+                   "csv or netcdf (needs --output) (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "netcdf"}))
       ->type_name("FORMAT");
   grid->add_option("--deflate", grid_options.deflate,
@@ -355,12 +390,19 @@ int main(int argc, char** argv) {
   plot_map_options.format = "";
   plot_map_options.command_line = typed;
   CLI::App* plot_map = app.add_subcommand(
-      names[kPlotMap], "World map of foF2 at one universal time as an SVG, PNG or PDF picture");
+      names[kPlotMap],
+      "World map of foF2 (or --layer) at one universal time as an SVG, PNG or PDF picture");
   add_grid_options(*plot_map, plot_map_options, "Universal time of the map, H[:MM]", false);
   add_picture_format(*plot_map, plot_map_options.format);
   plot_map
-      ->add_option("--range", plot_map_options.range,
-                   "Colour range of foF2 MIN:MAX in MHz, or auto (default 0:15)")
+      ->add_option("--layer", plot_map_options.layer,
+                   "foE, foF1 or foF2 (default); foF1 is 0 where no F1 layer is predicted")
+      ->check(CLI::IsMember({"foE", "foF1", "foF2"}))
+      ->type_name("LAYER");
+  plot_map
+      ->add_option(
+          "--range", plot_map_options.range,
+          "Colour range MIN:MAX in MHz, or auto (default 0:15 for foF2, 0:8 foF1, 0:5 foE)")
       ->type_name("MIN:MAX");
   plot_map
       ->add_option("--coastlines", plot_map_options.coastlines,
@@ -378,7 +420,9 @@ int main(int argc, char** argv) {
   CLI::App* series = app.add_subcommand(
       names[kSeries], "A place over many days: CSV (default), JSON lines or NetCDF-4 time series");
   add_series_options(*series, series_options);
-  series->add_option("--format", series_options.format, "csv (default), json or netcdf")
+  series
+      ->add_option("--format", series_options.format,
+                   "csv, json or netcdf (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json", "netcdf"}))
       ->type_name("FORMAT");
   add_metadata_flag(*series, series_options.metadata);
@@ -392,8 +436,9 @@ int main(int argc, char** argv) {
   add_series_options(*plot_series, plot_series_options);
   add_picture_format(*plot_series, plot_series_options.format);
   plot_series
-      ->add_option("--range", plot_series_options.range,
-                   "Colour range of foF2 MIN:MAX in MHz, or auto (default 0:15)")
+      ->add_option(
+          "--range", plot_series_options.range,
+          "Colour range MIN:MAX in MHz, or auto (default 0:15 for foF2, 0:8 foF1, 0:5 foE)")
       ->type_name("MIN:MAX");
 
   PointsCommand points_options;
@@ -404,14 +449,13 @@ int main(int argc, char** argv) {
       ->add_option("-i,--input", points_options.input,
                    "CSV file of points (default: standard input)")
       ->type_name("FILE");
-  points->add_option("--format", points_options.format, "csv (default) or json")
+  points
+      ->add_option("--format", points_options.format,
+                   "csv or json (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json"}))
       ->type_name("FORMAT");
   add_files_options(*points, points_options.coefficients, points_options.output);
-  points->add_option("--threads", points_options.threads, "Worker threads (default: one per core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 1024u));
-  points->add_flag("-q,--quiet", points_options.quiet, "No progress bar on standard error");
+  add_run_options(*points, points_options.threads, points_options.quiet);
   add_metadata_flag(*points, points_options.metadata);
 
   // What each help text ends with.
@@ -466,7 +510,10 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     return report(error.what() + std::string(kTryHelp), kUsageStatus);
   } catch (const ionpred::DataError& error) {
-    return report("cannot read coefficient file " + error.path() + ": " + error.reason(),
+    const bool missing = error.code() == "CF001" && error.reason() == "file not found";
+    return report("cannot read coefficient file " + error.path() + ": " + error.reason() +
+                      (missing ? missing_coefficient_hints(error.path(), demonstration_folder())
+                               : std::string()),
                   kDataStatus);
   } catch (const std::exception& error) {
     // A missing coefficient directory, an output that cannot be written, and anything else.

@@ -2,9 +2,10 @@
 // chooses the option, the rest is its value. A value taken is what the option means: a date
 // YYYY-MM-DD that is written back as it was typed and counts back to itself, a list of
 // universal times within the day that rise, a range of days within the year, a place and a
-// sunspot number within their ranges, a range of dates of consecutive days. A value refused
-// is a UsageError whose message begins with the option's name (or one of the two of a range);
-// nothing else is thrown.
+// sunspot number within their ranges, a range of dates of consecutive days, a day table's
+// interval within its limits, an output name whose format is one the command writes. A value
+// refused is a UsageError whose message begins with the option's name (or one of the two of a
+// range); nothing else is thrown.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +18,8 @@
 #include "batch/command_errors.hpp"
 #include "batch/command_values.hpp"
 #include "batch/dates.hpp"
+#include "batch/day_request.hpp"
+#include "batch/output_format.hpp"
 #include "fuzz_check.hpp"
 #include "ionpred/calendar.hpp"
 
@@ -94,6 +97,19 @@ void check_date_range(std::string_view text, const std::string& where) {
   }
 }
 
+void check_interval(std::string_view text, const std::string& where) {
+  const DayRequest r = parse_day_request(
+      {{"--lat", "40"}, {"--lon", "255"}, {"--ssn", "100"}, {"--interval", std::string(text)}},
+      1990, 172);
+  FUZZ_CHECK(r.interval >= 1 && r.interval <= kMostDayInterval,
+             where + ": interval " + std::to_string(r.interval));
+}
+
+void check_output_name(std::string_view text, const std::string& where) {
+  const std::string format = output_format("", text, {"svg", "png", "pdf"});
+  FUZZ_CHECK(format == "svg" || format == "png" || format == "pdf", where + ": " + format);
+}
+
 struct Option {
   const char* names;  // the names a refusal may begin with
   void (*check)(std::string_view, const std::string&);
@@ -107,6 +123,8 @@ const Option kOptions[] = {
     {"--lon", check_longitude},
     {"--ssn", check_sunspot_number},
     {"--from --to", check_date_range},
+    {"--interval", check_interval},
+    {"--output", check_output_name},
 };
 
 }  // namespace

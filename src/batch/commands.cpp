@@ -25,12 +25,14 @@
 #include "batch/command_values.hpp"
 #include "batch/dates.hpp"
 #include "batch/day_plot.hpp"
+#include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
 #include "batch/grid_csv.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
 #include "batch/number_text.hpp"
 #include "batch/output_file.hpp"
+#include "batch/output_format.hpp"
 #include "batch/points_command.hpp"
 #include "batch/progress_bar.hpp"
 #include "batch/provenance.hpp"
@@ -71,6 +73,15 @@ std::vector<std::string> run_inputs(const std::string& directory,
     if (!file.empty()) inputs.push_back(file);
   }
   return inputs;
+}
+
+// The format of a command's output (see output_format), once the output is known to be none
+// of the run's inputs, so that writing onto an input is refused as such whatever its name.
+std::string output_format_of(const std::string& format, const std::string& output,
+                             const std::vector<std::string>& inputs,
+                             std::initializer_list<std::string_view> formats) {
+  require_not_an_input(output, inputs);
+  return output_format(format, output, formats);
 }
 
 void require_directory(const std::string& directory) {
@@ -124,21 +135,16 @@ void note_if_synthetic(const Provenance& provenance) {
 
 // The day of a command, with the longitude that the predictor evaluates (within 0 to 360).
 DayRequest day_request(const DayCommand& c) {
-  DayRequest r{};
-  r.latitude = parse_latitude("--lat", c.latitude);
-  r.longitude = ionpred::normalized_longitude(parse_longitude("--lon", c.longitude));
   const YearDay when = year_and_day(c.year, c.day, c.date);
-  r.year = when.year;
-  r.day_number = when.day;
-  r.sunspot_number = parse_sunspot_number("--ssn", c.sunspot);
-  r.interval = parse_integer_option("--interval", c.interval, 1, 32767);
-  require_valid(ionpred::StepRequest{.latitude = r.latitude,
-                                     .longitude = r.longitude,
-                                     .year = r.year,
-                                     .day = r.day_number,
-                                     .time = {},
-                                     .sunspot_number = r.sunspot_number});
-  return r;
+  try {
+    return parse_day_request({.latitude = {"--lat", c.latitude},
+                              .longitude = {"--lon", c.longitude},
+                              .sunspot = {"--ssn", c.sunspot},
+                              .interval = {"--interval", c.interval}},
+                             when.year, when.day);
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
 }
 
 // The results of a day, checked before anything is written: a number that is not finite
@@ -428,8 +434,10 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
 }  // namespace
 
 void run_day(const DayCommand& command) {
-  if (command.format != "json" && command.format != "console" && command.format != "csv") {
-    throw UsageError("--format: " + command.format + " is not csv, json or console");
+  const std::string format = output_format_of(
+      command.format, command.output, run_inputs(command.coefficients), {"csv", "json", "console"});
+  if (format != "json" && format != "console" && format != "csv") {
+    throw UsageError("--format: " + format + " is not csv, json or console");
   }
   ionpred::Predictor predictor(command.coefficients);
   const DayTable table = day_table_of(command, predictor);
@@ -437,10 +445,10 @@ void run_day(const DayCommand& command) {
       predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
   TextOutput output(command.output, run_inputs(command.coefficients));
-  if (command.format == "json") {
+  if (format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_day_json_lines(table, output.stream());
-  } else if (command.format == "console") {
+  } else if (format == "console") {
     write_day_console(table, output.stream());
   } else {
     if (command.metadata) write_csv_metadata(provenance, output.stream());
@@ -451,6 +459,7 @@ void run_day(const DayCommand& command) {
 }
 
 void run_plot_day(const DayCommand& command) {
+  require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
   ionpred::Predictor predictor(command.coefficients);
   const DayTable table = day_table_of(command, predictor);
@@ -464,10 +473,12 @@ void run_plot_day(const DayCommand& command) {
 }
 
 void run_grid(const GridCommand& command) {
+  const std::string format = output_format_of(command.format, command.output,
+                                              run_inputs(command.coefficients), {"csv", "netcdf"});
   const GridDays r = grid_days(command);
-  const bool netcdf = command.format == "netcdf";
-  if (!netcdf && command.format != "csv") {
-    throw UsageError("--format: " + command.format + " is not csv or netcdf");
+  const bool netcdf = format == "netcdf";
+  if (!netcdf && format != "csv") {
+    throw UsageError("--format: " + format + " is not csv or netcdf");
   }
   if (netcdf && command.output == "-") {
     throw UsageError(
@@ -516,6 +527,7 @@ void run_grid(const GridCommand& command) {
 }
 
 void run_plot_map(const GridCommand& command) {
+  require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
   const GridDays r = grid_days(command);
   if (r.times.size() != 1) throw UsageError("--ut: a map shows one universal time");
@@ -524,7 +536,10 @@ void run_plot_map(const GridCommand& command) {
   inputs.day_number = r.days.first;
   inputs.sunspot_number = r.sunspot;
   inputs.time = r.times.front();
-  inputs.range = command.range.empty() ? default_colour_range("foF2")
+  if (command.layer != "foE" && command.layer != "foF1" && command.layer != "foF2") {
+    throw UsageError("--layer: " + command.layer + " is not foE, foF1 or foF2");
+  }
+  inputs.range = command.range.empty() ? default_colour_range(command.layer)
                                        : parse_colour_range("--range", command.range);
   if (command.lon_range != "-180:180" && command.lon_range != "0:360") {
     throw UsageError("--lon-range: " + command.lon_range + " is not -180:180 or 0:360");
@@ -547,20 +562,27 @@ void run_plot_map(const GridCommand& command) {
   const std::vector<ionpred::LayerFrequencies> values =
       predictor.grid(r.of_day(r.days.first), grid_options(command, bar));
   bar.finish();
-  for (const ionpred::LayerFrequencies& v : values) require_finite(v.fof2, "foF2");
+  for (const ionpred::LayerFrequencies& v : values) {
+    if (command.layer == "foF2") require_finite(v.fof2, "foF2");
+    if (command.layer == "foE") require_finite(v.foe, "foE");
+    if (command.layer == "foF1" && v.fof1) require_finite(*v.fof1, "foF1");
+  }
   std::string shores = command.coastlines == "none" ? "" : command.coastlines;
   if (command.coastlines.empty()) shores = kPackagedCoastlineFile;
   TextOutput output(command.output, run_inputs(command.coefficients, {shores}));
-  output.stream() << picture_bytes(render_map_plot(r.places, values, map_dip_equator(), inputs),
-                                   format);
+  output.stream() << picture_bytes(
+      render_layer_map_plot(r.places, values, map_dip_equator(), inputs, command.layer), format);
   output.commit();
   note_if_synthetic(provenance);
 }
 
 void run_series(const SeriesCommand& command) {
-  const bool netcdf = command.format == "netcdf";
-  if (!netcdf && command.format != "csv" && command.format != "json") {
-    throw UsageError("--format: " + command.format + " is not csv, json or netcdf");
+  const std::string format = output_format_of(
+      command.format, command.output, run_inputs(command.coefficients, {command.sunspot_file}),
+      {"csv", "json", "netcdf"});
+  const bool netcdf = format == "netcdf";
+  if (!netcdf && format != "csv" && format != "json") {
+    throw UsageError("--format: " + format + " is not csv, json or netcdf");
   }
   if (netcdf && command.output == "-") {
     throw UsageError(
@@ -579,7 +601,7 @@ void run_series(const SeriesCommand& command) {
     return;
   }
   TextOutput output(command.output, run_inputs(command.coefficients, {command.sunspot_file}));
-  if (command.format == "json") {
+  if (format == "json") {
     write_series_json_lines(series, provenance, output.stream());
   } else {
     write_series_csv(series, command.metadata ? &provenance : nullptr, output.stream());
@@ -589,6 +611,7 @@ void run_series(const SeriesCommand& command) {
 }
 
 void run_plot_series(const SeriesCommand& command) {
+  require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
   const ColourRange range = command.range.empty() ? default_colour_range("foF2")
                                                   : parse_colour_range("--range", command.range);
@@ -605,8 +628,11 @@ void run_plot_series(const SeriesCommand& command) {
 }
 
 void run_points(const PointsCommand& command, std::istream& standard_input) {
-  if (command.format != "csv" && command.format != "json") {
-    throw UsageError("--format: " + command.format + " is not csv or json");
+  const std::string format =
+      output_format_of(command.format, command.output,
+                       run_inputs(command.coefficients, {command.input}), {"csv", "json"});
+  if (format != "csv" && format != "json") {
+    throw UsageError("--format: " + format + " is not csv or json");
   }
   require_directory(command.coefficients);
 
@@ -641,7 +667,7 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  if (command.format == "json") {
+  if (format == "json") {
     output.stream() << json_metadata_line(provenance);
     write_points_json_lines(rows, results, output.stream());
   } else {

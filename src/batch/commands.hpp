@@ -26,11 +26,15 @@ namespace ionpred::batch {
 struct DayCommand {
   std::string latitude, longitude, year, day, date, sunspot;
   std::string interval = "60";     // minutes
-  std::string format = "csv";      // csv, json or console; for plot-day svg, png, pdf or empty
+  std::string format;              // csv, json or console; for plot-day svg, png, pdf; empty: by -o
   std::string coefficients = ".";  // directory of URSI11.ASC .. URSI22.ASC
   std::string output = "-";        // file, or - for standard output
   bool metadata = false;           // CSV: the provenance as comment lines first
   std::string command_line;        // the whole command line, for the provenance
+  // Taken as every computing command takes them; a day is one place, computed on one thread
+  // and too short for a progress bar.
+  unsigned threads = 0;
+  bool quiet = false;
 };
 
 // The options of the grid commands: `year` with `day` or `days` (FIRST:LAST), or `date`
@@ -38,7 +42,7 @@ struct DayCommand {
 struct GridCommand {
   std::string year, day, days, date, from, to, sunspot, times;
   std::string lat_step = "1", lon_step = "1";  // degrees
-  std::string format = "csv";                  // csv or netcdf
+  std::string format;                          // csv or netcdf; empty: by -o
   std::string coefficients = ".";
   std::string output = "-";
   unsigned threads = 0;      // 0: one per hardware thread
@@ -48,6 +52,7 @@ struct GridCommand {
   bool metadata = false;     // CSV: the provenance as comment lines first
   // plot-map only:
   std::string range;                   // colour range: MIN:MAX, auto, or empty for the fixed one
+  std::string layer = "foF2";          // foE, foF1 or foF2
   std::string coastlines;              // shoreline file, "none", or empty for the packaged one
   std::string lon_range = "-180:180";  // longitudes shown: -180:180 or 0:360
 };
@@ -56,7 +61,7 @@ struct GridCommand {
 // each day (`times` or `interval`), the sunspot number (`sunspot` or `sunspot_file`).
 struct SeriesCommand {
   std::string latitude, longitude, from, to, times, interval, sunspot, sunspot_file;
-  std::string format = "csv";  // csv, json or netcdf; for plot-series svg, png, pdf or empty
+  std::string format;  // csv, json or netcdf; for plot-series svg, png, pdf; empty: by -o
   std::string coefficients = ".";
   std::string output = "-";
   std::string range;  // plot-series: colour range, as for plot-map
@@ -68,8 +73,8 @@ struct SeriesCommand {
 
 // The options of points.
 struct PointsCommand {
-  std::string input = "-";     // CSV file, or - for standard input
-  std::string format = "csv";  // csv or json
+  std::string input = "-";  // CSV file, or - for standard input
+  std::string format;       // csv or json; empty: by -o
   std::string coefficients = ".";
   std::string output = "-";
   unsigned threads = 0;

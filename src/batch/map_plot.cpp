@@ -1,11 +1,13 @@
 #include "batch/map_plot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
 #include <string_view>
 
+#include "batch/command_errors.hpp"
 #include "batch/command_values.hpp"
 #include "batch/day_plot.hpp"
 #include "batch/number_text.hpp"
@@ -360,6 +362,24 @@ std::string notes_part(const MapPlotInputs& inputs) {
   return svg;
 }
 
+// The layers a map can show, foF2 (what render_map_plot draws) first.
+struct MapLayer {
+  const char* name;
+  const char* title;  // as the picture's heading names the layer
+};
+constexpr std::array<MapLayer, 3> kMapLayers{{
+    {"foF2", "foF2, critical frequency of the F2 layer"},
+    {"foE", "foE, critical frequency of the E layer"},
+    {"foF1", "foF1, critical frequency of the F1 layer"},
+}};
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}
+
 }  // namespace
 
 std::string render_map_plot(const ionpred::GridPlaces& places,
@@ -406,6 +426,28 @@ std::vector<ionpred::DipEquatorPoint> map_dip_equator() {
     longitudes.push_back(static_cast<float>(lon));
   }
   return ionpred::dip_equator(longitudes);
+}
+
+std::string render_layer_map_plot(const ionpred::GridPlaces& places,
+                                  const std::vector<ionpred::LayerFrequencies>& values,
+                                  const std::vector<ionpred::DipEquatorPoint>& dip_equator,
+                                  const MapPlotInputs& inputs, const std::string& layer) {
+  const auto chosen = std::find_if(kMapLayers.begin(), kMapLayers.end(),
+                                   [&](const MapLayer& l) { return layer == l.name; });
+  if (chosen == kMapLayers.end()) {
+    throw UsageError("layer: " + layer + " is not foE, foF1 or foF2");
+  }
+  if (chosen == kMapLayers.begin()) return render_map_plot(places, values, dip_equator, inputs);
+  std::vector<ionpred::LayerFrequencies> shown = values;
+  for (ionpred::LayerFrequencies& v : shown) {
+    v.fof2 = layer == "foE" ? v.foe : v.fof1.value_or(0.0f);
+  }
+  std::string svg = render_map_plot(places, shown, dip_equator, inputs);
+  const MapLayer& f2 = kMapLayers.front();
+  replace_all(svg, f2.title, chosen->title);
+  replace_all(svg, std::string(f2.name) + " at ", std::string(chosen->name) + " at ");
+  replace_all(svg, std::string(f2.name) + " (MHz)", std::string(chosen->name) + " (MHz)");
+  return svg;
 }
 
 }  // namespace ionpred::batch

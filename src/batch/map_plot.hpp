@@ -45,6 +45,17 @@ std::string render_map_plot(const ionpred::GridPlaces& places,
                             const std::vector<ionpred::DipEquatorPoint>& dip_equator,
                             const MapPlotInputs& inputs);
 
+// The same picture of another layer: "foF2" is render_map_plot itself; "foE" and "foF1" are
+// drawn from that layer's values under that layer's name (title, heading and scale), foF1 as
+// 0 where no F1 layer is predicted. `inputs.range` is the caller's: the layer's own fixed one
+// is default_colour_range(layer).
+//
+// Throws UsageError ("layer: X is not foE, foF1 or foF2") for another layer name.
+std::string render_layer_map_plot(const ionpred::GridPlaces& places,
+                                  const std::vector<ionpred::LayerFrequencies>& values,
+                                  const std::vector<ionpred::DipEquatorPoint>& dip_equator,
+                                  const MapPlotInputs& inputs, const std::string& layer);
+
 // The dip equator as the maps draw it: at every whole degree of longitude from -180 to 180.
 std::vector<ionpred::DipEquatorPoint> map_dip_equator();
 

@@ -104,6 +104,26 @@ void set_temporary(const char* name) {
 
 }  // namespace
 
+void require_not_an_input(const std::string& path, const std::vector<std::string>& inputs) {
+  if (path == "-") return;
+  struct stat status {};
+  const bool exists = ::stat(resolve_links(path).c_str(), &status) == 0;
+
+  // The same file (device and inode) behind the links of either name. Standard input ("-")
+  // is the file behind it.
+  for (const std::string& input : inputs) {
+    struct stat read {};
+    const bool is_read =
+        input == "-" ? ::fstat(STDIN_FILENO, &read) == 0 : ::stat(input.c_str(), &read) == 0;
+    if (exists && S_ISREG(status.st_mode) && is_read && read.st_dev == status.st_dev &&
+        read.st_ino == status.st_ino) {
+      throw UsageError("--output: " + path + " is the input file " +
+                       (input == "-" ? std::string("of standard input") : input) +
+                       ", which is never overwritten");
+    }
+  }
+}
+
 OutputFile::OutputFile(std::string path, const std::vector<std::string>& inputs)
     : path_(std::move(path)), write_path_(path_), target_(path_) {
   // The file itself, behind any symbolic links.
@@ -111,19 +131,8 @@ OutputFile::OutputFile(std::string path, const std::vector<std::string>& inputs)
   struct stat status {};
   const bool exists = ::stat(target_.c_str(), &status) == 0;
 
-  // Never one of the files that the run reads, by whatever name: the same file (device and
-  // inode) behind the links of either name. Standard input ("-") is the file behind it.
-  for (const std::string& input : inputs) {
-    struct stat read {};
-    const bool is_read =
-        input == "-" ? ::fstat(STDIN_FILENO, &read) == 0 : ::stat(input.c_str(), &read) == 0;
-    if (exists && S_ISREG(status.st_mode) && is_read && read.st_dev == status.st_dev &&
-        read.st_ino == status.st_ino) {
-      throw UsageError("--output: " + path_ + " is the input file " +
-                       (input == "-" ? std::string("of standard input") : input) +
-                       ", which is never overwritten");
-    }
-  }
+  // Never one of the files that the run reads, by whatever name.
+  require_not_an_input(path_, inputs);
 
   // A device, a pipe or a socket, and the system's names of open files (/dev/stdout,
   // /proc/self/fd/N), are written as they are.

@@ -25,6 +25,10 @@
 
 namespace ionpred::batch {
 
+// Throws UsageError, naming both, when `path` is the same file as one of `inputs` ("-" for
+// standard input) behind any symbolic links; standard output ("-") is none of them.
+void require_not_an_input(const std::string& path, const std::vector<std::string>& inputs);
+
 class OutputFile {
  public:
   // Prepares the output.

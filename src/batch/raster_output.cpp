@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "batch/command_errors.hpp"
+#include "batch/output_format.hpp"
 #include "batch/shared_library.hpp"
 
 namespace ionpred::batch {
@@ -94,10 +95,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool ends_with(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Collects what cairo writes into a string.
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -138,12 +135,7 @@ void draw(const Renderer& r, RsvgHandle* handle, cairo_surface_t* surface, doubl
 }  // namespace
 
 PictureFormat picture_format(std::string_view format, std::string_view path) {
-  const std::string name = lower(format.empty() ? path : format);
-  if (format.empty()) {
-    if (ends_with(name, ".png")) return PictureFormat::png;
-    if (ends_with(name, ".pdf")) return PictureFormat::pdf;
-    return PictureFormat::svg;
-  }
+  const std::string name = lower(output_format(format, path, {"svg", "png", "pdf"}));
   if (name == "svg") return PictureFormat::svg;
   if (name == "png") return PictureFormat::png;
   if (name == "pdf") return PictureFormat::pdf;

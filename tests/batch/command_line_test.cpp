@@ -2,6 +2,7 @@
 // options and missing data, and the progress bar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,6 +182,242 @@ TEST(CommandLine, MissingCoefficientFileIsNamedAndNoOutputIsLeft) {
   }
   EXPECT_FALSE(std::filesystem::exists(output));
   EXPECT_FALSE(std::filesystem::exists(folder + "/day.svg"));
+}
+
+// -q and --threads, which every computing command takes: its output is the same with them,
+// and a thread count out of range is a usage error for each.
+TEST(CommandLine, EveryComputingCommandTakesQuietAndThreads) {
+  const std::vector<std::string> place = {"--lat", "40", "--lon", "255"};
+  const std::vector<std::string> day = {"--year", "1990", "--day", "172", "--ssn", "100"};
+  const std::vector<std::string> series = {"--from", "1990-06-20", "--to", "1990-06-21",
+                                           "--ssn",  "100",        "--ut", "0,12"};
+  const std::vector<std::string> map = {"--ut", "12:00", "--lat-step", "30", "--lon-step", "90"};
+  const std::string points =
+      "time,latitude,longitude,sunspot_number\n1990-06-21T12:00Z,40,255,100\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  const Case cases[] = {
+      {with(with({"day"}, place), day), ""},
+      {with(with({"plot-day"}, place), day), ""},
+      {with(with({"grid"}, day), map), ""},
+      {with(with({"plot-map"}, day), {"--ut", "12:00"}), ""},
+      {with(with({"series"}, place), series), ""},
+      {with(with({"plot-series"}, place), series), ""},
+      {{"points"}, points},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const auto run = [&](const std::vector<std::string>& more) {
+      CommandSetup setup;
+      setup.arguments = with(with(c.arguments, {"--coeffs", kDemo}), more);
+      setup.input = {{c.input}};
+      return run_command(IONPRED_MAP_EXE, setup);
+    };
+    const CommandRun plain = run({});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"-q", "--threads", "2"}, {"--quiet", "--threads=1"}}) {
+      const CommandRun run_with = run(more);
+      EXPECT_EQ(run_with.status, 0) << run_with.err;
+      EXPECT_EQ(run_with.out, plain.out);
+    }
+    const CommandRun zero = run({"--threads", "0"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_TRUE(has(zero.err, "--threads")) << zero.err;
+    CommandSetup help;
+    help.arguments = {c.arguments.front(), "--help"};
+    const CommandRun shown = run_command(IONPRED_MAP_EXE, help);
+    EXPECT_TRUE(has(shown.out, "--threads") && has(shown.out, "-q,--quiet")) << shown.out;
+  }
+}
+
+// The format of an output follows --format, else the extension of its name; an extension that
+// is not a format of the command is refused, and nothing is written.
+TEST(CommandLine, AnOutputNameMustBeAFormatOfTheCommand) {
+  const std::string folder = scratch_folder("output-extensions");
+  const std::vector<std::string> plot_day = {"plot-day", "--lat",    "40",    "--lon", "255",
+                                             "--year",   "1990",     "--day", "172",   "--ssn",
+                                             "100",      "--coeffs", kDemo};
+  const std::vector<std::string> plot_map = {"plot-map", "--date", "1990-06-21", "--ssn", "100",
+                                             "--ut",     "12:00",  "--coeffs",   kDemo};
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* name;  // of the output, in the folder
+    int status;
+    const char* begins;  // the output's first bytes, or the message for status 2
+  };
+  const Case cases[] = {
+      {plot_map, "map.jpg", 2, ".jpg is not a format that this command writes (svg, png, pdf)"},
+      {plot_day, "day.csv", 2, ".csv is not a format"},
+      {with(plot_day, {"--format", "png"}), "day.jpg", 0, "\x89PNG"},
+      {plot_day, "day.PDF", 0, "%PDF"},
+      {plot_day, "day", 0, "<?xml"},
+      {with(kDay, {}), "day.svg", 2, ".svg is not a format that this command writes (csv, json)"},
+      {with(kDay, {}), "day.json", 0, "{\"metadata\""},
+      {with(kDay, {}), "day.csv", 0, "hour,minute,"},
+      {with(kDay, {"--format", "console"}), "day.txt", 0, ""},
+      {with(kDay, {}), "day.txt", 2, ".txt is not a format"},
+      {with(kGrid, {}), "grid.png", 2, "(csv, netcdf); name one with --format"},
+      {with(kGrid, {}), "grid.nc", 0, "\x89HDF"},
+      {with(kGrid, {"--format", "csv"}), "grid.nc", 0, "day,hour,"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    SCOPED_TRACE(c.arguments.front() + " -o " + c.name);
+    std::filesystem::remove(path);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, with(c.arguments, {"-o", path}));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 2) {
+      EXPECT_TRUE(has(run.err, c.begins)) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+      EXPECT_EQ(read_text_file(path).rfind(c.begins, 0), 0u);
+    }
+  }
+}
+
+// plot-map --layer draws the layer's values under its name, with its own fixed colour range;
+// foF2 is the default, and a layer it does not know is a usage error.
+TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
+  const std::vector<std::string> map = {"plot-map", "--date",     "1990-06-21", "--ssn",
+                                        "100",      "--ut",       "12:00",      "--lat-step",
+                                        "10",       "--lon-step", "10",         "--coastlines",
+                                        "none",     "--coeffs",   kDemo,        "-q"};
+  struct Case {
+    const char* layer;
+    const char* title;
+    const char* scale;
+  };
+  const Case cases[] = {
+      {"foF2", "foF2, critical frequency of the F2 layer, at ", "foF2 (MHz)"},
+      {"foE", "foE, critical frequency of the E layer, at ", "foE (MHz)"},
+      {"foF1", "foF1, critical frequency of the F1 layer, at ", "foF1 (MHz)"},
+  };
+  const CommandRun plain = run_command(IONPRED_MAP_EXE, map);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::vector<std::string> pictures;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer);
+    const CommandRun run = run_command(IONPRED_MAP_EXE, with(map, {"--layer", c.layer}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(has(run.out, c.title)) << c.title;
+    EXPECT_TRUE(has(run.out, c.scale)) << c.scale;
+    for (const Case& other : cases) {
+      if (&other != &c) {
+        EXPECT_FALSE(has(run.out, other.title)) << other.title;
+      }
+    }
+    for (const std::string& before : pictures) EXPECT_NE(run.out, before);
+    pictures.push_back(run.out);
+  }
+  EXPECT_EQ(plain.out, pictures.front());
+  const CommandRun unknown = run_command(IONPRED_MAP_EXE, with(map, {"--layer", "foF3"}));
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(has(unknown.err, "--layer")) << unknown.err;
+}
+
+// The demonstration folder that ionpred-map names: the installed one when it holds the files,
+// else the sources' (a build tree).
+std::string named_demonstration_folder() {
+  const std::string installed = IONPRED_INSTALLED_DEMO_DIR;
+  return std::filesystem::exists(installed + "/URSI11.ASC") ? installed : kDemo;
+}
+
+TEST(CommandLine, MissingCoefficientFileNamesTheWaysToFindOne) {
+  // June's file under a lower-case name, the other months as they are.
+  const std::string folder = scratch_folder("lower-case-june");
+  for (int month = 11; month <= 22; ++month) {
+    const std::string name = "URSI" + std::to_string(month) + ".ASC";
+    std::filesystem::copy_file(kDemo + "/" + name,
+                               folder + "/" + (month == 16 ? "ursi16.asc" : name));
+  }
+  const std::string empty = scratch_folder("no-coefficients");
+  const std::vector<std::string> june = {"day",  "--lat", "40",  "--lon", "255", "--year",
+                                         "1990", "--day", "172", "--ssn", "100"};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string directory;  // the working directory
+    std::string file;       // the missing file, as named
+    bool other_case;        // a file of the name in another case is there
+    const char* why;
+  };
+  const Case cases[] = {
+      {with(june, {"--coeffs", folder}), ".", folder + "/URSI16.ASC", true, "lower-case name"},
+      {june, empty, "./URSI16.ASC", false, "no --coeffs, an empty working directory"},
+      {with(june, {"--coeffs", empty}), ".", empty + "/URSI16.ASC", false, "empty folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CommandSetup setup;
+    setup.arguments = c.arguments;
+    setup.directory = c.directory;
+    const CommandRun run = run_command(IONPRED_MAP_EXE, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(has(run.err, "cannot read coefficient file " + c.file + ": file not found\n"))
+        << run.err;
+    EXPECT_EQ(has(run.err, "found ursi16.asc; names are exact: URSI16.ASC"), c.other_case)
+        << run.err;
+    EXPECT_TRUE(has(run.err, "--coeffs DIR")) << run.err;
+    EXPECT_TRUE(has(run.err, "demonstration set is in " + named_demonstration_folder() + "\n"))
+        << run.err;
+  }
+  // Other failures of a file keep their one line.
+  std::ofstream(folder + "/URSI16.ASC") << "short\n";
+  const CommandRun short_file = run_command(IONPRED_MAP_EXE, with(june, {"--coeffs", folder}));
+  EXPECT_EQ(short_file.status, 1);
+  EXPECT_FALSE(has(short_file.err, "--coeffs")) << short_file.err;
+}
+
+// tools/run-ionpred, in a copy of the tree whose build is the one under test: one line on
+// standard error when it starts the console on the demonstration set, none on a folder given;
+// the console's output is its own either way.
+TEST(CommandLine, RunIonpredSaysWhenItStartsTheDemonstrationSet) {
+  const std::string root = scratch_folder("run-ionpred-root");
+  std::filesystem::create_directories(root + "/tools");
+  std::filesystem::create_directories(root + "/build-run/apps");
+  std::filesystem::create_directories(root + "/data");
+  std::filesystem::create_directories(root + "/bin");
+  std::filesystem::copy_file(RUN_IONPRED_SCRIPT, root + "/tools/run-ionpred");
+  std::filesystem::create_symlink(kDemo, root + "/data/demo");
+  std::filesystem::create_symlink(IONPRED_EXE, root + "/build-run/apps/ionpred");
+  // The setup has nothing to install and the build nothing to do.
+  const auto script = [](const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+  };
+  script(root + "/tools/setup", "exit 0\n");
+  script(root + "/bin/cmake", "echo 'ninja: no work to do.'\n");
+  const std::string input = "40\n255\n90\n172\n100\n0\n";
+  // env sets PATH, which the test's own environment would otherwise give twice.
+  const auto run = [&](const std::vector<std::string>& arguments) {
+    CommandSetup setup;
+    setup.arguments = {"PATH=" + root + "/bin:" + std::string(std::getenv("PATH")),
+                       root + "/tools/run-ionpred"};
+    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
+    setup.input = {{input}};
+    return run_command("/usr/bin/env", setup);
+  };
+  CommandSetup direct;
+  direct.input = {{input}};
+  direct.directory = kDemo;
+  const CommandRun console = run_command(IONPRED_EXE, direct);
+
+  const CommandRun demo = run({});
+  EXPECT_EQ(demo.status, console.status);
+  EXPECT_EQ(demo.out, console.out);
+  const std::string line = demo.err.substr(0, demo.err.find('\n') + 1);
+  EXPECT_EQ(line.rfind("ionpred: starting on the synthetic demonstration coefficients in ", 0), 0u)
+      << demo.err;
+  EXPECT_EQ(demo.err.substr(line.size()), console.err);
+
+  const CommandRun own = run({kDemo});
+  EXPECT_EQ(own.status, console.status);
+  EXPECT_EQ(own.out, console.out);
+  EXPECT_EQ(own.err, console.err);
 }
 
 TEST(CommandLine, ACompletedRunReplacesThePreviousFile) {

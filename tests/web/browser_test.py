@@ -464,7 +464,9 @@ def check_user_sets(f, args, scratch, root, base):
     for date in ("1990-06-21", "1990-03-15"):
         status, _, err = native_day(args.ionpred_map, bad, "40", "255", date, "100", "60")
         f.check(status == 1, case, f"ionpred-map should fail on the set for {date}")
-        reason = err.strip().split(": ", 2)[-1]  # after "ionpred-map: cannot read coefficient file PATH"
+        # The first line, after "ionpred-map: cannot read coefficient file PATH" (the lines after
+        # it say where coefficient files may be found, which the page says its own way).
+        reason = err.strip().splitlines()[0].split(": ", 2)[-1]
         name = "URSI16.ASC" if date.startswith("1990-06") else "URSI13.ASC"
         wanted.append(f"cannot read coefficient file {name}: {reason}")
     ids = dump_dom(args.chromium, scratch, page_url(base, lat="40", lon="255", date="1990-06-21",

@@ -31,6 +31,7 @@
 #include "batch/command_errors.hpp"
 #include "batch/command_values.hpp"
 #include "batch/day_plot.hpp"
+#include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/svg_text.hpp"
@@ -157,21 +158,12 @@ ionpred::UniversalTime parse_time(const std::string& text) {
 // The day table's request, read as ionpred-map's day command reads its options.
 batch::DayRequest day_request(const val& request) {
   const YearDay date = parse_date(field(request, "date"));
-  batch::DayRequest r{};
-  r.latitude = batch::parse_latitude("lat", field(request, "lat"));
-  r.longitude = ionpred::normalized_longitude(batch::parse_longitude("lon", field(request, "lon")));
-  r.year = date.year;
-  r.day_number = date.day;
-  r.sunspot_number = batch::parse_sunspot_number("ssn", field(request, "ssn"));
-  r.interval = batch::parse_integer_option("interval", field(request, "interval", kDefaultInterval),
-                                           1, 1440);
-  ionpred::validate(ionpred::StepRequest{.latitude = r.latitude,
-                                         .longitude = r.longitude,
-                                         .year = r.year,
-                                         .day = r.day_number,
-                                         .time = {},
-                                         .sunspot_number = r.sunspot_number});
-  return r;
+  return batch::parse_day_request(
+      {.latitude = {"lat", field(request, "lat")},
+       .longitude = {"lon", field(request, "lon")},
+       .sunspot = {"ssn", field(request, "ssn")},
+       .interval = {"interval", field(request, "interval", kDefaultInterval)}},
+      date.year, date.day);
 }
 
 batch::DayTable day_table(const val& request) {
@@ -223,32 +215,7 @@ val optional_number(const std::optional<float>& value) {
   return value ? val(*value) : val::null();
 }
 
-// The layers a map can show. The picture of ionpred-map shows foF2; for foE and foF1 the same
-// picture is drawn from that layer's values under that layer's name, foF1 as 0 where no F1
-// layer is predicted.
-struct MapLayer {
-  const char* name;
-  const char* title;  // as the picture's heading names the layer
-};
-constexpr std::array<MapLayer, 3> kMapLayers{{
-    {"foF2", "foF2, critical frequency of the F2 layer"},
-    {"foE", "foE, critical frequency of the E layer"},
-    {"foF1", "foF1, critical frequency of the F1 layer"},
-}};
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
-
 std::string layer_map_svg(const MapGrid& m, const std::string& layer) {
-  const auto chosen = std::find_if(kMapLayers.begin(), kMapLayers.end(),
-                                   [&](const MapLayer& l) { return layer == l.name; });
-  if (chosen == kMapLayers.end()) {
-    throw batch::UsageError("layer: " + layer + " is not foE, foF1 or foF2");
-  }
   // As plot-map draws it without coastlines, which the page does not have: the layer's fixed
   // colour range, the sun, and the note on the demonstration coefficients while they are used.
   batch::MapPlotInputs inputs = m.inputs;
@@ -256,19 +223,8 @@ std::string layer_map_svg(const MapGrid& m, const std::string& layer) {
   inputs.sun = &m.sun;
   inputs.coastline_note = "coastlines not drawn";
   inputs.synthetic = session().demo;
-  if (chosen == kMapLayers.begin()) {
-    return batch::render_map_plot(m.request.places, m.values, dip_equator_points(), inputs);
-  }
-  std::vector<ionpred::LayerFrequencies> shown = m.values;
-  for (ionpred::LayerFrequencies& v : shown) {
-    v.fof2 = layer == "foE" ? v.foe : v.fof1.value_or(0.0f);
-  }
-  std::string svg = batch::render_map_plot(m.request.places, shown, dip_equator_points(), inputs);
-  const MapLayer& f2 = kMapLayers.front();
-  replace_all(svg, f2.title, chosen->title);
-  replace_all(svg, std::string(f2.name) + " at ", std::string(chosen->name) + " at ");
-  replace_all(svg, std::string(f2.name) + " (MHz)", std::string(chosen->name) + " (MHz)");
-  return svg;
+  return batch::render_layer_map_plot(m.request.places, m.values, dip_equator_points(), inputs,
+                                      layer);
 }
 
 }  // namespace
