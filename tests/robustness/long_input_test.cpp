@@ -25,29 +25,15 @@ using robustness::copy_demo_files;
 using robustness::demo_file;
 using robustness::describe;
 using robustness::kJuneFile;
+using robustness::kPeakResidentKiB;
 using robustness::kWorkedExample;
+using robustness::long_size;
 using robustness::program;
 using robustness::read_all;
+using robustness::run_of;
 using robustness::write_all;
 
-constexpr std::size_t kDefaultBytes = 32u << 20;
-constexpr long kPeakResidentKiB = 16 * 1024;
-constexpr std::size_t kBlock = 64 * 1024;
 constexpr std::size_t kDemoFirstLine = 61;  // characters of a line, without its LF
-
-std::size_t long_size() {
-  const char* text = std::getenv("IONPRED_LONG_INPUT_BYTES");
-  if (text == nullptr || *text == '\0') return kDefaultBytes;
-  return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
-}
-
-// n copies of one character, as input pieces.
-std::vector<InputPiece> run_of(char c, std::size_t n) {
-  std::vector<InputPiece> pieces;
-  if (n >= kBlock) pieces.push_back({std::string(kBlock, c), n / kBlock});
-  if (n % kBlock != 0) pieces.push_back({std::string(n % kBlock, c), 1});
-  return pieces;
-}
 
 std::vector<InputPiece> join(std::initializer_list<std::vector<InputPiece>> parts) {
   std::vector<InputPiece> all;

@@ -17,26 +17,12 @@
 namespace {
 
 using robustness::describe;
+using robustness::kPeakResidentKiB;
+using robustness::long_size;
+using robustness::run_of;
 using robustness::write_all;
 
-constexpr std::size_t kDefaultBytes = 32u << 20;
-constexpr long kPeakResidentKiB = 16 * 1024;
-constexpr std::size_t kBlock = 64 * 1024;
 constexpr std::size_t kMostMessageBytes = 200;  // of the one line on standard error
-
-std::size_t long_size() {
-  const char* text = std::getenv("IONPRED_LONG_INPUT_BYTES");
-  if (text == nullptr || *text == '\0') return kDefaultBytes;
-  return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
-}
-
-// n copies of one character, as input pieces.
-std::vector<InputPiece> run_of(char c, std::size_t n) {
-  std::vector<InputPiece> pieces;
-  if (n >= kBlock) pieces.push_back({std::string(kBlock, c), n / kBlock});
-  if (n % kBlock != 0) pieces.push_back({std::string(n % kBlock, c), 1});
-  return pieces;
-}
 
 const std::string kHeader = "time,latitude,longitude,sunspot_number\n";
 

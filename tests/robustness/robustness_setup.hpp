@@ -2,10 +2,12 @@
 // worked example's input and the text of a failure report.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_command.hpp"
 
@@ -34,6 +36,27 @@ inline std::string read_all(const std::string& path) {
 
 inline void write_all(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// The long inputs: their size (IONPRED_LONG_INPUT_BYTES, 32 MiB unless the environment says
+// otherwise; the CI robustness check uses a gibibyte), the most resident memory a program may
+// use to read them (without sanitizers), and the block they are generated in.
+inline constexpr std::size_t kDefaultLongBytes = 32u << 20;
+inline constexpr long kPeakResidentKiB = 16 * 1024;
+inline constexpr std::size_t kLongBlock = 64 * 1024;
+
+inline std::size_t long_size() {
+  const char* text = std::getenv("IONPRED_LONG_INPUT_BYTES");
+  if (text == nullptr || *text == '\0') return kDefaultLongBytes;
+  return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+}
+
+// n copies of one character, as input pieces generated while the program reads.
+inline std::vector<InputPiece> run_of(char c, std::size_t n) {
+  std::vector<InputPiece> pieces;
+  if (n >= kLongBlock) pieces.push_back({std::string(kLongBlock, c), n / kLongBlock});
+  if (n % kLongBlock != 0) pieces.push_back({std::string(n % kLongBlock, c), 1});
+  return pieces;
 }
 
 // A scratch directory with the twelve demonstration files in it.
