@@ -611,7 +611,8 @@ void run_series(const SeriesCommand& command) {
 }
 
 void run_plot_series(const SeriesCommand& command) {
-  require_not_an_input(command.output, run_inputs(command.coefficients));
+  const std::vector<std::string> inputs = run_inputs(command.coefficients, {command.sunspot_file});
+  require_not_an_input(command.output, inputs);
   const PictureFormat format = picture_format(command.format, command.output);
   const ColourRange range = command.range.empty() ? default_colour_range("foF2")
                                                   : parse_colour_range("--range", command.range);
@@ -620,7 +621,7 @@ void run_plot_series(const SeriesCommand& command) {
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =
       run_provenance(predictor, series_months(predictor, series), command.command_line);
-  TextOutput output(command.output, run_inputs(command.coefficients, {command.sunspot_file}));
+  TextOutput output(command.output, inputs);
   output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
                                    format);
   output.commit();
