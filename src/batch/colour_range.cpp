@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "batch/command_errors.hpp"
+#include "batch/number_text.hpp"
 #include "batch/svg_text.hpp"
 
 namespace ionpred::batch {
@@ -24,7 +25,7 @@ constexpr LayerRange kLayerRanges[] = {{"foE", 0.0, 5.0}, {"foF1", 0.0, 8.0}, {"
 constexpr double kLeastSpan = 1e-3;  // MHz, of a range of equal values
 
 bool read_number(std::string_view text, double& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  text = without_plus(text);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return !text.empty() && error == std::errc{} && end == text.data() + text.size() &&
          std::isfinite(value);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "batch/command_errors.hpp"
+#include "batch/number_text.hpp"
 #include "dialogue/number_item.hpp"
 #include "ionpred/calendar.hpp"
 
@@ -29,12 +30,6 @@ constexpr int kDefaultRangeStep = 60;  // minutes between the times of a range
 
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
-}
-
-// The text without the leading '+' that from_chars does not take.
-std::string_view without_plus(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  return text;
 }
 
 // A time "H" or "H:MM", as minutes after 00:00, or -1.

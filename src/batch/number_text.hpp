@@ -12,6 +12,15 @@
 
 namespace ionpred::batch {
 
+// The text of a number without the leading '+' that std::from_chars does not take. A '+'
+// before another sign stays, so that "+-5" is refused as std::from_chars refuses "--5".
+inline std::string_view without_plus(std::string_view text) {
+  if (text.size() > 1 && text[0] == '+' && text[1] != '+' && text[1] != '-') {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
 // Every number that an output writes passes this check first: an infinite value or one that
 // is not a number is never written.
 //

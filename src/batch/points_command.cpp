@@ -44,7 +44,7 @@ bool read_time(std::string_view text, ionpred::CalendarDate& date, ionpred::Univ
 enum class NumberReading { kNumber, kNotANumber, kBeyondSingle };
 
 NumberReading read_number(std::string_view text, double& value, float& single) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  text = without_plus(text);
   const char* const last = text.data() + text.size();
   const auto [end, error] = std::from_chars(text.data(), last, value);
   if (text.empty() || error != std::errc{} || end != last || !std::isfinite(value)) {

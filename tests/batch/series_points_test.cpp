@@ -371,6 +371,23 @@ TEST(PointsCommand, NumbersBeyondASingleAreRefusedAtTheirColumn) {
   EXPECT_EQ(lines[1], lines[2]);
 }
 
+// A number takes one sign: '+' before another sign is no number, as for strtof.
+TEST(PointsCommand, ANumberOfTwoSignsIsNotANumber) {
+  const BadRow cases[] = {
+      {"1990-06-21T12:00Z,+-5,255,100\n",
+       "standard input:2:19: latitude '+-5' is not a number", 0, "plus before minus"},
+      {"1990-06-21T12:00Z,40,++255,100\n",
+       "standard input:2:22: longitude '++255' is not a number", 0, "two pluses"},
+  };
+  for (const BadRow& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, {"points", "--coeffs", kDemo}, kHeader + c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(has(run.err, c.message)) << run.err;
+  }
+}
+
 TEST(PointsCommand, ATimeOutsideTheDayIsShownAsTyped) {
   const BadRow cases[] = {
       {"1990-06-21T12:00:60Z,40,255,100\n",
