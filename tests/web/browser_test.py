@@ -760,9 +760,10 @@ def check_longitudes(f, args, scratch, base):
 
 def check_phone_layout(f, args, scratch, base):
     """At a phone's width nothing scrolls sideways but the pictures' own frames: the map
-    spans the screen, the table fits, and the form's controls stay on the screen."""
+    spans the screen with the chosen place in view (far east here, off the frame unless it
+    is scrolled), the table fits, and the form's controls stay on the screen."""
     case = "phone layout"
-    url = page_url(base, lat="40", lon="-105", date="1990-06-21", ut="12:00", ssn="100",
+    url = page_url(base, lat="-30", lon="150", date="1990-06-21", ut="12:00", ssn="100",
                    layer="foF2")
     with opened(args, scratch, url, PHONE) as (browser, state):
         if not f.check(state == "ready", case, f"page state {state!r}"):
@@ -775,12 +776,15 @@ def check_phone_layout(f, args, scratch, base):
             " return {page: document.documentElement.scrollWidth, map: box('map-picture').width,"
             " mapSvg: document.querySelector('#map-picture svg').getBoundingClientRect().width,"
             " curves: box('day-plot').width, table: table.scrollWidth - table.clientWidth,"
-            " controls: Math.max(...controls)}; })()")
+            " controls: Math.max(...controls), place: (() => {"
+            " const r = box('place-marker'), m = box('map-picture');"
+            " return r.left >= m.left && r.right <= m.right; })()}; })()")
         f.check(layout["page"] <= PHONE[0], case, f"the page is {layout['page']} px wide")
         f.check(layout["map"] >= 360, case, f"the map is {layout['map']:.0f} px wide")
         f.check(layout["curves"] >= 360, case, f"the curves are {layout['curves']:.0f} px wide")
         f.check(layout["mapSvg"] >= layout["map"], case,
                 f"the map's picture ({layout['mapSvg']:.0f} px) is shrunk below its frame")
+        f.check(layout["place"], case, "the chosen place is outside the map's frame")
         f.check(layout["table"] <= 0, case, f"the table scrolls {layout['table']} px sideways")
         f.check(layout["controls"] <= PHONE[0], case,
                 f"a control of the form reaches {layout['controls']:.0f} px")

@@ -167,6 +167,14 @@ function placeMap(map, state) {
   $("layer-note").textContent = LAYER_NOTES[state.layer] ?? "";
 }
 
+// A map wider than its frame (a phone) is scrolled to put the chosen place in the middle.
+function showPlace() {
+  const frame = $("map-picture"), ring = $("place-marker");
+  if (!ring || frame.scrollWidth <= frame.clientWidth) return;
+  const box = ring.getBoundingClientRect(), area = frame.getBoundingClientRect();
+  frame.scrollLeft += box.left + box.width / 2 - (area.left + area.width / 2);
+}
+
 // The table, the curves and the CSV of the day at the place.
 function placeDay(day, plot, state) {
   const name = `ionpred-day-${state.lat}-${state.lon}-${state.date}`;
@@ -260,9 +268,10 @@ function drawAll(state) {
   }
   placeDay(day, plot, state);
   placeMap(map, state);
+  document.body.dataset.view = "shown";
+  showPlace();
   shown = state;
   writeAddress(state);
-  document.body.dataset.view = "shown";
   return true;
 }
 
