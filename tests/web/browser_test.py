@@ -12,6 +12,8 @@ Usage: browser_test.py --site DIR --ionpred-map EXE --demo DIR --artifacts DIR [
 """
 
 import argparse
+import base64
+import contextlib
 import datetime
 import fcntl
 import functools
@@ -23,6 +25,7 @@ import select
 import shutil
 import socket
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -330,12 +333,16 @@ def native_day(ionpred_map, coeffs, lat, lon, date, ssn, interval, command="day"
                                 interval, "--coeffs", coeffs])
 
 
+def csv_records(csv):
+    """The rows of a CSV table as dictionaries by column name."""
+    header, *lines = csv.strip().split("\n")
+    names = header.split(",")
+    return [dict(zip(names, line.split(","))) for line in lines]
+
+
 def table_rows_of_csv(csv):
-    rows = []
-    for line in csv.strip().split("\n")[1:]:
-        hour, minute, foe, fof1, fof2 = line.split(",")[:5]
-        rows.append([f"{int(hour):02d}:{int(minute):02d}", foe, fof1, fof2])
-    return rows
+    return [[f"{int(r['hour']):02d}:{int(r['minute']):02d}", r["foE"], r["foF1"], r["foF2"]]
+            for r in csv_records(csv)]
 
 
 def page_table_rows(ids):
@@ -384,7 +391,7 @@ def check_day_cases(f, args, scratch, base):
             check_form_labels(f, ids)
         f.equal(page_table_rows(ids), table_rows_of_csv(csv), case, "table rows")
         f.equal(data_uri_text(ids.get("csv-download")), csv, case, "CSV download")
-        sun = csv.strip().split("\n")[1].split(",")[7]
+        sun = csv_records(csv)[0]["sun"]
         wanted = {"never_sets": "does not set", "never_rises": "does not rise",
                   "normal": "Sunrise"}[sun]
         f.check(wanted in ids["sun-times"].text(), case,
@@ -595,46 +602,324 @@ def check_slider(f, browser):
             f"address {search!r} does not hold ut=06:30")
 
 
+# Clicks on the map: latitude and longitude of the place clicked.
+CLICKS = [
+    (-30, 60),
+    (10, -120),  # west: the field, the address and the heading all say so
+]
+
+
 def check_map_click(f, args, browser):
-    """A click on the map takes the place under it: the form, the address and the day's table
-    follow."""
-    case = "click on the map at 30 S 60 E"
-    point = browser.evaluate(
-        "(() => { const svg = document.querySelector('#map-picture svg');"
-        " const r = svg.querySelector('clipPath rect'); const p = svg.createSVGPoint();"
-        " p.x = +r.getAttribute('x') + (60 + 180) / 360 * +r.getAttribute('width');"
-        " p.y = +r.getAttribute('y') + (90 + 30) / 180 * +r.getAttribute('height');"
-        " const q = p.matrixTransform(svg.getScreenCTM()); return [q.x, q.y]; })()")
-    for kind in ("mousePressed", "mouseReleased"):
-        browser.call("Input.dispatchMouseEvent", {"type": kind, "x": point[0], "y": point[1],
-                                                  "button": "left", "clickCount": 1})
-    shown = after_frames(browser, "[document.getElementById('lat').value,"
-                                  " document.getElementById('lon').value, location.search,"
-                                  " Array.from(document.querySelectorAll('#day-table tbody tr'),"
-                                  " r => Array.from(r.cells, c => c.textContent))]")
-    lat, lon, search, rows = shown
-    f.check(abs(float(lat) + 30) <= 0.5 and abs(float(lon) - 60) <= 0.5, case,
-            f"the form holds {lat}, {lon}")
-    params = urllib.parse.parse_qs(search[1:])
-    f.check(params.get("lat") == [lat] and params.get("lon") == [lon], case,
-            f"address {search!r} does not hold the place")
-    _, csv, _ = native_day(args.ionpred_map, args.demo, lat, lon, "1990-06-21", "100", "60")
-    f.equal(rows, table_rows_of_csv(csv), case, "table rows")
+    """A click on the map takes the place under it: the form, the address, the heading and
+    the day's table follow, with one longitude."""
+    for lat_clicked, lon_clicked in CLICKS:
+        case = f"click on the map at {lat_clicked}, {lon_clicked}"
+        point = browser.evaluate(
+            "(() => { const svg = document.querySelector('#map-picture svg');"
+            " const r = svg.querySelector('clipPath rect'); const p = svg.createSVGPoint();"
+            f" p.x = +r.getAttribute('x') + ({lon_clicked} + 180) / 360 * +r.getAttribute('width');"
+            f" p.y = +r.getAttribute('y') + (90 - {lat_clicked}) / 180 * +r.getAttribute('height');"
+            " const q = p.matrixTransform(svg.getScreenCTM()); return [q.x, q.y]; })()")
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.call("Input.dispatchMouseEvent", {"type": kind, "x": point[0], "y": point[1],
+                                                      "button": "left", "clickCount": 1})
+        shown = after_frames(browser, "[document.getElementById('lat').value,"
+                                      " document.getElementById('lon').value, location.search,"
+                                      " Array.from(document.querySelectorAll('#day-table tbody tr'),"
+                                      " r => Array.from(r.cells, c => c.textContent)),"
+                                      " document.getElementById('day-heading').textContent]")
+        lat, lon, search, rows, heading = shown
+        f.check(abs(float(lat) - lat_clicked) <= 0.5 and abs(float(lon) - lon_clicked) <= 0.5,
+                case, f"the form holds {lat}, {lon}")
+        params = urllib.parse.parse_qs(search[1:])
+        f.check(params.get("lat") == [lat] and params.get("lon") == [lon], case,
+                f"address {search!r} does not hold the place")
+        place = f"{abs(float(lon)):.2f}°{'W' if float(lon) < 0 else 'E'}"
+        f.check(place in heading, case,
+                f"heading {heading!r} does not show the longitude {lon} of the field ({place})")
+        _, csv, _ = native_day(args.ionpred_map, args.demo, lat, lon, "1990-06-21", "100", "60")
+        f.equal(rows, table_rows_of_csv(csv), case, "table rows")
+
+
+# --- The page as a place-picking tool: its errors, its longitude, a phone, downloads --------
+
+@contextlib.contextmanager
+def opened(args, scratch, url, size=DESKTOP, seconds=60):
+    """A page in a browser driven through the DevTools pipe, with the state it started in
+    (or the state it is still in after the seconds)."""
+    browser = DevTools(args.chromium, scratch)
+    try:
+        browser.open(url, size)
+        yield browser, browser.wait_until_started(seconds)
+    finally:
+        browser.close()
+
+
+def field_errors(browser):
+    """The messages shown beside the fields of the form, by field."""
+    return browser.evaluate(
+        "Object.fromEntries(Array.from(document.querySelectorAll('.field-error'))"
+        ".filter(e => !e.hidden).map(e => [e.id.replace(/-error$/, ''), e.textContent]))")
+
+
+VIEW_NOW = ("[document.querySelector('#map-picture svg title')?.textContent,"
+            " document.getElementById('map-download').href,"
+            " document.getElementById('csv-download').href,"
+            " document.getElementById('day-heading').textContent]")
+
+# A field refused at a time, with the text typed into it.
+BAD_FIELDS = [
+    ("lat", "95"), ("lat", "north"), ("lon", "400"), ("lon", "-180.5"),
+    ("ut", "25:00"), ("ut", "3-5"), ("ut", ""), ("ssn", "-3"), ("ssn", "400.5"),
+    ("interval", "0"), ("interval", "2.5"),
+]
+
+
+def check_field_errors(f, args, scratch, base):
+    """Refused fields are named all at once, each beside its field in the page's own words,
+    and leave the view before as it was, with its links; the next good view replaces it."""
+    case = "an address with three bad fields"
+    url = page_url(base, lat="95", lon="-105", date="1990-06-21", ut="25:00", ssn="-3",
+                   layer="foF2")
+    with opened(args, scratch, url) as (browser, state):
+        f.check(state == "error", case, f"page state {state!r}, not error")
+        shown = field_errors(browser) or {}
+        f.equal(sorted(shown), ["lat", "ssn", "ut"], case, "fields with an error")
+        for name, typed in (("lat", "95"), ("ut", "25:00"), ("ssn", "-3")):
+            f.check(f"\u201c{typed}\u201d" in shown.get(name, ""), case,
+                    f"the message of {name} does not name {typed!r}: {shown.get(name)!r}")
+        summary = browser.evaluate("document.getElementById('form-error').textContent") or ""
+        for label in ("Latitude", "Universal time", "Sunspot number"):
+            f.check(label in summary, case, f"{summary!r} does not name {label}")
+        words = " ".join([summary, *shown.values()])
+        f.check("START-END" not in words and "--" not in words, case,
+                f"the command line's wording is shown: {words!r}")
+        nothing = browser.evaluate(
+            "[document.querySelector('#map-picture svg'), document.querySelector("
+            "'#day-table tbody tr'), ['map-download', 'csv-download', 'map-timing-line'].every("
+            "id => document.getElementById(id).getClientRects().length === 0)]")
+        f.equal(nothing, [None, None, True], case, "map, table and hidden links")
+
+    case = "bad fields typed after a view"
+    url = page_url(base, lat="40", lon="-105", date="1990-06-21", ut="12:00", ssn="100",
+                   layer="foF2")
+    with opened(args, scratch, url) as (browser, state):
+        if not f.check(state == "ready", case, f"page state {state!r}"):
+            return
+        before = browser.evaluate(VIEW_NOW)
+        for name, typed in BAD_FIELDS:
+            shown = browser.evaluate(
+                f"(() => {{ const e = document.getElementById({json.dumps(name)});"
+                f" const old = e.value; e.value = {json.dumps(typed)};"
+                " document.getElementById('inputs').requestSubmit(); e.value = old;"
+                f" return {VIEW_NOW}; }})()")
+            errors = field_errors(browser) or {}
+            f.equal(sorted(errors), [name], f"{case}: {name}={typed!r}", "fields with an error")
+            f.equal(shown, before, f"{case}: {name}={typed!r}", "the view and its links")
+        browser.evaluate("(() => { document.getElementById('lat').value = '-33.9';"
+                         " document.getElementById('inputs').requestSubmit(); })()")
+        after = browser.evaluate(VIEW_NOW)
+        f.equal(field_errors(browser), {}, case, "errors after a good view")
+        f.check(after[0] == before[0] and after[2] != before[2] and "33.90°S" in after[3], case,
+                f"the good view does not replace the one before: {after[3]!r}")
+
+
+# Longitudes of the address: as typed, as the field, the address and the heading show it.
+LONGITUDES = [
+    ("255", "-105", "105.00°W"),
+    ("359.9", "-0.1", "0.10°W"),
+    ("360", "0", "0.00°E"),
+    ("180", "180", "180.00°E"),
+    ("180.25", "-179.75", "179.75°W"),
+    ("-70.7", "-70.7", "70.70°W"),
+]
+
+
+def check_longitudes(f, args, scratch, base):
+    """One longitude from -180 to 180 in the field, the address and the heading, and the
+    table of the longitude as typed."""
+    for typed, written, heading in LONGITUDES:
+        case = f"lon={typed}"
+        url = page_url(base, lat="40", lon=typed, date="1990-06-21", ut="12:00", ssn="100",
+                       layer="foF2")
+        with opened(args, scratch, url) as (browser, state):
+            if not f.check(state == "ready", case, f"page state {state!r}"):
+                continue
+            field, search, title, rows = browser.evaluate(
+                "[document.getElementById('lon').value, location.search,"
+                " document.getElementById('day-heading').textContent,"
+                " Array.from(document.querySelectorAll('#day-table tbody tr'),"
+                " r => Array.from(r.cells, c => c.textContent))]")
+            f.equal(field, written, case, "longitude field")
+            f.equal(urllib.parse.parse_qs(search[1:]).get("lon"), [written], case, "address")
+            f.check(f"40.00°N {heading}:" in title, case, f"heading {title!r}, not {heading}")
+            _, csv, _ = native_day(args.ionpred_map, args.demo, "40", typed, "1990-06-21",
+                                   "100", "60")
+            f.equal(rows, table_rows_of_csv(csv), case, "table rows")
+
+
+def check_phone_layout(f, args, scratch, base):
+    """At a phone's width nothing scrolls sideways but the pictures' own frames: the map
+    spans the screen with the chosen place in view (far east here, off the frame unless it
+    is scrolled), the table fits, and the form's controls stay on the screen."""
+    case = "phone layout"
+    url = page_url(base, lat="-30", lon="150", date="1990-06-21", ut="12:00", ssn="100",
+                   layer="foF2")
+    with opened(args, scratch, url, PHONE) as (browser, state):
+        if not f.check(state == "ready", case, f"page state {state!r}"):
+            return
+        layout = browser.evaluate(
+            "(() => { const box = id => document.getElementById(id).getBoundingClientRect();"
+            " const table = document.querySelector('.table-frame');"
+            " const controls = Array.from(document.querySelectorAll('#inputs input,"
+            " #inputs select, #inputs button'), e => e.getBoundingClientRect().right);"
+            " return {page: document.documentElement.scrollWidth, map: box('map-picture').width,"
+            " mapSvg: document.querySelector('#map-picture svg').getBoundingClientRect().width,"
+            " curves: box('day-plot').width, table: table.scrollWidth - table.clientWidth,"
+            " controls: Math.max(...controls), place: (() => {"
+            " const r = box('place-marker'), m = box('map-picture');"
+            " return r.left >= m.left && r.right <= m.right; })()}; })()")
+        f.check(layout["page"] <= PHONE[0], case, f"the page is {layout['page']} px wide")
+        f.check(layout["map"] >= 360, case, f"the map is {layout['map']:.0f} px wide")
+        f.check(layout["curves"] >= 360, case, f"the curves are {layout['curves']:.0f} px wide")
+        f.check(layout["mapSvg"] >= layout["map"], case,
+                f"the map's picture ({layout['mapSvg']:.0f} px) is shrunk below its frame")
+        f.check(layout["place"], case, "the chosen place is outside the map's frame")
+        f.check(layout["table"] <= 0, case, f"the table scrolls {layout['table']} px sideways")
+        f.check(layout["controls"] <= PHONE[0], case,
+                f"a control of the form reaches {layout['controls']:.0f} px")
+
+
+class SilentServer:
+    """A port of this machine that takes connections and never answers them."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(64)
+        self.port = self.socket.getsockname()[1]
+
+    def close(self):
+        self.socket.close()
+
+
+def check_coefficients_cannot_hang(f, args, scratch, base):
+    """A coeffs= folder never keeps the page waiting: refused at once, it is reported within
+    the first seconds with the demonstration map drawn; on a server that never answers, the
+    demonstration map and table are drawn and the form answers while the files are awaited."""
+    silent = SilentServer()
+    try:
+        for folder, waiting in ((f"http://127.0.0.1:{closed_port()}/", False),
+                                (f"http://127.0.0.1:{silent.port}/ursi/", True)):
+            case = f"coeffs={folder}" + (" (no answer)" if waiting else " (refused)")
+            url = page_url(base, lat="40", lon="-105", date="1990-06-21", ut="12:00",
+                           ssn="100", layer="foF2", coeffs=folder)
+            with opened(args, scratch, url, seconds=5) as (browser, state):
+                seen = browser.evaluate(
+                    "[document.body.dataset.coefficients, Array.from(document.querySelectorAll("
+                    "'#map-picture svg text'), t => t.textContent).join(' | '),"
+                    " document.querySelectorAll('#day-table tbody tr').length,"
+                    " document.getElementById('coefficient-errors').textContent]")
+                coefficients, texts, rows, errors = seen
+                f.check("synthetic demonstration coefficients" in texts, case,
+                        "no map of the demonstration set")
+                f.check(rows == 25, case, f"the table has {rows} rows")
+                if waiting:
+                    f.equal(coefficients, "reading", case, "coefficient state")
+                    rows = browser.evaluate(
+                        "(() => { document.getElementById('lat').value = '-33.9';"
+                        " document.getElementById('inputs').requestSubmit();"
+                        " return document.getElementById('day-heading').textContent; })()")
+                    f.check("33.90°S" in rows, case, f"the form does not answer: {rows!r}")
+                else:
+                    f.equal(state, "ready", case, "page state within 5 s")
+                    f.equal(coefficients, "refused", case, "coefficient state")
+                    f.check(f"could not be fetched from {folder}" in errors, case,
+                            f"no error on the folder: {errors!r}")
+    finally:
+        silent.close()
+
+
+def png_size(data):
+    """Width and height of a PNG file, or None when the bytes are not one."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", data[16:24])
+
+
+def check_png_downloads(f, args, scratch, base):
+    """The PNG links save the map and the curves drawn from their SVG at twice its size."""
+    folder = tempfile.mkdtemp(prefix="downloads-", dir=scratch)
+    url = page_url(base, lat="40", lon="-105", date="1990-06-21", ut="12:00", ssn="100",
+                   layer="foF2")
+    with opened(args, scratch, url) as (browser, state):
+        if not f.check(state == "ready", "PNG downloads", f"page state {state!r}"):
+            return
+        browser.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder},
+                     session=False)
+        for link, svg_link in (("map-png", "map-download"), ("plot-png", "plot-download")):
+            case = f"PNG of {link}"
+            offered = browser.evaluate(
+                f"(() => {{ const a = document.getElementById('{link}'); if (!a) return null;"
+                " a.click();"
+                f" const svg = decodeURIComponent(document.getElementById('{svg_link}').href"
+                " .split(',')[1]); const m = / width=\"(\\d+)\" height=\"(\\d+)\"/.exec(svg);"
+                " return [a.download, [+m[1], +m[2]]]; })()")
+            if not f.check(isinstance(offered, list), case, "no PNG link on the page"):
+                continue
+            name, svg_size = offered
+            path = os.path.join(folder, name)
+            deadline = time.monotonic() + 30
+            while not os.path.exists(path) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not f.check(os.path.exists(path), case, f"{name} was not saved"):
+                continue
+            with open(path, "rb") as saved:
+                data = saved.read()
+            f.equal(png_size(data), (2 * svg_size[0], 2 * svg_size[1]), case, "PNG size")
+            colours = browser.call("Runtime.evaluate", {
+                "expression": "(async () => { const bytes = Uint8Array.from(atob("
+                              f"'{base64.b64encode(data).decode()}'), c => c.charCodeAt(0));"
+                              " const image = await createImageBitmap(new Blob([bytes]));"
+                              " const c = new OffscreenCanvas(image.width, image.height);"
+                              " const g = c.getContext('2d'); g.drawImage(image, 0, 0);"
+                              " const d = g.getImageData(0, 0, c.width, c.height).data;"
+                              " const seen = new Set(); for (let k = 0; k < d.length; k += 4 * 97)"
+                              " seen.add(d[k] << 16 | d[k + 1] << 8 | d[k + 2]); return seen.size; })()",
+                "awaitPromise": True, "returnByValue": True})["result"].get("value") or 0
+            f.check(colours >= 8, case, f"the PNG has {colours} colours: not the picture")
+
+
+MEASURED_TIMES = ["0:00", "3:00", "6:00", "9:00", "15:00", "18:00", "21:00"]
+
+
+def measure_slider(browser):
+    """Milliseconds from moving the time slider to the next frame after the new map, for each
+    of MEASURED_TIMES: the redraw as a user sees it (reported, not asserted)."""
+    minutes = [int(t.split(":")[0]) * 60 + int(t.split(":")[1]) for t in MEASURED_TIMES]
+    return browser.call("Runtime.evaluate", {
+        "expression": "(async () => { const s = document.getElementById('ut-slider');"
+                      " const frame = () => new Promise(r => requestAnimationFrame(r));"
+                      f" const times = []; for (const m of {json.dumps(minutes)}) {{"
+                      " const t0 = performance.now(); s.value = String(m);"
+                      " s.dispatchEvent(new Event('input')); await frame(); await frame();"
+                      " times.push(performance.now() - t0); } return times; })()",
+        "awaitPromise": True, "returnByValue": True})["result"].get("value") or []
 
 
 def check_in_devtools(f, args, scratch, base):
     """In one page driven through the DevTools pipe: the module's grids against ionpred-map's,
-    and the page's own measure of map redraws at new times (2-degree grid), reported. Real
-    time runs here; the virtual time of --dump-dom stands still while the page computes."""
+    the slider and map clicks, and the time a slider redraw takes at new times (2-degree
+    grid), reported. Real time runs here; the virtual time of --dump-dom stands still while
+    the page computes."""
     url = page_url(base, lat="40", lon="255", date="1990-06-21", ut="12:00", ssn="100",
-                   layer="foF2", measure="1")
+                   layer="foF2")
     browser = DevTools(args.chromium, scratch)
     try:
         browser.open(url, DESKTOP)
         state = browser.wait_until_started()
         if not f.check(state == "ready", "DevTools page", f"page state {state!r}"):
             return
-        log = browser.evaluate("document.getElementById('timings').textContent") or ""
         for date, ut, ssn in GRID_CASES:
             case = f"map() grid {date} {ut} UT ssn {ssn}"
             request = json.dumps({"date": date, "ut": ut, "ssn": ssn})
@@ -649,20 +934,20 @@ def check_in_devtools(f, args, scratch, base):
             if not f.check(status == 0 and isinstance(values, list), case,
                            f"no grid: {values if not isinstance(values, list) else err}"):
                 continue
-            wanted = [tuple(line.split(",")[5:8]) for line in csv.strip().split("\n")[1:]]
+            wanted = [(r["foE"], r["foF1"], r["foF2"]) for r in csv_records(csv)]
             f.equal(grid_cells(values), wanted, case, "grid values")
+        times = measure_slider(browser)
         check_slider(f, browser)
         check_map_click(f, args, browser)
     finally:
         browser.close()
 
-    times = [float(line.split()[2]) for line in log.splitlines()
-             if line.endswith(" ms") and line.split()[2] != "failed"]
     if not times:
         print("map redraw: not measured")
         return
-    print("map redraw at a new time, 2-degree grid (91 x 180 points), headless Chromium:")
-    print("  " + log.replace("\n", "\n  "))
+    print("map redraw after a slider move, 2-degree grid (91 x 180 points), headless Chromium:")
+    for ut, ms in zip(MEASURED_TIMES, times):
+        print(f"  map {ut} {ms:.1f} ms")
     print(f"  median {statistics.median(times):.1f} ms, longest {max(times):.1f} ms")
 
 
@@ -692,6 +977,11 @@ def main():
             check_layers(f, args, scratch, base)
             check_user_sets(f, args, scratch, root, base)
             check_unreachable_sets(f, args, scratch, base)
+            check_field_errors(f, args, scratch, base)
+            check_longitudes(f, args, scratch, base)
+            check_phone_layout(f, args, scratch, base)
+            check_coefficients_cannot_hang(f, args, scratch, base)
+            check_png_downloads(f, args, scratch, base)
             check_screenshots(f, args, scratch, base)
             check_in_devtools(f, args, scratch, base)
         finally:

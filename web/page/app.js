@@ -6,16 +6,17 @@
 
 // The view when the address names nothing.
 const DEFAULTS = {
-  lat: "40", lon: "255", date: "1990-06-21", ut: "12:00", ssn: "100", layer: "foF2",
+  lat: "40", lon: "-105", date: "1990-06-21", ut: "12:00", ssn: "100", layer: "foF2",
   interval: "60",
 };
 const FIELDS = ["lat", "lon", "date", "ut", "ssn", "interval", "layer"];
 const MONTH_FILES = Array.from({length: 12}, (_, k) => `URSI${11 + k}.ASC`);
-const MEASURED_TIMES = ["0:00", "3:00", "6:00", "9:00", "15:00", "18:00", "21:00"];
 const FETCH_TIMEOUT_MS = 20000;  // longest wait for a coefficient file of coeffs=FOLDER
+const PNG_SCALE = 2;             // pixels of a downloaded PNG per unit of its SVG
 
 const $ = (id) => document.getElementById(id);
 let ionpred = null;       // the module, once loaded
+let shown = null;         // the state of the view on the page, once one is drawn
 let pendingMap = false;   // a map redraw is queued for the next frame
 
 // The view as the address gives it, with the defaults for what it leaves out.
@@ -46,6 +47,18 @@ function writeAddress(state) {
   window.history.replaceState(null, "", "?" + params.toString());
 }
 
+// The page writes longitudes from -180 to 180, east positive. A longitude of 180 to 360 east
+// (which the predictor takes as well) becomes its western text with the same decimals: 255 is
+// -105, 359.9 is -0.1. Any other text is left as typed, for check() to judge.
+function pageLongitude(text) {
+  const match = /^\+?(\d+)(?:\.(\d*))?$/.exec(text);
+  if (!match) return text;
+  const value = Number(text);
+  if (!(value > 180 && value <= 360)) return text;
+  const west = (value - 360).toFixed((match[2] ?? "").length);
+  return /^-0(\.0*)?$/.test(west) ? west.slice(1) : west;  // 360 is 0, not -0
+}
+
 function minutesOf(ut) {
   const match = /^(\d{1,2}):(\d{2})$/.exec(ut);
   return match ? Number(match[1]) * 60 + Number(match[2]) : null;
@@ -60,6 +73,24 @@ function showError(message) {
   const box = $("form-error");
   box.textContent = message;
   box.hidden = !message;
+}
+
+// Each refused field gets its message beside it, and the line under the form names them all.
+function showFieldErrors(errors) {
+  const refused = new Map(errors.map((error) => [error.field, error.message]));
+  for (const name of FIELDS) {
+    const input = $(name), note = $(`${name}-error`);
+    const message = refused.get(name) ?? "";
+    note.textContent = message;
+    note.hidden = !message;
+    input.toggleAttribute("aria-invalid", Boolean(message));
+  }
+  if (errors.length === 0) return;
+  const labels = errors.map((error) =>
+      document.querySelector(`label[for="${error.field}"]`).textContent.replace(/,.*$/, ""));
+  const which = errors.length === 1 ? "One field needs" : `${errors.length} fields need`;
+  showError(`${which} correcting: ${labels.join(", ")}. ` +
+            (shown ? "The view below is still the one before." : "Nothing is drawn until then."));
 }
 
 // An SVG document from the module into a container, scaled to its width. Its ids (and the
@@ -88,10 +119,10 @@ function markPlace(picture, state) {
   const area = mapArea(picture);
   const lat = Number(state.lat), lon = Number(state.lon);
   if (!area || !Number.isFinite(lat) || !Number.isFinite(lon)) return;
-  const shown = ((lon % 360) + 540) % 360 - 180;  // -180 to 180, as the map shows it
+  const west = ((lon % 360) + 540) % 360 - 180;  // -180 to 180, as the map shows it
   const ring = document.createElementNS("http://www.w3.org/2000/svg", "circle");
   ring.setAttribute("id", "place-marker");
-  ring.setAttribute("cx", area.x + (shown + 180) / 360 * area.width);
+  ring.setAttribute("cx", area.x + (west + 180) / 360 * area.width);
   ring.setAttribute("cy", area.y + (90 - lat) / 180 * area.height);
   ring.setAttribute("r", 6);
   ring.setAttribute("fill", "none");
@@ -106,25 +137,6 @@ const LAYER_NOTES = {
   foF1: "foF1 is shown as 0 where no F1 layer is predicted (night, winter).",
 };
 
-// Draws the map for the state; returns the milliseconds it took, or null on an error.
-function drawMap(state) {
-  const start = performance.now();
-  const result = ionpred.plotMap({date: state.date, ut: state.ut, ssn: state.ssn,
-                                  layer: state.layer});
-  if (!result.ok) {
-    showError(describe(result.error));
-    return null;
-  }
-  markPlace(placeSvg($("map-picture"), result.svg), state);
-  offer($("map-download"), "image/svg+xml", result.svg,
-        `ionpred-${state.layer}-${state.date}-${state.ut.replace(":", "")}.svg`);
-  const elapsed = performance.now() - start;
-  $("map-timing").value = elapsed.toFixed(0);
-  $("map-timing-line").hidden = elapsed < 1;  // a clock that stands still (headless) shows 0
-  $("layer-note").textContent = LAYER_NOTES[state.layer] ?? "";
-  return elapsed;
-}
-
 function describe(error) {
   return error.kind === "data" ? `${error.message} (${error.code})` : error.message;
 }
@@ -135,38 +147,58 @@ function sunText(day) {
   return `Sunrise ${day.sunrise.toFixed(3)} h, sunset ${day.sunset.toFixed(3)} h local mean time.`;
 }
 
-// The table, the curves and the CSV of the day at the place.
-function drawDay(state) {
-  const day = ionpred.day(state);
-  if (!day.ok) {
-    showError(describe(day.error));
-    return false;
-  }
-  const plot = ionpred.plotDay(state);
-  if (plot.ok) {
-    placeSvg($("day-plot"), plot.svg);
-    offer($("plot-download"), "image/svg+xml", plot.svg,
-          `ionpred-day-${state.lat}-${state.lon}-${state.date}.svg`);
-  }
+// The map of a state from the module, timed: {svg, elapsed}, or {error}.
+function computeMap(state) {
+  const begin = performance.now();
+  const result = ionpred.plotMap({date: state.date, ut: state.ut, ssn: state.ssn,
+                                  layer: state.layer});
+  return result.ok ? {svg: result.svg, begin} : {error: result.error};
+}
 
-  // The cells are the CSV's own texts: the digits that ionpred-map day writes.
+// Puts a computed map on the page with its download links and the time it took.
+function placeMap(map, state) {
+  markPlace(placeSvg($("map-picture"), map.svg), state);
+  const name = `ionpred-${state.layer}-${state.date}-${state.ut.replace(":", "")}`;
+  offer($("map-download"), "image/svg+xml", map.svg, `${name}.svg`);
+  offerPng($("map-png"), map.svg, `${name}.png`);
+  const elapsed = performance.now() - map.begin;
+  $("map-timing").value = elapsed.toFixed(0);
+  $("map-timing-line").hidden = elapsed < 1;  // a clock that stands still (headless) shows 0
+  $("layer-note").textContent = LAYER_NOTES[state.layer] ?? "";
+}
+
+// A map wider than its frame (a phone) is scrolled to put the chosen place in the middle.
+function showPlace() {
+  const frame = $("map-picture"), ring = $("place-marker");
+  if (!ring || frame.scrollWidth <= frame.clientWidth) return;
+  const box = ring.getBoundingClientRect(), area = frame.getBoundingClientRect();
+  frame.scrollLeft += box.left + box.width / 2 - (area.left + area.width / 2);
+}
+
+// The table, the curves and the CSV of the day at the place.
+function placeDay(day, plot, state) {
+  const name = `ionpred-day-${state.lat}-${state.lon}-${state.date}`;
+  placeSvg($("day-plot"), plot.svg);
+  offer($("plot-download"), "image/svg+xml", plot.svg, `${name}.svg`);
+  offerPng($("plot-png"), plot.svg, `${name}.png`);
+
+  // The cells are the CSV's own texts: the digits that ionpred-map day writes, found by the
+  // names of its columns.
+  const [header, ...lines] = day.csv.trim().split("\n");
+  const column = Object.fromEntries(header.split(",").map((name, k) => [name, k]));
   const body = document.createElement("tbody");
-  const lines = day.csv.trim().split("\n").slice(1);
   for (const line of lines) {
-    const [hour, minute, foE, foF1, foF2] = line.split(",");
+    const cells = line.split(",");
     const row = body.insertRow();
-    row.insertCell().textContent = clockOf(Number(hour) * 60 + Number(minute));
-    row.insertCell().textContent = foE;
-    row.insertCell().textContent = foF1;
-    row.insertCell().textContent = foF2;
+    row.insertCell().textContent =
+        clockOf(Number(cells[column.hour]) * 60 + Number(cells[column.minute]));
+    for (const layer of ["foE", "foF1", "foF2"]) row.insertCell().textContent = cells[column[layer]];
   }
   $("day-table").replaceChild(body, $("day-table").tBodies[0]);
   $("day-heading").textContent =
-      `The day at ${day.placeText}: ${day.dateText} ${day.year} (day ${day.dayNumber})`;
+      `The day at ${day.placeHeading}: ${day.dateText} ${day.year} (day ${day.dayNumber})`;
   $("sun-times").textContent = sunText(day);
-
-  offer($("csv-download"), "text/csv", day.csv, `ionpred-day-${state.lat}-${state.lon}-${state.date}.csv`);
-  return true;
+  offer($("csv-download"), "text/csv", day.csv, `${name}.csv`);
 }
 
 // A download link of a text, written into the link itself (a static page has no server to ask).
@@ -175,27 +207,104 @@ function offer(link, type, text, name) {
   link.download = name;
 }
 
-function drawAll(state) {
-  showError("");
-  writeAddress(state);
-  const dayDrawn = drawDay(state);
-  const mapTime = drawMap(state);
-  return dayDrawn && mapTime !== null;
+// An SVG document as a PNG (a Blob), drawn by the browser onto a canvas PNG_SCALE times its
+// size, on white.
+async function pngOf(svg) {
+  const size = /<svg[^>]* width="([\d.]+)" height="([\d.]+)"/.exec(svg);
+  const image = new Image();
+  image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
+  await image.decode();
+  const canvas = document.createElement("canvas");
+  canvas.width = Math.round(Number(size[1]) * PNG_SCALE);
+  canvas.height = Math.round(Number(size[2]) * PNG_SCALE);
+  const context = canvas.getContext("2d");
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.drawImage(image, 0, 0, canvas.width, canvas.height);
+  return new Promise((done, fail) => canvas.toBlob(
+      (blob) => (blob ? done(blob) : fail(new Error("the picture could not be drawn"))),
+      "image/png"));
 }
 
-// The slider moves the time of the map only; redraws are coalesced into animation frames.
+// A PNG link of a picture: the PNG is drawn when the link is followed, then saved.
+function offerPng(link, svg, name) {
+  link.pngSource = svg;
+  link.download = name;
+}
+
+async function savePng(event) {
+  event.preventDefault();
+  const link = event.currentTarget;
+  if (!link.pngSource) return;
+  try {
+    const save = document.createElement("a");
+    save.href = URL.createObjectURL(await pngOf(link.pngSource));
+    save.download = link.download;
+    document.body.appendChild(save);
+    save.click();
+    save.remove();
+    window.setTimeout(() => URL.revokeObjectURL(save.href), 60000);
+  } catch (error) {
+    showError(`The PNG could not be made: ${error.message}`);
+  }
+}
+
+// Draws the view of a state, all of it or nothing: a refused field or a failing request
+// leaves the view before (its pictures, table, links and timing) as it was. True when drawn.
+function drawAll(state) {
+  state = {...state, lon: pageLongitude(state.lon)};
+  $("lon").value = state.lon;
+  showError("");
+  const checked = ionpred.check(state);
+  showFieldErrors(checked.errors);
+  if (checked.errors.length > 0) return false;
+
+  const day = ionpred.day(state);
+  const plot = day.ok ? ionpred.plotDay(state) : day;
+  const map = plot.ok ? computeMap(state) : {error: plot.error};
+  if (map.error) {
+    showError(describe(map.error));
+    return false;
+  }
+  placeDay(day, plot, state);
+  placeMap(map, state);
+  document.body.dataset.view = "shown";
+  showPlace();
+  shown = state;
+  writeAddress(state);
+  return true;
+}
+
+// The slider moves the time of the view's map only; redraws are coalesced into animation
+// frames.
 function onSlider() {
   const ut = clockOf(Number($("ut-slider").value));
   $("ut").value = ut;
   $("ut-shown").value = ut;
-  if (pendingMap) return;
+  if (pendingMap || !shown) return;
   pendingMap = true;
   window.requestAnimationFrame(() => {
     pendingMap = false;
-    const state = stateFromForm();
+    const state = {...shown, ut: $("ut").value};
+    const map = computeMap(state);
+    if (map.error) {
+      showError(describe(map.error));
+      return;
+    }
+    placeMap(map, state);
+    shown = state;
     writeAddress(state);
-    drawMap(state);
   });
+}
+
+// On a phone a picture is twice the screen's width in a frame that scrolls; its button
+// shows it whole, and back.
+function onZoom(event) {
+  const button = event.currentTarget;
+  const picture = $(button.getAttribute("aria-controls"));
+  const whole = picture.classList.toggle("whole");
+  const what = picture.id === "map-picture" ? "map" : "curves";
+  button.textContent = whole ? `Larger ${what}` : `Whole ${what}`;
 }
 
 function onMapClick(event) {
@@ -291,10 +400,11 @@ async function fromFolder(folder) {
 }
 
 // Reads coeffs=FOLDER, whatever its fetches do: an error of the page's own is shown, not
-// thrown, so that starting goes on. When the set is not used, a line at the top of the page
-// says so and points to the errors.
+// thrown. When the set is not used, a line at the top of the page says so and points to the
+// errors. True when the set is in use.
 async function readFolder(folder) {
-  $("coefficient-notice").textContent = `reading the coefficient files of ${folder}…`;
+  $("coefficient-notice").textContent = "synthetic demonstration coefficients — not for " +
+      `forecasting; reading the coefficient files of ${folder}…`;
   let used = false;
   try {
     used = await fromFolder(folder);
@@ -310,17 +420,7 @@ async function readFolder(folder) {
     alert.replaceChildren(`The coefficient files of ${folder} are not in use: `, link, ".");
     alert.hidden = false;
   }
-}
-
-// measure=1: the map redrawn at other times, as the slider does, and the milliseconds noted.
-function measureRedraws(state) {
-  const lines = [];
-  for (const ut of MEASURED_TIMES) {
-    const elapsed = drawMap({...state, ut});
-    lines.push(`map ${ut} ${elapsed === null ? "failed" : elapsed.toFixed(1)} ms`);
-  }
-  drawMap(state);
-  $("timings").textContent = lines.join("\n");
+  return used;
 }
 
 async function start() {
@@ -341,6 +441,11 @@ async function start() {
   $("layer").addEventListener("change", () => drawAll(stateFromForm()));
   $("ut-slider").addEventListener("input", onSlider);
   $("map-picture").addEventListener("click", onMapClick);
+  for (const button of document.querySelectorAll("button.zoom")) {
+    button.addEventListener("click", onZoom);
+  }
+  $("map-png").addEventListener("click", savePng);
+  $("plot-png").addEventListener("click", savePng);
   $("coefficient-files").addEventListener("change", fromPicker);
   $("use-demo").addEventListener("click", () => {
     ionpred.useDemoCoefficients();
@@ -349,14 +454,19 @@ async function start() {
     showCoefficientSet();
     drawAll(stateFromForm());
   });
-
-  const params = new URLSearchParams(window.location.search);
-  if (params.has("coeffs")) await readFolder(params.get("coeffs"));
   showCoefficientSet();
 
-  // The view of the address, which a control used meanwhile has written there.
-  const drawn = drawAll(stateFromAddress());
-  if (params.get("measure") === "1") measureRedraws(state);
+  // The view of the address at once, on the demonstration set; a coeffs= folder, however
+  // long its server takes, replaces the set and the view only once it is read and good.
+  let drawn = drawAll(state);
+  const params = new URLSearchParams(window.location.search);
+  if (params.has("coeffs")) {
+    document.body.dataset.coefficients = "reading";
+    const used = await readFolder(params.get("coeffs"));
+    document.body.dataset.coefficients = used ? "used" : "refused";
+    // The view of the form, which a control used meanwhile may have changed.
+    if (used) drawn = drawAll(stateFromForm()) || drawn;
+  }
   document.body.dataset.state = drawn ? "ready" : "error";
 }
 

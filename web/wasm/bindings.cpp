@@ -227,7 +227,79 @@ std::string layer_map_svg(const MapGrid& m, const std::string& layer) {
                                       layer);
 }
 
+// The place as the page's heading writes it: the longitude from -180 to 180, east positive,
+// as the page's longitude field takes it (the table keeps ionpred-map's 0 to 360).
+std::string page_place_text(float latitude, float longitude) {
+  const float shown =
+      longitude > 180.0f ? static_cast<float>(static_cast<double>(longitude) - 360.0) : longitude;
+  return batch::latitude_text(latitude) + " " + batch::longitude_text(shown);
+}
+
+// A field of the page's form: its name, what it takes (for the message when it is refused)
+// and the reader that accepts it, the one that serves the predictor's request.
+struct FieldRule {
+  const char* name;
+  const char* wanted;
+  void (*read)(const std::string& text);
+};
+
+void read_sunspot_number(const std::string& text) {
+  ionpred::StepRequest request;
+  request.year = 2000;
+  request.day = 1;
+  request.sunspot_number = batch::parse_sunspot_number("ssn", text);
+  ionpred::validate(request);  // the predictor's own upper limit
+}
+
+void read_layer(const std::string& text) {
+  if (text != "foE" && text != "foF1" && text != "foF2") throw batch::UsageError(text);
+}
+
+const std::array<FieldRule, 7> kFieldRules{{
+    {"lat", "a latitude from -90 to 90",
+     [](const std::string& t) { batch::parse_latitude("lat", t); }},
+    {"lon", "a longitude from -180 to 180",
+     [](const std::string& t) { batch::parse_longitude("lon", t); }},
+    {"date", "a day of the calendar (years 1 to 32767)",
+     [](const std::string& t) { parse_date(t); }},
+    {"ut", "a time from 00:00 to 24:00 (HH:MM)", [](const std::string& t) { parse_time(t); }},
+    {"ssn", "a sunspot number from 0 to 400", &read_sunspot_number},
+    {"interval", "a whole number of minutes from 1 to 32767",
+     [](const std::string& t) {
+       batch::parse_integer_option("interval", t, 1, batch::kMostDayInterval);
+     }},
+    {"layer", "foE, foF1 or foF2", &read_layer},
+}};
+
 }  // namespace
+
+// check(request): the fields of the page's form, each read as the predictor's request reads
+// it, so that every refused field is known at once.
+//
+// Given:    request.lat, lon, date, ut, ssn, interval, layer   the texts of the form
+// Returns:  errors [{field, message}] in the order of the form, one per refused field, the
+//           message in the page's words ("“95” is not a latitude from -90 to 90."); empty
+//           when the request can be drawn
+val check(val request) {
+  val errors = val::array();
+  for (const FieldRule& rule : kFieldRules) {
+    const std::string text = field(request, rule.name);
+    try {
+      rule.read(text);
+      continue;
+    } catch (const batch::UsageError&) {
+    } catch (const std::invalid_argument&) {
+    }
+    val error = val::object();
+    error.set("field", std::string(rule.name));
+    error.set("message", text.empty() ? "Give " + std::string(rule.wanted) + "."
+                                      : "\u201c" + text + "\u201d is not " + rule.wanted + ".");
+    errors.call<void>("push", error);
+  }
+  val result = success();
+  result.set("errors", errors);
+  return result;
+}
 
 // day(request): the diurnal table of a place and day.
 //
@@ -237,7 +309,8 @@ std::string layer_map_svg(const MapGrid& m, const std::string& layer) {
 //           request.interval    minutes between rows (60 if absent)
 // Returns:  rows [{hour, minute, foE, foF1 (null where no F1 layer), foF2}] in MHz; sun
 //           ("normal", "never_sets", "never_rises"); sunrise and sunset (local mean time,
-//           hours, null unless normal); placeText ("40.00°N 255.00°E"); year, dayNumber,
+//           hours, null unless normal); placeText ("40.00°N 255.00°E"); placeHeading, the
+//           same with the longitude from -180 to 180 ("40.00°N 105.00°W"); year, dayNumber,
 //           dateText ("21 June"); csv, the table exactly as `ionpred-map day` writes it for
 //           the same inputs
 val day(val request) {
@@ -263,6 +336,7 @@ val day(val request) {
     result.set("sunset", optional_number(first.sun.sunset));
     result.set("placeText", batch::latitude_text(table.request.latitude) + " " +
                                 batch::longitude_text(table.request.longitude));
+    result.set("placeHeading", page_place_text(table.request.latitude, table.request.longitude));
     result.set("year", table.request.year);
     result.set("dayNumber", table.request.day_number);
     result.set("dateText", batch::calendar_date_text(table.request.year, table.request.day_number));
@@ -383,6 +457,7 @@ bool demo_coefficients() {
 }
 
 EMSCRIPTEN_BINDINGS(ionpred) {
+  emscripten::function("check", &check);
   emscripten::function("day", &day);
   emscripten::function("map", &map);
   emscripten::function("plotDay", &plot_day);
