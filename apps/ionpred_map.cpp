@@ -119,8 +119,8 @@ Example:
 )";
 
 constexpr const char* kPlotMapExamples = R"(
-The picture shows foF2, or the layer of --layer (foE, or foF1 as 0 where no F1 layer is
-predicted), over the globe (180 W to 180 E, or 0 to 360 E with --lon-range 0:360) in colour
+The picture shows foF2, or the layer of --layer (foE, or foF1 with a grey hatch where no
+F1 layer is predicted), over the globe (180 W to 180 E, or 0 to 360 E with --lon-range 0:360) in colour
 bands with their scale, fixed at 0 to 15 MHz (foF1 0 to 8, foE 0 to 5) unless --range says
 otherwise, coastlines and lakes, a 30-degree graticule, the dip equator of the field
 model, the day/night terminator and the subsolar point. The coastlines come from
@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
   add_picture_format(*plot_map, plot_map_options.format);
   plot_map
       ->add_option("--layer", plot_map_options.layer,
-                   "foE, foF1 or foF2 (default); foF1 is 0 where no F1 layer is predicted")
+                   "foE, foF1 or foF2 (default); foF1 is hatched where no F1 layer is predicted")
       ->check(CLI::IsMember({"foE", "foF1", "foF2"}))
       ->type_name("LAYER");
   plot_map

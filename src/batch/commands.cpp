@@ -536,9 +536,7 @@ void run_plot_map(const GridCommand& command) {
   inputs.day_number = r.days.first;
   inputs.sunspot_number = r.sunspot;
   inputs.time = r.times.front();
-  if (command.layer != "foE" && command.layer != "foF1" && command.layer != "foF2") {
-    throw UsageError("--layer: " + command.layer + " is not foE, foF1 or foF2");
-  }
+  inputs.layer = map_layer("--layer", command.layer);
   inputs.range = command.range.empty() ? default_colour_range(command.layer)
                                        : parse_colour_range("--range", command.range);
   if (command.lon_range != "-180:180" && command.lon_range != "0:360") {
@@ -570,8 +568,8 @@ void run_plot_map(const GridCommand& command) {
   std::string shores = command.coastlines == "none" ? "" : command.coastlines;
   if (command.coastlines.empty()) shores = kPackagedCoastlineFile;
   TextOutput output(command.output, run_inputs(command.coefficients, {shores}));
-  output.stream() << picture_bytes(
-      render_layer_map_plot(r.places, values, map_dip_equator(), inputs, command.layer), format);
+  output.stream() << picture_bytes(render_map_plot(r.places, values, map_dip_equator(), inputs),
+                                   format);
   output.commit();
   note_if_synthetic(provenance);
 }

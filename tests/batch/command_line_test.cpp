@@ -279,7 +279,9 @@ TEST(CommandLine, AnOutputNameMustBeAFormatOfTheCommand) {
 }
 
 // plot-map --layer draws the layer's values under its name, with its own fixed colour range;
-// foF2 is the default, and a layer it does not know is a usage error.
+// foF2 is the default, and a layer it does not know is a usage error. In June the south
+// polar night has no F1 layer: its cells are hatched, with an entry of their own in the
+// legend.
 TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
   const std::vector<std::string> map = {"plot-map", "--date",     "1990-06-21", "--ssn",
                                         "100",      "--ut",       "12:00",      "--lat-step",
@@ -289,12 +291,15 @@ TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
     const char* layer;
     const char* title;
     const char* scale;
+    bool polar_night_hatched;
   };
   const Case cases[] = {
-      {"foF2", "foF2, critical frequency of the F2 layer, at ", "foF2 (MHz)"},
-      {"foE", "foE, critical frequency of the E layer, at ", "foE (MHz)"},
-      {"foF1", "foF1, critical frequency of the F1 layer, at ", "foF1 (MHz)"},
+      {"foF2", "foF2, critical frequency of the F2 layer, at ", "foF2 (MHz)", false},
+      {"foE", "foE, critical frequency of the E layer, at ", "foE (MHz)", false},
+      {"foF1", "foF1, critical frequency of the F1 layer, at ", "foF1 (MHz)", true},
   };
+  // The cells of the row at 90 S (from 90 S to 85 S: 10 pixels high at the map's foot).
+  const std::string south_pole_cells = "y=\"430\" width=\"720\" height=\"10.02\" fill=\"";
   const CommandRun plain = run_command(IONPRED_MAP_EXE, map);
   ASSERT_EQ(plain.status, 0) << plain.err;
   std::vector<std::string> pictures;
@@ -304,6 +309,11 @@ TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(has(run.out, c.title)) << c.title;
     EXPECT_TRUE(has(run.out, c.scale)) << c.scale;
+    const std::size_t pole = run.out.find(south_pole_cells);
+    ASSERT_NE(pole, std::string::npos);
+    EXPECT_EQ(run.out.substr(pole + south_pole_cells.size(), 16) == "url(#no-layer)\"/",
+              c.polar_night_hatched);
+    EXPECT_EQ(has(run.out, ">no F1 layer<"), c.polar_night_hatched);
     for (const Case& other : cases) {
       if (&other != &c) {
         EXPECT_FALSE(has(run.out, other.title)) << other.title;

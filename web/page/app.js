@@ -103,7 +103,7 @@ function markPlace(picture, state) {
 const LAYER_NOTES = {
   foF2: "",
   foE: "foE is the same picture drawn from the E-layer values.",
-  foF1: "foF1 is shown as 0 where no F1 layer is predicted (night, winter).",
+  foF1: "The grey hatch marks where no F1 layer is predicted (night, winter).",
 };
 
 // Draws the map for the state; returns the milliseconds it took, or null on an error.

@@ -223,8 +223,8 @@ std::string layer_map_svg(const MapGrid& m, const std::string& layer) {
   inputs.sun = &m.sun;
   inputs.coastline_note = "coastlines not drawn";
   inputs.synthetic = session().demo;
-  return batch::render_layer_map_plot(m.request.places, m.values, dip_equator_points(), inputs,
-                                      layer);
+  inputs.layer = batch::map_layer("layer", layer);
+  return batch::render_map_plot(m.request.places, m.values, dip_equator_points(), inputs);
 }
 
 }  // namespace
