@@ -68,7 +68,8 @@ function placeSvg(container, svg) {
   const prefix = container.id + "-";
   container.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, "")
                            .replace(/ id="([^"]+)"/g, ` id="${prefix}$1"`)
-                           .replace(/url\(#([^)]+)\)/g, `url(#${prefix}$1)`);
+                           .replace(/url\(#([^)]+)\)/g, `url(#${prefix}$1)`)
+                           .replace(/ href="#([^"]+)"/g, ` href="#${prefix}$1"`);
   const picture = container.querySelector("svg");
   picture.removeAttribute("width");
   picture.removeAttribute("height");
@@ -323,6 +324,19 @@ function measureRedraws(state) {
   $("timings").textContent = lines.join("\n");
 }
 
+// The map's coastlines: the site's file, made from ionpred-map's shoreline data, read once
+// into the module. Without it the map is drawn without them and says so.
+async function loadCoastlines() {
+  try {
+    const response = await fetch("coastlines.bin");
+    if (!response.ok) return;
+    const result = ionpred.setCoastlines(new Uint8Array(await response.arrayBuffer()));
+    if (!result.ok) console.warn(result.error.message);
+  } catch (error) {
+    console.warn(`coastlines.bin could not be fetched: ${error}`);
+  }
+}
+
 async function start() {
   const state = stateFromAddress();
   showState(state);
@@ -350,6 +364,7 @@ async function start() {
     drawAll(stateFromForm());
   });
 
+  await loadCoastlines();
   const params = new URLSearchParams(window.location.search);
   if (params.has("coeffs")) await readFolder(params.get("coeffs"));
   showCoefficientSet();
