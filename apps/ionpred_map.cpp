@@ -219,8 +219,8 @@ void add_picture_format(CLI::App& command, std::string& format, std::string& siz
       ->type_name("FORMAT");
   command
       .add_option("--size", size,
-                  "PNG or PDF size in pixels, 100 to 6000 a side (default 1000x560); "
-                  "the picture is scaled to fit")
+                  "PNG or PDF size in pixels, 100 to 6000 a side (default the picture's own: "
+                  "1000x560, plot-day 920x560); the picture is scaled to fit")
       ->type_name("WIDTHxHEIGHT");
 }
 
