@@ -141,8 +141,9 @@ struct LayerValues {
     for (const ionpred::LayerFrequencies& v : frequencies) {
       double value = v.fof2;
       if (layer == MapLayer::foE) value = v.foe;
-      if (layer == MapLayer::foF1)
+      if (layer == MapLayer::foF1) {
         value = v.fof1 ? *v.fof1 : std::numeric_limits<double>::quiet_NaN();
+      }
       missing = missing || std::isnan(value);
       values.push_back(value);
     }
