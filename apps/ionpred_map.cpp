@@ -119,8 +119,8 @@ Example:
 )";
 
 constexpr const char* kPlotMapExamples = R"(
-The picture shows foF2, or the layer of --layer (foE, or foF1 as 0 where no F1 layer is
-predicted), over the globe (180 W to 180 E, or 0 to 360 E with --lon-range 0:360) in colour
+The picture shows foF2, or the layer of --layer (foE, or foF1 with a grey hatch where no
+F1 layer is predicted), over the globe (180 W to 180 E, or 0 to 360 E with --lon-range 0:360) in colour
 bands with their scale, fixed at 0 to 15 MHz (foF1 0 to 8, foE 0 to 5) unless --range says
 otherwise, coastlines and lakes, a 30-degree graticule, the dip equator of the field
 model, the day/night terminator and the subsolar point. The coastlines come from
@@ -212,11 +212,16 @@ void add_metadata_flag(CLI::App& command, bool& metadata) {
                    "before the header");
 }
 
-void add_picture_format(CLI::App& command, std::string& format) {
+void add_picture_format(CLI::App& command, std::string& format, std::string& size) {
   command
       .add_option("--format", format, "svg, png or pdf (default: by the extension of -o, else svg)")
       ->check(CLI::IsMember({"svg", "png", "pdf"}))
       ->type_name("FORMAT");
+  command
+      .add_option("--size", size,
+                  "PNG or PDF size in pixels, 100 to 6000 a side (default the picture's own: "
+                  "1000x560, plot-day 920x560); the picture is scaled to fit")
+      ->type_name("WIDTHxHEIGHT");
 }
 
 // --threads and -q, which every computing command takes.
@@ -384,7 +389,7 @@ int main(int argc, char** argv) {
   CLI::App* plot_day = app.add_subcommand(
       names[kPlotDay], "Diurnal curves of foE, foF1 and foF2 as an SVG, PNG or PDF picture");
   add_place_day_options(*plot_day, plot_day_options);
-  add_picture_format(*plot_day, plot_day_options.format);
+  add_picture_format(*plot_day, plot_day_options.format, plot_day_options.size);
 
   GridCommand plot_map_options;
   plot_map_options.format = "";
@@ -393,10 +398,10 @@ int main(int argc, char** argv) {
       names[kPlotMap],
       "World map of foF2 (or --layer) at one universal time as an SVG, PNG or PDF picture");
   add_grid_options(*plot_map, plot_map_options, "Universal time of the map, H[:MM]", false);
-  add_picture_format(*plot_map, plot_map_options.format);
+  add_picture_format(*plot_map, plot_map_options.format, plot_map_options.size);
   plot_map
       ->add_option("--layer", plot_map_options.layer,
-                   "foE, foF1 or foF2 (default); foF1 is 0 where no F1 layer is predicted")
+                   "foE, foF1 or foF2 (default); foF1 is hatched where no F1 layer is predicted")
       ->check(CLI::IsMember({"foE", "foF1", "foF2"}))
       ->type_name("LAYER");
   plot_map
@@ -434,7 +439,7 @@ int main(int argc, char** argv) {
       names[kPlotSeries],
       "foF2 of a place by date and universal time as an SVG, PNG or PDF picture");
   add_series_options(*plot_series, plot_series_options);
-  add_picture_format(*plot_series, plot_series_options.format);
+  add_picture_format(*plot_series, plot_series_options.format, plot_series_options.size);
   plot_series
       ->add_option(
           "--range", plot_series_options.range,

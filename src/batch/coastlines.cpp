@@ -12,8 +12,6 @@ namespace ionpred::batch {
 
 namespace {
 
-constexpr double kMinutesPerDegree = 60.0;
-constexpr double kRelativeSteps = 65535.0;  // steps of a bin side in the point offsets
 constexpr int kAntarcticGroundingLine = 6;  // drawn instead as the ice front, level 5
 
 // The bits of a segment's packed description: points, level, exit and entry sides.
@@ -85,7 +83,7 @@ class NetcdfReader {
 
 }  // namespace
 
-std::vector<Shoreline> read_coastlines(const std::string& path) {
+BinnedShorelines read_binned_coastlines(const std::string& path) {
   const NetcdfReader file(path);
 
   // The bins: their size and how many span the longitudes.
@@ -111,13 +109,10 @@ std::vector<Shoreline> read_coastlines(const std::string& path) {
   for (const int n : bin_segments) named += std::max(n, 0);
   if (named > segments) file.refuse("its bins name more segments than the file holds");
 
-  // Each segment of each bin, from the bin's south-west corner.
-  const double bin_degrees = bin_minutes / kMinutesPerDegree;
-  std::vector<Shoreline> lines;
+  // Each segment of each bin, as steps from the bin's south-west corner.
+  BinnedShorelines binned{bin_minutes, bins_across, {}};
   std::int64_t drawn = 0;  // points taken
   for (int b = 0; b < bins; ++b) {
-    const double west = (b % bins_across) * bin_degrees;
-    const double south = 90.0 - (b / bins_across + 1) * bin_degrees;
     // Numbers of the file, added as 64-bit ones: no sum of two of them overflows.
     const std::int64_t first = first_segment[b], end = first + bin_segments[b];
     for (std::int64_t s = first; s < end; ++s) {
@@ -133,17 +128,20 @@ std::vector<Shoreline> read_coastlines(const std::string& path) {
       }
       drawn += count;
       if (drawn > points) file.refuse("its segments take more points than the file holds");
-      Shoreline line{level, {}, {}};
+      BinnedSegment segment{b, level, {}, {}};
       for (std::int64_t p = from; p < from + count; ++p) {
         // The offsets are unsigned 16-bit numbers stored as signed ones.
-        const double x = static_cast<std::uint16_t>(dx[p]), y = static_cast<std::uint16_t>(dy[p]);
-        line.longitudes.push_back(static_cast<float>(west + x * bin_degrees / kRelativeSteps));
-        line.latitudes.push_back(static_cast<float>(south + y * bin_degrees / kRelativeSteps));
+        segment.east.push_back(static_cast<std::uint16_t>(dx[p]));
+        segment.north.push_back(static_cast<std::uint16_t>(dy[p]));
       }
-      lines.push_back(std::move(line));
+      binned.segments.push_back(std::move(segment));
     }
   }
-  return lines;
+  return binned;
+}
+
+std::vector<Shoreline> read_coastlines(const std::string& path) {
+  return place_shorelines(read_binned_coastlines(path));
 }
 
 std::vector<Shoreline> coastlines_for_map(const std::string& path, std::string& note) {

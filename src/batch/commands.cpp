@@ -9,6 +9,7 @@
 #include <future>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <span>
 #include <system_error>
@@ -461,13 +462,14 @@ void run_day(const DayCommand& command) {
 void run_plot_day(const DayCommand& command) {
   require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
+  const std::optional<PictureSize> size = picture_size("--size", command.size, format);
   ionpred::Predictor predictor(command.coefficients);
   const DayTable table = day_table_of(command, predictor);
   const Provenance provenance = run_provenance(
       predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
   TextOutput output(command.output, run_inputs(command.coefficients));
-  output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format);
+  output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format, size);
   output.commit();
   note_if_synthetic(provenance);
 }
@@ -529,6 +531,7 @@ void run_grid(const GridCommand& command) {
 void run_plot_map(const GridCommand& command) {
   require_not_an_input(command.output, run_inputs(command.coefficients));
   const PictureFormat format = picture_format(command.format, command.output);
+  const std::optional<PictureSize> size = picture_size("--size", command.size, format);
   const GridDays r = grid_days(command);
   if (r.times.size() != 1) throw UsageError("--ut: a map shows one universal time");
   MapPlotInputs inputs;
@@ -536,9 +539,7 @@ void run_plot_map(const GridCommand& command) {
   inputs.day_number = r.days.first;
   inputs.sunspot_number = r.sunspot;
   inputs.time = r.times.front();
-  if (command.layer != "foE" && command.layer != "foF1" && command.layer != "foF2") {
-    throw UsageError("--layer: " + command.layer + " is not foE, foF1 or foF2");
-  }
+  inputs.layer = map_layer("--layer", command.layer);
   inputs.range = command.range.empty() ? default_colour_range(command.layer)
                                        : parse_colour_range("--range", command.range);
   if (command.lon_range != "-180:180" && command.lon_range != "0:360") {
@@ -570,8 +571,8 @@ void run_plot_map(const GridCommand& command) {
   std::string shores = command.coastlines == "none" ? "" : command.coastlines;
   if (command.coastlines.empty()) shores = kPackagedCoastlineFile;
   TextOutput output(command.output, run_inputs(command.coefficients, {shores}));
-  output.stream() << picture_bytes(
-      render_layer_map_plot(r.places, values, map_dip_equator(), inputs, command.layer), format);
+  output.stream() << picture_bytes(render_map_plot(r.places, values, map_dip_equator(), inputs),
+                                   format, size);
   output.commit();
   note_if_synthetic(provenance);
 }
@@ -614,6 +615,7 @@ void run_plot_series(const SeriesCommand& command) {
   const std::vector<std::string> inputs = run_inputs(command.coefficients, {command.sunspot_file});
   require_not_an_input(command.output, inputs);
   const PictureFormat format = picture_format(command.format, command.output);
+  const std::optional<PictureSize> size = picture_size("--size", command.size, format);
   const ColourRange range = command.range.empty() ? default_colour_range("foF2")
                                                   : parse_colour_range("--range", command.range);
   ionpred::Predictor predictor(command.coefficients);
@@ -623,7 +625,7 @@ void run_plot_series(const SeriesCommand& command) {
       run_provenance(predictor, series_months(predictor, series), command.command_line);
   TextOutput output(command.output, inputs);
   output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
-                                   format);
+                                   format, size);
   output.commit();
   note_if_synthetic(provenance);
 }

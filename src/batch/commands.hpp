@@ -27,6 +27,7 @@ struct DayCommand {
   std::string latitude, longitude, year, day, date, sunspot;
   std::string interval = "60";     // minutes
   std::string format;              // csv, json or console; for plot-day svg, png, pdf; empty: by -o
+  std::string size;                // plot-day: WIDTHxHEIGHT of a PNG or PDF, or empty
   std::string coefficients = ".";  // directory of URSI11.ASC .. URSI22.ASC
   std::string output = "-";        // file, or - for standard output
   bool metadata = false;           // CSV: the provenance as comment lines first
@@ -43,6 +44,7 @@ struct GridCommand {
   std::string year, day, days, date, from, to, sunspot, times;
   std::string lat_step = "1", lon_step = "1";  // degrees
   std::string format;                          // csv or netcdf; empty: by -o
+  std::string size;                            // plot-map: as for plot-day
   std::string coefficients = ".";
   std::string output = "-";
   unsigned threads = 0;      // 0: one per hardware thread
@@ -62,6 +64,7 @@ struct GridCommand {
 struct SeriesCommand {
   std::string latitude, longitude, from, to, times, interval, sunspot, sunspot_file;
   std::string format;  // csv, json or netcdf; for plot-series svg, png, pdf; empty: by -o
+  std::string size;    // plot-series: as for plot-day
   std::string coefficients = ".";
   std::string output = "-";
   std::string range;  // plot-series: colour range, as for plot-map

@@ -1,9 +1,9 @@
 #include "batch/map_plot.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <string_view>
 
@@ -35,6 +35,21 @@ constexpr std::string_view kDipEquatorLine =
 constexpr std::string_view kTerminatorLine = "stroke=\"#ffe27a\" stroke-width=\"1.4\"";
 
 constexpr double kCoastlineDetail = 0.4;  // pixels: shoreline points closer are dropped
+// The coastlines, drawn over the night side: a dark line over a wider light halo, so that they
+// show on the darkest bands and in the shade.
+constexpr std::string_view kCoastlineHalo =
+    "stroke=\"#ffffff\" stroke-opacity=\"0.45\" stroke-width=\"1.9\"";
+constexpr std::string_view kCoastlineLine = "stroke=\"#1a1a1a\" stroke-width=\"0.7\"";
+
+// Where a layer is not predicted (foF1 at night and in winter): a hatch of two greys, which
+// no band of the colour scale is, and its entry under the scale.
+constexpr std::string_view kNoLayerFill = "fill=\"url(#no-layer)\"";
+constexpr std::string_view kNoLayerPattern =
+    "<pattern id=\"no-layer\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+    "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#d4d4d4\"/>"
+    "<rect width=\"2.5\" height=\"6\" fill=\"#8a8a8a\"/></pattern>";
+constexpr double kNoLayerRoom = 44.0;  // pixels under the colour scale for its entry
+constexpr int kNoBand = -1;            // the band of a place without the layer
 constexpr double kDegreesPerCircle = 360.0;
 constexpr double kClosingTolerance = 1e-4;  // degrees: a grid whose step closes the circle
 
@@ -79,7 +94,9 @@ std::string subsolar_mark(double x, double y) {
 // Title and the inputs.
 std::string title_part(const MapPlotInputs& inputs, const std::string& when, std::size_t rows,
                        std::size_t columns) {
-  return svg_text(kLeft, 34, "start", "foF2, critical frequency of the F2 layer, at " + when,
+  const std::string name = map_layer_name(inputs.layer);
+  const std::string title = name + ", critical frequency of the " + name.substr(2) + " layer";
+  return svg_text(kLeft, 34, "start", title + ", at " + when,
                   "font-size=\"18\" font-weight=\"bold\"") +
          svg_text(kLeft, 56, "start",
                   "Sunspot number " + format_coordinate(inputs.sunspot_number) + ", grid of " +
@@ -114,15 +131,38 @@ ShownGrid shown_grid(const MapFrame& f, const ionpred::GridPlaces& places) {
   return g;
 }
 
+// The values of the layer shown, NaN where it is not predicted, and their bands.
+struct LayerValues {
+  std::vector<double> values;
+  bool missing = false;  // some place has no value
+
+  LayerValues(const std::vector<ionpred::LayerFrequencies>& frequencies, MapLayer layer) {
+    values.reserve(frequencies.size());
+    for (const ionpred::LayerFrequencies& v : frequencies) {
+      double value = v.fof2;
+      if (layer == MapLayer::foE) value = v.foe;
+      if (layer == MapLayer::foF1) {
+        value = v.fof1 ? *v.fof1 : std::numeric_limits<double>::quiet_NaN();
+      }
+      missing = missing || std::isnan(value);
+      values.push_back(value);
+    }
+  }
+
+  int band(const ColourBands& bands, std::size_t at) const {
+    return std::isnan(values[at]) ? kNoBand : bands.band_of(values[at]);
+  }
+};
+
 // The cells, row by row, west to east, runs of one band merged into one rectangle, over a
-// grey ground and clipped to the map.
-std::string bands_part(const MapFrame& f, const ShownGrid& g,
-                       const std::vector<ionpred::LayerFrequencies>& values,
+// grey ground and clipped to the map; places without the layer in its hatch.
+std::string bands_part(const MapFrame& f, const ShownGrid& g, const LayerValues& values,
                        const ColourBands& bands) {
   const std::size_t rows = g.row.size(), columns = g.column.size();
   std::string svg = "<defs><clipPath id=\"map\"><rect x=\"" + svg_number(kLeft) + "\" y=\"" +
                     svg_number(kTop) + "\" width=\"" + svg_number(kMapWidth) + "\" height=\"" +
-                    svg_number(kMapHeight) + "\"/></clipPath></defs>\n";
+                    svg_number(kMapHeight) + "\"/></clipPath>" +
+                    (values.missing ? std::string(kNoLayerPattern) : "") + "</defs>\n";
   svg += "<g clip-path=\"url(#map)\" shape-rendering=\"crispEdges\">\n";
   svg += svg_rect(kLeft, kTop, kMapWidth, kMapHeight, "fill=\"#808080\"");
   for (std::size_t r = 0; r < rows; ++r) {
@@ -131,12 +171,13 @@ std::string bands_part(const MapFrame& f, const ShownGrid& g,
     const double south = std::max(-90.0, g.lats[r] - half_spacing(g.lats, r, true));
     std::size_t k = 0;
     while (k < columns) {
-      const int b = bands.band_of(values[i * columns + g.column[k]].fof2);
+      const int b = values.band(bands, i * columns + g.column[k]);
       std::size_t end = k + 1;
-      while (end < columns && bands.band_of(values[i * columns + g.column[end]].fof2) == b) ++end;
+      while (end < columns && values.band(bands, i * columns + g.column[end]) == b) ++end;
       const double west = g.lons[k] - half_spacing(g.lons, k, true);
       const double east = g.lons[end - 1] + half_spacing(g.lons, end - 1, false);
-      const std::string fill = "fill=\"" + bands.colour(b) + "\"";
+      const std::string fill =
+          b == kNoBand ? std::string(kNoLayerFill) : "fill=\"" + bands.colour(b) + "\"";
       // Cells that reach past an edge appear again at the other.
       for (const double shift : {0.0, -kDegreesPerCircle, kDegreesPerCircle}) {
         if (west + shift >= f.east() || east + shift <= f.west) continue;
@@ -155,10 +196,10 @@ std::string bands_part(const MapFrame& f, const ShownGrid& g,
 // above it the part of the square where the value, interpolated linearly along the sides,
 // reaches the band's lower limit (the contour of that limit, by marching squares) is filled
 // over it in that band's colour. The cells of bands_part stay beneath as they are; this
-// replaces their stepped edges with the contours. Longitudes close round the globe when the
-// grid spans it at an even step.
-std::string smooth_bands_part(const MapFrame& f, const ShownGrid& g,
-                              const std::vector<ionpred::LayerFrequencies>& values,
+// replaces their stepped edges with the contours. A square with a corner without the layer
+// keeps its cells: the edge of the hatch is where the grid has it. Longitudes close round the
+// globe when the grid spans it at an even step.
+std::string smooth_bands_part(const MapFrame& f, const ShownGrid& g, const LayerValues& values,
                               const ColourBands& bands) {
   const std::size_t rows = g.row.size(), columns = g.column.size();
   if (rows < 2 || columns < 2) return "";
@@ -167,7 +208,7 @@ std::string smooth_bands_part(const MapFrame& f, const ShownGrid& g,
       std::fabs(g.lons[0] + kDegreesPerCircle - g.lons[columns - 1] - step) < kClosingTolerance;
   std::string svg = "<g clip-path=\"url(#map)\" stroke=\"none\">\n";
   const auto value = [&](std::size_t r, std::size_t k) {
-    return static_cast<double>(values[g.row[r] * columns + g.column[k % columns]].fof2);
+    return values.values[g.row[r] * columns + g.column[k % columns]];
   };
   for (std::size_t r = 0; r + 1 < rows; ++r) {
     for (std::size_t k = 0; k + 1 < columns + (closes ? 1 : 0); ++k) {
@@ -179,11 +220,14 @@ std::string smooth_bands_part(const MapFrame& f, const ShownGrid& g,
                                    {east, g.lats[r + 1], value(r + 1, k + 1)},
                                    {west, g.lats[r + 1], value(r + 1, k)}};
       int lowest = bands.count, highest = -1;
+      bool complete = true;
       for (const auto& c : corner) {
+        complete = complete && !std::isnan(c[2]);
+        if (!complete) break;
         lowest = std::min(lowest, bands.band_of(c[2]));
         highest = std::max(highest, bands.band_of(c[2]));
       }
-      if (lowest == highest) continue;
+      if (!complete || lowest == highest) continue;
       for (int b = lowest; b <= highest; ++b) {
         // The part of the square at or above the band's lower limit (all of it for the lowest).
         std::vector<std::pair<double, double>> polygon;
@@ -269,13 +313,15 @@ std::string dip_equator_part(const MapFrame& f,
          svg_polyline(points, "fill=\"none\" " + std::string(kDipEquatorLine));
 }
 
-// The legend: the colour scale, one box per band with the band limits beside it, and the
-// key to the dip equator below.
-std::string legend_part(const ColourBands& bands, bool sun) {
-  const double box = std::min(24.0, kMapHeight / bands.count);
-  const double scale_top = kTop + (kMapHeight - box * bands.count) / 2;
-  std::string svg =
-      svg_text(kLegendX, scale_top - 14, "start", "foF2 (MHz)", "font-weight=\"bold\"");
+// The legend: the colour scale, one box per band with the band limits beside it, the entry of
+// the places without the layer under it when there are any, and the key to the dip equator
+// below.
+std::string legend_part(MapLayer layer, const ColourBands& bands, bool missing, bool sun) {
+  const double room = kMapHeight - (missing ? kNoLayerRoom : 0.0);
+  const double box = std::min(24.0, room / bands.count);
+  const double scale_top = kTop + (room - box * bands.count) / 2;
+  std::string svg = svg_text(kLegendX, scale_top - 14, "start",
+                             std::string(map_layer_name(layer)) + " (MHz)", "font-weight=\"bold\"");
   const int label_every = std::max(1, static_cast<int>(std::ceil(16.0 / box)));
   for (int b = 0; b < bands.count; ++b) {
     const double y = scale_top + (bands.count - 1 - b) * box;
@@ -289,6 +335,13 @@ std::string legend_part(const ColourBands& bands, bool sun) {
     std::snprintf(label, sizeof label, "%g", bands.limit(b));
     svg += svg_line(kLegendX + 22, y, kLegendX + 28, y, kTick);
     svg += svg_text(kLegendX + 32, y + 4.5, "start", label);
+  }
+  if (missing) {
+    const double y = scale_top + box * bands.count + kNoLayerRoom - 28;
+    svg += svg_rect(kLegendX, y, 22, 20,
+                    std::string(kNoLayerFill) + " stroke=\"#000000\" stroke-width=\"0.5\"");
+    svg += svg_text(kLegendX + 32, y + 14.5, "start",
+                    "no " + std::string(map_layer_name(layer)).substr(2) + " layer");
   }
 
   const double key_y = kTop + kMapHeight + 44;
@@ -327,9 +380,13 @@ std::string coastline_part(const MapFrame& f, const std::vector<Shoreline>& shor
     }
   }
   if (path.empty()) return "";
-  return "<g clip-path=\"url(#map)\">\n<path d=\"" + path +
-         "\" fill=\"none\" stroke=\"#1a1a1a\" stroke-width=\"0.7\" "
-         "stroke-linejoin=\"round\"/>\n</g>\n";
+  // One path drawn twice: the halo, then the line.
+  return "<defs><path d=\"" + path +
+         "\" id=\"coastlines\"/></defs>\n<g clip-path=\"url(#map)\" fill=\"none\" "
+         "stroke-linejoin=\"round\">\n"
+         "<use href=\"#coastlines\" " +
+         std::string(kCoastlineHalo) + "/>\n<use href=\"#coastlines\" " +
+         std::string(kCoastlineLine) + "/>\n</g>\n";
 }
 
 // The night side of the terminator, shaded, and the terminator itself.
@@ -362,24 +419,6 @@ std::string notes_part(const MapPlotInputs& inputs) {
   return svg;
 }
 
-// The layers a map can show, foF2 (what render_map_plot draws) first.
-struct MapLayer {
-  const char* name;
-  const char* title;  // as the picture's heading names the layer
-};
-constexpr std::array<MapLayer, 3> kMapLayers{{
-    {"foF2", "foF2, critical frequency of the F2 layer"},
-    {"foE", "foE, critical frequency of the E layer"},
-    {"foF1", "foF1, critical frequency of the F1 layer"},
-}};
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
-
 }  // namespace
 
 std::string render_map_plot(const ionpred::GridPlaces& places,
@@ -389,32 +428,33 @@ std::string render_map_plot(const ionpred::GridPlaces& places,
   const std::string when =
       format_time(inputs.time) + " UT on day " + std::to_string(inputs.day_number) + " of " +
       std::to_string(inputs.year) + " (" + calendar_date_text(inputs.year, inputs.day_number) + ")";
+  const LayerValues shown(values, inputs.layer);
   double lowest = 0.0, highest = 1.0;
-  if (!values.empty()) {
-    const auto [lo, hi] =
-        std::minmax_element(values.begin(), values.end(),
-                            [](const ionpred::LayerFrequencies& a,
-                               const ionpred::LayerFrequencies& b) { return a.fof2 < b.fof2; });
-    lowest = lo->fof2;
-    highest = hi->fof2;
+  bool any = false;
+  for (const double v : shown.values) {
+    if (std::isnan(v)) continue;
+    lowest = any ? std::min(lowest, v) : v;
+    highest = any ? std::max(highest, v) : v;
+    any = true;
   }
   const ColourBands bands = colour_bands(inputs.range, lowest, highest);
   const MapFrame f{inputs.west};
 
-  std::string svg = svg_begin(kWidth, kHeight, "foF2 at " + when);
+  std::string svg =
+      svg_begin(kWidth, kHeight, std::string(map_layer_name(inputs.layer)) + " at " + when);
   svg += title_part(inputs, when, places.latitudes.size(), places.longitudes.size());
   const ShownGrid grid = shown_grid(f, places);
-  svg += bands_part(f, grid, values, bands);
-  svg += smooth_bands_part(f, grid, values, bands);
-  if (inputs.coastlines) svg += coastline_part(f, *inputs.coastlines);
+  svg += bands_part(f, grid, shown, bands);
+  svg += smooth_bands_part(f, grid, shown, bands);
   if (inputs.sun) svg += night_part(f, *inputs.sun);
+  if (inputs.coastlines) svg += coastline_part(f, *inputs.coastlines);
   svg += axes_part(f);
   svg += dip_equator_part(f, dip_equator);
   if (inputs.sun) {
     svg += subsolar_mark(f.x(inputs.sun->subsolar.longitude), f.y(inputs.sun->subsolar.latitude));
   }
   svg += svg_rect(kLeft, kTop, kMapWidth, kMapHeight, "fill=\"none\" stroke=\"#000000\"");
-  svg += legend_part(bands, inputs.sun != nullptr);
+  svg += legend_part(inputs.layer, bands, shown.missing, inputs.sun != nullptr);
   svg += notes_part(inputs);
   svg += "</svg>\n";
   return svg;
@@ -428,26 +468,23 @@ std::vector<ionpred::DipEquatorPoint> map_dip_equator() {
   return ionpred::dip_equator(longitudes);
 }
 
-std::string render_layer_map_plot(const ionpred::GridPlaces& places,
-                                  const std::vector<ionpred::LayerFrequencies>& values,
-                                  const std::vector<ionpred::DipEquatorPoint>& dip_equator,
-                                  const MapPlotInputs& inputs, const std::string& layer) {
-  const auto chosen = std::find_if(kMapLayers.begin(), kMapLayers.end(),
-                                   [&](const MapLayer& l) { return layer == l.name; });
-  if (chosen == kMapLayers.end()) {
-    throw UsageError("layer: " + layer + " is not foE, foF1 or foF2");
+MapLayer map_layer(const std::string& option, const std::string& name) {
+  for (const MapLayer layer : {MapLayer::foE, MapLayer::foF1, MapLayer::foF2}) {
+    if (name == map_layer_name(layer)) return layer;
   }
-  if (chosen == kMapLayers.begin()) return render_map_plot(places, values, dip_equator, inputs);
-  std::vector<ionpred::LayerFrequencies> shown = values;
-  for (ionpred::LayerFrequencies& v : shown) {
-    v.fof2 = layer == "foE" ? v.foe : v.fof1.value_or(0.0f);
+  throw UsageError(option + ": " + name + " is not foE, foF1 or foF2");
+}
+
+const char* map_layer_name(MapLayer layer) {
+  switch (layer) {
+    case MapLayer::foE:
+      return "foE";
+    case MapLayer::foF1:
+      return "foF1";
+    case MapLayer::foF2:
+      break;
   }
-  std::string svg = render_map_plot(places, shown, dip_equator, inputs);
-  const MapLayer& f2 = kMapLayers.front();
-  replace_all(svg, f2.title, chosen->title);
-  replace_all(svg, std::string(f2.name) + " at ", std::string(chosen->name) + " at ");
-  replace_all(svg, std::string(f2.name) + " (MHz)", std::string(chosen->name) + " (MHz)");
-  return svg;
+  return "foF2";
 }
 
 }  // namespace ionpred::batch

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -43,6 +44,8 @@ struct Renderer {
   decltype(&cairo_surface_write_to_png_stream) write_to_png_stream;
   decltype(&cairo_pdf_surface_create_for_stream) pdf_surface_create_for_stream;
   decltype(&cairo_create) create;
+  decltype(&cairo_set_source_rgb) set_source_rgb;
+  decltype(&cairo_paint) paint;
   decltype(&cairo_destroy) destroy;
   decltype(&cairo_status) status;
   decltype(&cairo_status_to_string) status_to_string;
@@ -74,6 +77,8 @@ Renderer load_renderer() {
   bind(cairo, "cairo_surface_write_to_png_stream", r.write_to_png_stream);
   bind(cairo, "cairo_pdf_surface_create_for_stream", r.pdf_surface_create_for_stream);
   bind(cairo, "cairo_create", r.create);
+  bind(cairo, "cairo_set_source_rgb", r.set_source_rgb);
+  bind(cairo, "cairo_paint", r.paint);
   bind(cairo, "cairo_destroy", r.destroy);
   bind(cairo, "cairo_status", r.status);
   bind(cairo, "cairo_status_to_string", r.status_to_string);
@@ -118,10 +123,15 @@ struct ContextFree {
   void operator()(cairo_t* context) const { renderer().destroy(context); }
 };
 
-// Draws the document onto a surface of the given size in its own units.
+// Draws the document onto a surface of the given size in its own units, on white when asked
+// (a picture scaled to a size of another shape leaves bands beside it).
 void draw(const Renderer& r, RsvgHandle* handle, cairo_surface_t* surface, double width,
-          double height) {
+          double height, bool white) {
   const std::unique_ptr<cairo_t, ContextFree> context(r.create(surface));
+  if (white) {
+    r.set_source_rgb(context.get(), 1.0, 1.0, 1.0);
+    r.paint(context.get());
+  }
   const RsvgRectangle viewport{0.0, 0.0, width, height};
   GError* error = nullptr;
   if (!r.render_document(handle, context.get(), &viewport, &error)) {
@@ -142,7 +152,38 @@ PictureFormat picture_format(std::string_view format, std::string_view path) {
   throw UsageError("--format: " + std::string(format) + " is not svg, png or pdf");
 }
 
-std::string picture_bytes(const std::string& svg, PictureFormat format) {
+std::optional<PictureSize> picture_size(std::string_view option, std::string_view text,
+                                        PictureFormat format) {
+  if (text.empty()) return std::nullopt;
+  const std::string named = std::string(option) + ": " + std::string(text);
+  if (format == PictureFormat::svg) {
+    throw UsageError(named + ": a size is for PNG and PDF pictures; an SVG scales by itself");
+  }
+  const std::size_t cross = text.find('x');
+  PictureSize size;
+  const auto whole = [](std::string_view digits, int& value) {
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      return false;
+    }
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return true;
+  };
+  if (cross == std::string_view::npos || !whole(text.substr(0, cross), size.width) ||
+      !whole(text.substr(cross + 1), size.height)) {
+    throw UsageError(named + " is not WIDTHxHEIGHT in pixels, such as 2000x1120");
+  }
+  for (const int side : {size.width, size.height}) {
+    if (side < kLeastPictureSide || side > kMostPictureSide) {
+      throw UsageError(named + ": each side is " + std::to_string(kLeastPictureSide) + " to " +
+                       std::to_string(kMostPictureSide) + " pixels");
+    }
+  }
+  return size;
+}
+
+std::string picture_bytes(const std::string& svg, PictureFormat format,
+                          const std::optional<PictureSize>& size) {
   if (format == PictureFormat::svg) return svg;
   const Renderer& r = renderer();
 
@@ -155,6 +196,11 @@ std::string picture_bytes(const std::string& svg, PictureFormat format) {
   if (!r.intrinsic_size(handle.get(), &width, &height) || width < 1.0 || height < 1.0) {
     fail("the SVG has no size in pixels");
   }
+  if (size) {
+    width = size->width;
+    height = size->height;
+  }
+  const bool white = size.has_value();
 
   // The surface of the format, drawn on and written out.
   std::string bytes;
@@ -162,7 +208,7 @@ std::string picture_bytes(const std::string& svg, PictureFormat format) {
     const std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
         r.image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width)),
                                static_cast<int>(std::ceil(height))));
-    draw(r, handle.get(), surface.get(), width, height);
+    draw(r, handle.get(), surface.get(), width, height, white);
     if (r.write_to_png_stream(surface.get(), append_bytes, &bytes) != CAIRO_STATUS_SUCCESS) {
       fail("cairo cannot write the PNG");
     }
@@ -170,7 +216,7 @@ std::string picture_bytes(const std::string& svg, PictureFormat format) {
     const double w = width * kPointsPerPixel, h = height * kPointsPerPixel;
     const std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
         r.pdf_surface_create_for_stream(append_bytes, &bytes, w, h));
-    draw(r, handle.get(), surface.get(), w, h);
+    draw(r, handle.get(), surface.get(), w, h, white);
     r.surface_finish(surface.get());
     if (r.surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
       fail(r.status_to_string(r.surface_status(surface.get())));

@@ -24,6 +24,11 @@ constexpr double kWrapHours = 12.0;       // a jump of a curve this large wraps 
 constexpr int kWantedDateTicks = 8;
 constexpr std::size_t kMonthTicksFrom = 62;  // days of a series above which months are ticked
 
+// Why the colours change in steps from one month to the next rather than day by day.
+constexpr std::string_view kMonthlyMediansNote =
+    "foF2 steps at month boundaries: the coefficients are monthly medians, one set for each "
+    "month.";
+
 std::string text(double x, double y, std::string_view anchor, std::string_view content,
                  std::string_view extra = "") {
   return "<text x=\"" + svg_number(x) + "\" y=\"" + svg_number(y) + "\" text-anchor=\"" +
@@ -192,6 +197,8 @@ std::string render_series_plot(const Series& s, const ColourRange& range, bool s
   svg += line(kLegendX, key_y + 16, kLegendX + 30, key_y + 16,
               "stroke=\"#ff5a36\" stroke-width=\"1.8\" stroke-dasharray=\"6 3\"");
   svg += text(kLegendX + 36, key_y + 20, "start", "sunset");
+  svg += text(kLeft, kHeight - 34, "start", std::string(kMonthlyMediansNote),
+              "font-size=\"11\" fill=\"#555555\"");
   if (synthetic) {
     svg += text(kLeft, kHeight - 14, "start", std::string(kSyntheticNote),
                 "font-size=\"12\" fill=\"#b00020\" font-weight=\"bold\"");

@@ -12,7 +12,8 @@ namespace ionpred::batch {
 // An SVG picture of the series: one cell per day and time, coloured by the band of its foF2,
 // the cell reaching up to the next time of the day (the last to 24:00); sunrise and sunset as
 // curves in universal time, broken where they wrap round midnight or the sun does not rise or
-// set; date and time axes, a colour scale, and the synthetic-coefficients note when asked.
+// set; date and time axes, a colour scale, a caption that foF2 steps at month boundaries (the
+// coefficients are monthly medians), and the synthetic-coefficients note when asked.
 //
 // Given:    series      the series (at least one day and one time)
 //           range       the colour range of foF2

@@ -278,8 +278,55 @@ TEST(CommandLine, AnOutputNameMustBeAFormatOfTheCommand) {
   }
 }
 
+// --size gives every picture's PNG and PDF the size asked for; a size outside the bounds, or
+// for an SVG, is refused with status 2 and nothing written.
+TEST(CommandLine, PicturesTakeASizeForPngAndPdf) {
+  const std::string folder = scratch_folder("picture-sizes");
+  const std::vector<std::string> day = {"plot-day",   "--lat", "40",  "--lon",    "255", "--date",
+                                        "1990-06-21", "--ssn", "100", "--coeffs", kDemo};
+  const std::vector<std::string> map = {"plot-map", "--date",   "1990-06-21", "--ssn", "100",
+                                        "--ut",     "12:00",    "--lat-step", "10",    "--lon-step",
+                                        "10",       "--coeffs", kDemo,        "-q"};
+  const std::vector<std::string> series = {
+      "plot-series", "--lat",      "40",    "--lon", "255",      "--from", "1990-06-01",
+      "--to",        "1990-06-07", "--ssn", "100",   "--coeffs", kDemo,    "-q"};
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* name;
+    const char* size;
+    int status;
+    const char* says;  // the start of the PNG's IHDR sizes or the PDF's page, or the error
+  };
+  const Case cases[] = {
+      {day, "day.png", "2000x1120", 0, "\x00\x00\x07\xd0\x00\x00\x04\x60"},
+      {map, "map.png", "500x280", 0, "\x00\x00\x01\xf4\x00\x00\x01\x18"},
+      {series, "series.pdf", "1500x840", 0, "/MediaBox [ 0 0 1125 630 ]"},
+      {map, "map.svg", "2000x1120", 2, "--size: 2000x1120: a size is for PNG and PDF pictures"},
+      {day, "day.png", "99x560", 2, "--size: 99x560: each side is 100 to 6000 pixels"},
+      {series, "series.png", "1000", 2, "--size: 1000 is not WIDTHxHEIGHT in pixels"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    SCOPED_TRACE(c.arguments.front() + " --size " + c.size + " -o " + c.name);
+    std::filesystem::remove(path);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, with(c.arguments, {"--size", c.size, "-o", path}));
+    ASSERT_EQ(run.status, c.status) << run.err;
+    if (c.status == 2) {
+      EXPECT_TRUE(has(run.err, c.says)) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else if (has(c.name, ".png")) {
+      EXPECT_EQ(read_text_file(path).substr(16, 8), std::string(c.says, 8));
+    } else {
+      EXPECT_TRUE(has(read_text_file(path), c.says));
+    }
+  }
+}
+
 // plot-map --layer draws the layer's values under its name, with its own fixed colour range;
-// foF2 is the default, and a layer it does not know is a usage error.
+// foF2 is the default, and a layer it does not know is a usage error. In June the south
+// polar night has no F1 layer: its cells are hatched, with an entry of their own in the
+// legend.
 TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
   const std::vector<std::string> map = {"plot-map", "--date",     "1990-06-21", "--ssn",
                                         "100",      "--ut",       "12:00",      "--lat-step",
@@ -289,12 +336,15 @@ TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
     const char* layer;
     const char* title;
     const char* scale;
+    bool polar_night_hatched;
   };
   const Case cases[] = {
-      {"foF2", "foF2, critical frequency of the F2 layer, at ", "foF2 (MHz)"},
-      {"foE", "foE, critical frequency of the E layer, at ", "foE (MHz)"},
-      {"foF1", "foF1, critical frequency of the F1 layer, at ", "foF1 (MHz)"},
+      {"foF2", "foF2, critical frequency of the F2 layer, at ", "foF2 (MHz)", false},
+      {"foE", "foE, critical frequency of the E layer, at ", "foE (MHz)", false},
+      {"foF1", "foF1, critical frequency of the F1 layer, at ", "foF1 (MHz)", true},
   };
+  // The cells of the row at 90 S (from 90 S to 85 S: 10 pixels high at the map's foot).
+  const std::string south_pole_cells = "y=\"430\" width=\"720\" height=\"10.02\" fill=\"";
   const CommandRun plain = run_command(IONPRED_MAP_EXE, map);
   ASSERT_EQ(plain.status, 0) << plain.err;
   std::vector<std::string> pictures;
@@ -304,6 +354,11 @@ TEST(CommandLine, PlotMapDrawsTheLayerItIsGiven) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(has(run.out, c.title)) << c.title;
     EXPECT_TRUE(has(run.out, c.scale)) << c.scale;
+    const std::size_t pole = run.out.find(south_pole_cells);
+    ASSERT_NE(pole, std::string::npos);
+    EXPECT_EQ(run.out.substr(pole + south_pole_cells.size(), 16) == "url(#no-layer)\"/",
+              c.polar_night_hatched);
+    EXPECT_EQ(has(run.out, ">no F1 layer<"), c.polar_night_hatched);
     for (const Case& other : cases) {
       if (&other != &c) {
         EXPECT_FALSE(has(run.out, other.title)) << other.title;

@@ -172,6 +172,13 @@ TEST(PlotMap, CoastlinesTerminatorAndSubsolarPoint) {
     ASSERT_NE(path, std::string::npos);
     EXPECT_GT(svg.find('"', path + 9) - path, 100000u);
     EXPECT_FALSE(has(svg, "coastlines not drawn"));
+    // Drawn over the night's shade, so that they show in it: a light halo, then the line.
+    const std::size_t halo = svg.find("<use href=\"#coastlines\" stroke=\"#ffffff\"");
+    const std::size_t line = svg.find("<use href=\"#coastlines\" stroke=\"#1a1a1a\"");
+    ASSERT_NE(halo, std::string::npos);
+    EXPECT_LT(svg.find("fill-opacity=\"0.3\" stroke=\"none\""), halo);
+    EXPECT_LT(halo, line);
+    EXPECT_NE(line, std::string::npos);
   } else {
     EXPECT_TRUE(has(svg, "coastlines not drawn: install Debian's gmt-gshhg-low"));
   }

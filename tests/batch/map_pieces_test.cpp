@@ -1,12 +1,14 @@
 // The pieces of the pictures that are not SVG text: colour ranges and their bands, the PNG and
-// PDF renderings, the shoreline file, and the sun's place on the map.
+// PDF renderings and their sizes, the shoreline file, and the sun's place on the map.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "batch/coastlines.hpp"
@@ -126,6 +128,92 @@ TEST(PictureBytes, RendersTheSvgAsPngAndPdf) {
   EXPECT_EQ(be32(rendered_png, 20), 30u);
 
   EXPECT_THROW(picture_bytes("<svg", PictureFormat::png), OutputError);
+}
+
+struct SizeCase {
+  const char* text;
+  PictureFormat format;
+  int width, height;  // 0 0: refused
+  const char* why;
+};
+
+const SizeCase kSizes[] = {
+    {"2000x1120", PictureFormat::png, 2000, 1120, "twice the usual size"},
+    {"100x6000", PictureFormat::pdf, 100, 6000, "the bounds themselves"},
+    {"0400x0300", PictureFormat::png, 400, 300, "leading zeros"},
+    {"99x500", PictureFormat::png, 0, 0, "a side below the least"},
+    {"500x6001", PictureFormat::pdf, 0, 0, "a side above the most"},
+    {"99999999999x500", PictureFormat::png, 0, 0, "a side beyond any int"},
+    {"800", PictureFormat::png, 0, 0, "one number"},
+    {"800X600", PictureFormat::png, 0, 0, "a capital X"},
+    {"800x600x2", PictureFormat::png, 0, 0, "three numbers"},
+    {"+800x600", PictureFormat::png, 0, 0, "a sign"},
+    {"x600", PictureFormat::png, 0, 0, "no width"},
+    {"800x600", PictureFormat::svg, 0, 0, "an SVG takes no size"},
+};
+
+TEST(PictureSize, WidthByHeightWithinTheBoundsForPngAndPdf) {
+  EXPECT_FALSE(picture_size("--size", "", PictureFormat::svg).has_value());
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(std::string(c.text) + ": " + c.why);
+    if (c.width == 0) {
+      EXPECT_THROW(picture_size("--size", c.text, c.format), UsageError);
+      continue;
+    }
+    const std::optional<PictureSize> size = picture_size("--size", c.text, c.format);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->width, c.width);
+    EXPECT_EQ(size->height, c.height);
+  }
+}
+
+// The pixel at (x, y) of a binary PPM (as pdftoppm writes it without -png), as "#rrggbb".
+std::string ppm_pixel(const std::string& ppm, int x, int y) {
+  int width = 0, height = 0, most = 0, header = 0;
+  EXPECT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &most, &header), 3);
+  const std::size_t at = static_cast<std::size_t>(header + 1) + 3u * (y * width + x);
+  if (at + 3 > ppm.size()) return "outside";
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", std::uint8_t(ppm[at]),
+                std::uint8_t(ppm[at + 1]), std::uint8_t(ppm[at + 2]));
+  return colour;
+}
+
+TEST(PictureBytes, ASizeScalesThePictureToFitItOnWhite) {
+  // 40 x 30 drawn at 400 x 150: scaled by 5 (the height) to 200 x 150 and centred, from
+  // x = 100 to 300; the red square (10 to 30 across, 5 to 25 down) from 150 to 250 across.
+  const PictureSize size{400, 150};
+  const std::string png = picture_bytes(kSvg, PictureFormat::png, size);
+  ASSERT_GT(png.size(), 25u);
+  EXPECT_EQ(be32(png, 16), 400u);
+  EXPECT_EQ(be32(png, 20), 150u);
+  // The bands beside the picture are white, not transparent: cairo writes an opaque surface
+  // as RGB (colour type 2), one with transparent pixels as RGBA (6).
+  EXPECT_EQ(int(png[25]), 2);
+
+  const std::string pdf = picture_bytes(kSvg, PictureFormat::pdf, size);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 300 112.5 ]"), std::string::npos);
+  std::filesystem::create_directories(IONPRED_TEST_SCRATCH);
+  const std::string path = std::string(IONPRED_TEST_SCRATCH) + "/scaled.pdf";
+  std::ofstream(path, std::ios::binary) << pdf;
+  const std::string page = std::string(IONPRED_TEST_SCRATCH) + "/scaled";
+  ASSERT_EQ(
+      std::system(
+          (std::string(PDFTOPPM_EXE) + " -r 96 -singlefile '" + path + "' '" + page + "'").c_str()),
+      0);
+  std::ifstream rendered(page + ".ppm", std::ios::binary);
+  const std::string ppm((std::istreambuf_iterator<char>(rendered)),
+                        std::istreambuf_iterator<char>());
+  struct Pixel {
+    int x, y;
+    const char* colour;
+  };
+  for (const Pixel& p :
+       {Pixel{200, 75, "#ff0000"}, Pixel{155, 30, "#ff0000"}, Pixel{245, 120, "#ff0000"},
+        Pixel{140, 75, "#ffffff"}, Pixel{260, 75, "#ffffff"}, Pixel{200, 15, "#ffffff"},
+        Pixel{50, 75, "#ffffff"}}) {
+    EXPECT_EQ(ppm_pixel(ppm, p.x, p.y), p.colour) << p.x << "," << p.y;
+  }
 }
 
 // Places on the coast, from the low-resolution shorelines: within a quarter of a degree of a

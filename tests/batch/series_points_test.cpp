@@ -218,7 +218,8 @@ TEST(PlotSeries, DrawsTheDaysByUniversalTimeWithSunriseAndSunset) {
   const std::string text = read_text_file(folder + "/year.svg");
   for (const char* part :
        {"1990-01-01 to 1990-12-31", ">foF2 (MHz)<", ">sunrise<", ">sunset<", ">1990-07<",
-        "Universal time (hours)", "synthetic demonstration coefficients"}) {
+        "Universal time (hours)", "synthetic demonstration coefficients",
+        "foF2 steps at month boundaries: the coefficients are monthly medians"}) {
     EXPECT_TRUE(has(text, part)) << part;
   }
   // 365 days x 24 hours of cells, and two curves (each a halo and a line) for sunrise and
@@ -374,10 +375,10 @@ TEST(PointsCommand, NumbersBeyondASingleAreRefusedAtTheirColumn) {
 // A number takes one sign: '+' before another sign is no number, as for strtof.
 TEST(PointsCommand, ANumberOfTwoSignsIsNotANumber) {
   const BadRow cases[] = {
-      {"1990-06-21T12:00Z,+-5,255,100\n",
-       "standard input:2:19: latitude '+-5' is not a number", 0, "plus before minus"},
-      {"1990-06-21T12:00Z,40,++255,100\n",
-       "standard input:2:22: longitude '++255' is not a number", 0, "two pluses"},
+      {"1990-06-21T12:00Z,+-5,255,100\n", "standard input:2:19: latitude '+-5' is not a number", 0,
+       "plus before minus"},
+      {"1990-06-21T12:00Z,40,++255,100\n", "standard input:2:22: longitude '++255' is not a number",
+       0, "two pluses"},
   };
   for (const BadRow& c : cases) {
     SCOPED_TRACE(c.why);

@@ -50,6 +50,14 @@ MAP_CASES = [
     ("1990-12-21", "3:30", "20", "foF2"),
 ]
 
+# Maps with coastlines against `ionpred-map plot-map` drawing its shoreline file: date,
+# universal time, sunspot number, layer, and why the case is here.
+COASTLINE_CASES = [
+    ("1990-06-21", "12:00", "100", "foF1", "the south polar night has no F1 layer"),
+    ("1990-12-21", "3:30", "20", "foF2", "coastlines over the night side"),
+]
+SHORELINE_FILE = "/usr/share/gmt-gshhg/binned_GSHHS_l.nc"
+
 # Grids of the module's map() against `ionpred-map grid`: date, universal time, sunspot number.
 GRID_CASES = [
     ("1990-06-21", "12:00", "100"),
@@ -407,7 +415,7 @@ def check_map_cases(f, args, scratch, base):
         status, svg, err = native(args.ionpred_map, [
             "plot-map", "--year", date[:4], "--day", str(day_of_year(date)), "--ssn", ssn,
             "--ut", ut, "--lat-step", "2", "--lon-step", "2", "--coeffs", args.demo, "--quiet",
-            "--coastlines", "none"])
+            "--coastlines", SHORELINE_FILE if os.path.exists(SHORELINE_FILE) else "none"])
         if not f.check(status == 0, case, f"ionpred-map plot-map failed: {err}"):
             continue
         ids = dump_dom(args.chromium, scratch, page_url(base, lat="40", lon="255", date=date,
@@ -424,6 +432,54 @@ def check_map_cases(f, args, scratch, base):
         scale = [r for r in svgs[0].find_all("rect") if r.attrs.get("width") == "22"]
         f.check(len(scale) >= 3, case, f"the colour scale has {len(scale)} boxes")
         f.check("place-marker" in ids, case, "the chosen place is not marked")
+
+
+def check_coastline_maps(f, args, scratch, base):
+    """The page's map, coastlines and all, is the SVG that ionpred-map plot-map draws from the
+    shoreline file it reads (the site's coastlines.bin is made from it); a foF1 map with a
+    polar night shows the "no F1 layer" hatch with its legend entry."""
+    installed = os.path.exists(SHORELINE_FILE)
+    if not installed:
+        print(f"coastline maps: {SHORELINE_FILE} not installed; maps compared without coastlines")
+    f.check(os.path.exists(os.path.join(args.site, "coastlines.bin")) == installed, "coastlines",
+            "the site should hold coastlines.bin exactly when the shoreline file is installed")
+    for date, ut, ssn, layer, why in COASTLINE_CASES:
+        case = f"map with coastlines {date} {ut} UT ssn {ssn} {layer} ({why})"
+        status, svg, err = native(args.ionpred_map, [
+            "plot-map", "--year", date[:4], "--day", str(day_of_year(date)), "--ssn", ssn,
+            "--ut", ut, "--lat-step", "2", "--lon-step", "2", "--layer", layer, "--coeffs",
+            args.demo, "--quiet", "--coastlines", SHORELINE_FILE if installed else "none"])
+        if not f.check(status == 0, case, f"ionpred-map plot-map failed: {err}"):
+            continue
+        ids = dump_dom(args.chromium, scratch, page_url(base, lat="40", lon="255", date=date,
+                                                       ut=ut, ssn=ssn, layer=layer))
+        if not check_ready(f, ids, case):
+            continue
+        f.equal(data_uri_text(ids.get("map-download")), svg, case, "plot-map SVG")
+        picture = ids.get("map-picture")
+        svgs = picture.find_all("svg") if picture is not None else []
+        if not f.check(len(svgs) == 1, case, "no map picture in the page"):
+            continue
+        # The page gives the ids of a picture, and what refers to them, its container's prefix.
+        paths = [p for p in svgs[0].find_all("path")
+                 if p.attrs.get("id") == "map-picture-coastlines"]
+        uses = [u.attrs.get("href") for u in svgs[0].find_all("use")]
+        if installed:
+            f.check(len(paths) == 1 and len(paths[0].attrs.get("d", "")) > 100000, case,
+                    "the page's map has no coastlines")
+            f.check(f'd="{paths[0].attrs.get("d") if paths else ""}"' in svg, case,
+                    "the page's coastlines are not plot-map's")
+            f.check(uses == ["#map-picture-coastlines"] * 2, case,
+                    f"the coastlines are not drawn as halo and line: {uses}")
+        texts = [t.text() for t in svgs[0].find_all("text")]
+        hatched = [r for r in svgs[0].find_all("rect")
+                   if r.attrs.get("fill") == "url(#map-picture-no-layer)"]
+        if layer == "foF1":
+            f.check("no F1 layer" in texts, case, "the legend has no entry for no F1 layer")
+            f.check(len(hatched) > 1, case, "no cell shows the no-F1-layer hatch")
+        else:
+            f.check(not hatched and "no F1 layer" not in texts, case,
+                    "a map of foF2 shows the no-F1-layer hatch")
 
 
 def check_layers(f, args, scratch, base):
@@ -974,6 +1030,7 @@ def main():
         try:
             check_day_cases(f, args, scratch, base)
             check_map_cases(f, args, scratch, base)
+            check_coastline_maps(f, args, scratch, base)
             check_layers(f, args, scratch, base)
             check_user_sets(f, args, scratch, root, base)
             check_unreachable_sets(f, args, scratch, base)

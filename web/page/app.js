@@ -11,6 +11,7 @@ const DEFAULTS = {
 };
 const FIELDS = ["lat", "lon", "date", "ut", "ssn", "interval", "layer"];
 const MONTH_FILES = Array.from({length: 12}, (_, k) => `URSI${11 + k}.ASC`);
+const COASTLINE_TIMEOUT_MS = 5000;  // longest wait for the site's coastline file
 const FETCH_TIMEOUT_MS = 20000;  // longest wait for a coefficient file of coeffs=FOLDER
 const PNG_SCALE = 2;             // pixels of a downloaded PNG per unit of its SVG
 
@@ -99,7 +100,8 @@ function placeSvg(container, svg) {
   const prefix = container.id + "-";
   container.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, "")
                            .replace(/ id="([^"]+)"/g, ` id="${prefix}$1"`)
-                           .replace(/url\(#([^)]+)\)/g, `url(#${prefix}$1)`);
+                           .replace(/url\(#([^)]+)\)/g, `url(#${prefix}$1)`)
+                           .replace(/ href="#([^"]+)"/g, ` href="#${prefix}$1"`);
   const picture = container.querySelector("svg");
   picture.removeAttribute("width");
   picture.removeAttribute("height");
@@ -134,7 +136,7 @@ function markPlace(picture, state) {
 const LAYER_NOTES = {
   foF2: "",
   foE: "foE is the same picture drawn from the E-layer values.",
-  foF1: "foF1 is shown as 0 where no F1 layer is predicted (night, winter).",
+  foF1: "The grey hatch marks where no F1 layer is predicted (night, winter).",
 };
 
 function describe(error) {
@@ -423,6 +425,23 @@ async function readFolder(folder) {
   return used;
 }
 
+// The map's coastlines: the site's file, made from ionpred-map's shoreline data, read once
+// into the module. Without it the map is drawn without them and says so.
+async function loadCoastlines() {
+  try {
+    // The site's own file: a server that does not answer leaves the map without coastlines
+    // after COASTLINE_TIMEOUT_MS, never the page without a map.
+    const limit = typeof AbortSignal.timeout === "function"
+        ? {signal: AbortSignal.timeout(COASTLINE_TIMEOUT_MS)} : {};
+    const response = await fetch("coastlines.bin", limit);
+    if (!response.ok) return;
+    const result = ionpred.setCoastlines(new Uint8Array(await response.arrayBuffer()));
+    if (!result.ok) console.warn(result.error.message);
+  } catch (error) {
+    console.warn(`coastlines.bin could not be fetched: ${error}`);
+  }
+}
+
 async function start() {
   const state = stateFromAddress();
   showState(state);
@@ -454,6 +473,8 @@ async function start() {
     showCoefficientSet();
     drawAll(stateFromForm());
   });
+
+  await loadCoastlines();
   showCoefficientSet();
 
   // The view of the address at once, on the demonstration set; a coeffs= folder, however

@@ -8,6 +8,10 @@
 // same routines as the options of ionpred-map, so a value typed on the page gives the numbers
 // that the same value gives on its command line.
 //
+// Coastlines: setCoastlines() hands the module the site's coastline file (coastlines.bin, made
+// from ionpred-map's shoreline file by tools/build-web), which the maps draw from then on as
+// plot-map draws that file's.
+//
 // Coefficients: the demonstration set is embedded in the module's file system at kDemoDirectory;
 // loadCoefficients() writes the user's files into a folder of their own in the same (memory)
 // file system and reads them with the library's reader, through an ordinary Predictor on that
@@ -28,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/coastline_pack.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/command_values.hpp"
 #include "batch/day_plot.hpp"
@@ -63,6 +68,12 @@ struct Session {
 Session& session() {
   static Session s;
   return s;
+}
+
+// The shorelines of the maps, once setCoastlines() has given them.
+std::vector<batch::Shoreline>& coastlines() {
+  static std::vector<batch::Shoreline> lines;
+  return lines;
 }
 
 // The dip equator does not depend on the time of a map: worked out once.
@@ -118,6 +129,8 @@ val guarded(Body body) {
     return result;
   } catch (const batch::UsageError& error) {
     return failure("input", error.what());
+  } catch (const batch::InputError& error) {
+    return failure("data", error.what());
   } catch (const std::invalid_argument& error) {
     return failure("input", error.what());
   } catch (const std::exception& error) {
@@ -216,15 +229,17 @@ val optional_number(const std::optional<float>& value) {
 }
 
 std::string layer_map_svg(const MapGrid& m, const std::string& layer) {
-  // As plot-map draws it without coastlines, which the page does not have: the layer's fixed
-  // colour range, the sun, and the note on the demonstration coefficients while they are used.
+  // As plot-map draws it: the layer's fixed colour range, the sun, the coastlines (or the
+  // note that they are not drawn, as plot-map's --coastlines none), and the note on the
+  // demonstration coefficients while they are used.
   batch::MapPlotInputs inputs = m.inputs;
   inputs.range = batch::default_colour_range(layer);
   inputs.sun = &m.sun;
-  inputs.coastline_note = "coastlines not drawn";
+  inputs.coastlines = &coastlines();
+  if (coastlines().empty()) inputs.coastline_note = "coastlines not drawn";
   inputs.synthetic = session().demo;
-  return batch::render_layer_map_plot(m.request.places, m.values, dip_equator_points(), inputs,
-                                      layer);
+  inputs.layer = batch::map_layer("layer", layer);
+  return batch::render_map_plot(m.request.places, m.values, dip_equator_points(), inputs);
 }
 
 // The place as the page's heading writes it: the longitude from -180 to 180, east positive,
@@ -393,6 +408,21 @@ val plot_map(val request) {
   });
 }
 
+// setCoastlines(bytes): the coastlines of the maps from then on.
+//
+// Given:    bytes   the site's coastline file (Uint8Array), as make-coastline-pack writes it
+// Returns:  segments, the number of shoreline pieces; or the data error of a file that is not
+//           one, and the maps stay as they were
+val set_coastlines(val bytes) {
+  return guarded([&] {
+    const std::string file = bytes.as<std::string>();
+    coastlines() = batch::place_shorelines(batch::read_coastline_pack(file, "coastlines.bin"));
+    val result = success();
+    result.set("segments", static_cast<double>(coastlines().size()));
+    return result;
+  });
+}
+
 // loadCoefficients(files): reads a user's coefficient set.
 //
 // Given:    files   [{name, bytes (Uint8Array)}], the twelve monthly files URSI11.ASC to
@@ -462,6 +492,7 @@ EMSCRIPTEN_BINDINGS(ionpred) {
   emscripten::function("map", &map);
   emscripten::function("plotDay", &plot_day);
   emscripten::function("plotMap", &plot_map);
+  emscripten::function("setCoastlines", &set_coastlines);
   emscripten::function("loadCoefficients", &load_coefficients);
   emscripten::function("useDemoCoefficients", &use_demo_coefficients);
   emscripten::function("demoCoefficients", &demo_coefficients);
