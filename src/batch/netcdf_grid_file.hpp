@@ -1,6 +1,6 @@
-// The grid as a NetCDF-4 file following the CF conventions: dimensions time (unlimited), lat
-// and lon; coordinate variables for each; foE, foF1 and foF2 in MHz, with foF1 at the fill
-// value where no F1 layer is reported; the inputs of the run and their provenance (the
+// The grid as a NetCDF-4 file following the CF conventions: dimensions time (unlimited),
+// latitude and longitude; coordinate variables for each; foE, foF1 and foF2 in MHz, with foF1 at
+// the fill value where no F1 layer is reported; the inputs of the run and their provenance (the
 // coefficient files by their digests, the command line and the time of the run) as global
 // attributes.
 //
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/netcdf_file.hpp"
 #include "batch/provenance.hpp"
 #include "ionpred/predictor.hpp"
 
@@ -62,16 +63,13 @@ class NetcdfGridFile {
   void close();
 
  private:
-  void define(const ionpred::GridPlaces& places, const GridRunInputs& inputs);
+  void define(NetcdfFile& file, const ionpred::GridPlaces& places, const GridRunInputs& inputs);
 
   // Opens the file that NetCDF has defined and closed, and its time and frequency datasets.
   void reopen(const std::string& path);
 
-  // Throws OutputError for a status of the library other than success, with the file
-  // aborted first.
-  void check(int status, const char* doing);
-
-  // The same for the result of an HDF5 call, which fails when negative.
+  // Throws OutputError for the result of an HDF5 call, which fails when negative, with the
+  // file released first.
   std::int64_t check_hdf5(std::int64_t result, const char* doing);
 
   // Shuffles, compresses and writes the chunks of the frequencies of some times.
@@ -81,9 +79,7 @@ class NetcdfGridFile {
   void abort();
 
   std::string shown_path_;
-  int ncid_ = -1;  // while NetCDF defines the file, with its variables
-  int time_var_ = -1, foe_var_ = -1, fof1_var_ = -1, fof2_var_ = -1;
-  std::int64_t file_ = -1;                     // the file in HDF5 afterwards
+  std::int64_t file_ = -1;                     // the file in HDF5, once NetCDF has defined it
   std::int64_t time_set_ = -1;                 // the time coordinate's dataset
   std::int64_t layer_sets_[3] = {-1, -1, -1};  // foE, foF1, foF2
   std::size_t rows_ = 0, columns_ = 0;
