@@ -166,20 +166,28 @@ Example:
 )";
 
 constexpr const char* kPointsExamples = R"(
-The input is CSV with the header line time,latitude,longitude,sunspot_number and one
-point per line: the time YYYY-MM-DDTHH:MM[:SS][Z] in UTC, latitude and longitude in
-degrees, the sunspot number. Each point is independent (a station list, a trajectory).
-The output has the same columns and foE,foF1,foF2,sunrise,sunset,sun, as for day; JSON
-lines have the same keys after the metadata line.
+The input is CSV whose header line names its columns, in any order: time, latitude,
+longitude and sunspot_number, one point per line: the time YYYY-MM-DDTHH:MM[:SS][Z] in
+UTC, latitude and longitude in degrees, the sunspot number. With --ssn R (every row) or
+--ssn-file FILE (by the row's date, the file as for series) the table has no
+sunspot_number column. Any other column (a station, an observed value) is passed through
+as typed. Fields are not quoted. Each point is independent (a station list, a trajectory).
+
+The output has the columns time,latitude,longitude,sunspot_number, the other columns of
+the input in their order, then foE,foF1,foF2,sunrise,sunset,sun, as for day; JSON lines
+have the same keys after the metadata line (the other columns as strings). NetCDF-4 files
+(CF featureType point) hold them along the dimension point, the other columns as strings.
 
 A row that cannot be read stops the command: the rows before it are written, the message
-names the line and the column of the bad value, and the exit status is 1. A line holds at
-most 4096 bytes besides its end (a longer one is refused at its byte 4097); a number
-beyond the range of a single (3.4028235e38) is refused, one too small for a single is 0.
-A table has at most 10000000 rows.
+names the line and the column of the bad value, and the exit status is 1. A header with an
+empty or a repeated name, or one named as a result, is a bad option value, status 2. A
+line holds at most 4096 bytes besides its end (a longer one is refused at its byte 4097);
+a number beyond the range of a single (3.4028235e38) is refused, one too small for a
+single is 0. A table has at most 10000000 rows.
 
 Examples:
   ionpred-map points --input stations.csv -o predictions.csv
+  ionpred-map points --input stations.csv --ssn-file ssn.csv -o predictions.nc
   printf 'time,latitude,longitude,sunspot_number\n1990-06-21T12:00Z,40,255,100\n' |
       ionpred-map points --format json
 )";
@@ -451,9 +459,17 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   points
       ->add_option("--format", points_options.format,
-                   "csv or json (default: by the extension of -o, else csv)")
-      ->check(CLI::IsMember({"csv", "json"}))
+                   "csv, json or netcdf (default: by the extension of -o, else csv)")
+      ->check(CLI::IsMember({"csv", "json", "netcdf"}))
       ->type_name("FORMAT");
+  points
+      ->add_option("--ssn", points_options.sunspot,
+                   "Sunspot number of every row, for a table without the column")
+      ->type_name("R");
+  points
+      ->add_option("--ssn-file", points_options.sunspot_file,
+                   "Sunspot numbers by date (lines DATE,R), for a table without the column")
+      ->type_name("FILE");
   add_files_options(*points, points_options.coefficients, points_options.output);
   add_run_options(*points, points_options.threads, points_options.quiet);
   add_metadata_flag(*points, points_options.metadata);

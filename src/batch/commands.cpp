@@ -9,6 +9,7 @@
 #include <future>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <span>
 #include <system_error>
@@ -629,11 +630,32 @@ void run_plot_series(const SeriesCommand& command) {
 }
 
 void run_points(const PointsCommand& command, std::istream& standard_input) {
+  const std::vector<std::string> inputs =
+      run_inputs(command.coefficients, {command.input, command.sunspot_file});
   const std::string format =
-      output_format_of(command.format, command.output,
-                       run_inputs(command.coefficients, {command.input}), {"csv", "json"});
-  if (format != "csv" && format != "json") {
-    throw UsageError("--format: " + format + " is not csv or json");
+      output_format_of(command.format, command.output, inputs, {"csv", "json", "netcdf"});
+  const bool netcdf = format == "netcdf";
+  if (!netcdf && format != "csv" && format != "json") {
+    throw UsageError("--format: " + format + " is not csv, json or netcdf");
+  }
+  if (netcdf && command.output == "-") {
+    throw UsageError(
+        "--format netcdf: name the file with --output; NetCDF is not written to "
+        "standard output");
+  }
+  // The sunspot number of a table without the column.
+  if (!command.sunspot.empty() && !command.sunspot_file.empty()) {
+    throw UsageError("--ssn and --ssn-file: give only one");
+  }
+  PointsSunspots sunspots;
+  std::optional<SunspotSeries> sunspot_file;
+  if (!command.sunspot.empty()) {
+    sunspots.value = parse_sunspot_number("--ssn", command.sunspot);
+    sunspots.option = "--ssn";
+  } else if (!command.sunspot_file.empty()) {
+    sunspot_file.emplace(command.sunspot_file);
+    sunspots.file = &*sunspot_file;
+    sunspots.option = "--ssn-file";
   }
   require_directory(command.coefficients);
 
@@ -645,14 +667,23 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   }
   // The output is begun before the input is read: a signal while the run waits for its input
   // then ends it as it ends a run that writes, the file begun removed (output_file.hpp).
-  TextOutput output(command.output, run_inputs(command.coefficients, {command.input}));
-  PointsReader reader(command.input == "-" ? standard_input : file, command.input);
-  const std::vector<PointRow> rows = read_point_rows(reader, kMostPoints);
+  std::optional<TextOutput> text;
+  std::optional<OutputFile> binary;
+  if (netcdf) {
+    binary.emplace(command.output, inputs);
+  } else {
+    text.emplace(command.output, inputs);
+  }
+  PointsReader reader(command.input == "-" ? standard_input : file, command.input, sunspots);
+  PointsTable table;
+  table.rows = read_point_rows(reader, kMostPoints);
+  table.extra_names = reader.extra_columns();
+  table.one_sunspot_number = sunspots.value;
 
   // Their results, and the months they used.
   std::vector<ionpred::StepRequest> requests;
   std::set<int> months;
-  for (const PointRow& row : rows) {
+  for (const PointRow& row : table.rows) {
     requests.push_back(row.request);
     months.insert(ionpred::month_of_day(row.request.year, row.request.day));
   }
@@ -662,21 +693,25 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   ionpred::RunOptions options;
   options.threads = command.threads;
   options.progress = [&bar](std::int64_t points) { bar.advance(points); };
-  const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
+  table.results = predictor.points(requests, options);
   bar.finish();
-  for (const ionpred::StepResult& r : results) require_finite_results(r);
+  for (const ionpred::StepResult& r : table.results) require_finite_results(r);
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  if (format == "json") {
-    output.stream() << json_metadata_line(provenance);
-    write_points_json_lines(rows, results, output.stream());
+  if (netcdf) {
+    write_points_netcdf(binary->write_path(), binary->path(), table, provenance);
+    binary->commit();
   } else {
-    if (command.metadata) write_csv_metadata(provenance, output.stream());
-    write_points_csv_header(output.stream());
-    write_points_csv(rows, results, output.stream());
+    if (format == "json") {
+      text->stream() << json_metadata_line(provenance);
+      write_points_json_lines(table, text->stream());
+    } else {
+      if (command.metadata) write_csv_metadata(provenance, text->stream());
+      write_points_csv(table, text->stream());
+    }
+    text->commit();
   }
-  output.commit();
   if (reader.failure()) throw InputError(*reader.failure());
   note_if_synthetic(provenance);
 }
