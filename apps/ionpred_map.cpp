@@ -93,7 +93,9 @@ day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 
 follow the CF conventions: dimensions time, latitude, longitude; time in hours since 1 January of the year in the
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global
-attributes. Each time of a variable is stored in eight chunks of latitude bands, compressed
+attributes. With --ssn-file (the file as for series) each day takes its own sunspot
+number, a NetCDF coordinate sunspot_number along time. Each time of a variable is stored in
+eight chunks of latitude bands, compressed
 with shuffle and zlib at --deflate: 1 by default; 4 makes files about 5 % smaller and takes
 half as long again to compress, 9 about 6 % smaller and four times as long, 0 three times
 larger. The times of --ut are taken in order, each once; over a range of days the 24:00 of a
@@ -275,7 +277,14 @@ void add_grid_options(CLI::App& command, GridCommand& c, const std::string& time
         ->type_name("YYYY-MM-DD");
     command.add_option("--to", c.to, "Last date of the range")->type_name("YYYY-MM-DD");
   }
-  command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
+  if (day_range) {
+    command.add_option("--ssn", c.sunspot, "Sunspot number of every day, 0 or more")
+        ->type_name("R");
+    command.add_option("--ssn-file", c.sunspot_file, "Sunspot numbers by date: lines DATE,R")
+        ->type_name("FILE");
+  } else {
+    command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
+  }
   command.add_option("--ut", c.times, times_help)
       ->required()
       ->type_name(day_range ? "LIST" : "TIME");

@@ -49,6 +49,13 @@ def map_points(predictor, tmp_path):
     return map_file(["points", "--input", str(table)])(predictor, tmp_path)
 
 
+def map_grid_by_day(predictor, tmp_path):
+    sunspots = tmp_path / "ssn.csv"
+    sunspots.write_text("1990-06-21,100\n1990-06-22,120\n")
+    args = [a for a in MAP_GRID if a not in ("--ssn", "100")]
+    return map_file([*args, "--ssn-file", str(sunspots)])(predictor, tmp_path)
+
+
 # Surface; dimensions of foF2; coordinates and their dimensions; variables with hours of
 # local time.
 SURFACES = [
@@ -58,6 +65,9 @@ SURFACES = [
     ("ionpred-map grid", map_file(MAP_GRID), ("time", "latitude", "longitude"),
      {"time": ("time",), "latitude": ("latitude",), "longitude": ("longitude",),
       "sunspot_number": ()}, ()),
+    ("ionpred-map grid --ssn-file", map_grid_by_day, ("time", "latitude", "longitude"),
+     {"time": ("time",), "latitude": ("latitude",), "longitude": ("longitude",),
+      "sunspot_number": ("time",)}, ()),
     ("python points", python_points, ("point",),
      {"time": (), "latitude": ("point",), "longitude": (), "sunspot_number": ()},
      ("sunrise", "sunset")),

@@ -172,11 +172,16 @@ DayTable day_table_of(const DayCommand& command, ionpred::Predictor& predictor) 
 struct GridDays {
   int year;
   DayRange days;
-  float sunspot;
+  float sunspot;                       // --ssn; with --ssn-file that of the first day
+  std::vector<float> sunspots_by_day;  // --ssn-file: of each day from the first; else none
   std::vector<ionpred::UniversalTime> times;
   ionpred::GridPlaces places;
 
-  ionpred::GridRequest of_day(int day) const { return {year, day, sunspot, times, places}; }
+  float sunspot_of(int day) const {
+    return sunspots_by_day.empty() ? sunspot
+                                   : sunspots_by_day[static_cast<std::size_t>(day - days.first)];
+  }
+  ionpred::GridRequest of_day(int day) const { return {year, day, sunspot_of(day), times, places}; }
 };
 
 GridDays grid_days(const GridCommand& c) {
@@ -211,7 +216,20 @@ GridDays grid_days(const GridCommand& c) {
       r.days = parse_day_range("--days", c.days, r.year);
     }
   }
-  r.sunspot = parse_sunspot_number("--ssn", c.sunspot);
+  // The sunspot number of every day, or of each from a file.
+  if (!c.sunspot.empty() && !c.sunspot_file.empty()) {
+    throw UsageError("--ssn and --ssn-file: give only one");
+  }
+  if (c.sunspot_file.empty()) {
+    if (c.sunspot.empty()) throw UsageError("--ssn or --ssn-file is required");
+    r.sunspot = parse_sunspot_number("--ssn", c.sunspot);
+  } else {
+    const SunspotSeries file(c.sunspot_file);
+    for (int day = r.days.first; day <= r.days.last; ++day) {
+      r.sunspots_by_day.push_back(static_cast<float>(file.at(ionpred::date_of_day(r.year, day))));
+    }
+    r.sunspot = r.sunspots_by_day.front();
+  }
   r.times = parse_time_list("--ut", c.times);
   r.places = parse_grid_steps("--lat-step", c.lat_step, "--lon-step", c.lon_step);
   const std::int64_t points = static_cast<std::int64_t>(r.times.size()) *
@@ -223,6 +241,15 @@ GridDays grid_days(const GridCommand& c) {
                      "; take coarser steps or fewer times");
   }
   require_valid(r.of_day(r.days.first));
+  for (std::size_t d = 1; d < r.sunspots_by_day.size(); ++d) {
+    const int day = r.days.first + static_cast<int>(d);
+    try {
+      ionpred::validate(r.of_day(day));
+    } catch (const std::invalid_argument& error) {
+      throw UsageError("--ssn-file: " + date_text(ionpred::date_of_day(r.year, day)) + ": " +
+                       error.what());
+    }
+  }
   return r;
 }
 
@@ -474,8 +501,9 @@ void run_plot_day(const DayCommand& command) {
 }
 
 void run_grid(const GridCommand& command) {
-  const std::string format = output_format_of(command.format, command.output,
-                                              run_inputs(command.coefficients), {"csv", "netcdf"});
+  const std::vector<std::string> inputs = run_inputs(command.coefficients, {command.sunspot_file});
+  const std::string format =
+      output_format_of(command.format, command.output, inputs, {"csv", "netcdf"});
   const GridDays r = grid_days(command);
   const bool netcdf = format == "netcdf";
   if (!netcdf && format != "csv") {
@@ -502,17 +530,18 @@ void run_grid(const GridCommand& command) {
   return_large_blocks_when_freed();
 
   if (netcdf) {
-    OutputFile output(command.output, run_inputs(command.coefficients));
+    OutputFile output(command.output, inputs);
     NetcdfGridFile file(output.write_path(), output.path(), r.places,
                         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
-                         provenance, command.deflate, command.threads});
-    compute_grid(
-        predictor, r, options, kMostNetcdfPointsHeld,
-        [&](int day, auto times, const auto& values) { file.append_day(day, times, values); });
+                         provenance, command.deflate, command.threads, !r.sunspots_by_day.empty()});
+    compute_grid(predictor, r, options, kMostNetcdfPointsHeld,
+                 [&](int day, auto times, const auto& values) {
+                   file.append_day(day, times, values, r.sunspot_of(day));
+                 });
     file.close();
     output.commit();
   } else {
-    TextOutput output(command.output, run_inputs(command.coefficients));
+    TextOutput output(command.output, inputs);
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
     GridCsvWriter writer(command.threads);

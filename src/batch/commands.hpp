@@ -41,6 +41,7 @@ struct DayCommand {
 // (YYYY-MM-DD), or `from` and `to` (dates of one year).
 struct GridCommand {
   std::string year, day, days, date, from, to, sunspot, times;
+  std::string sunspot_file;  // grid: sunspot numbers by date, instead of `sunspot`
   std::string lat_step = "1", lon_step = "1";  // degrees
   std::string format;                          // csv or netcdf; empty: by -o
   std::string coefficients = ".";

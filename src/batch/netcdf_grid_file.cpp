@@ -324,7 +324,8 @@ std::int64_t NetcdfGridFile::check_hdf5(std::int64_t result, const char* doing) 
 void NetcdfGridFile::abort() {
   // HDF5 keeps a file whose flush fails open too (see the constructor); its handles are
   // given up all the same.
-  for (std::int64_t* set : {&time_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
+  for (std::int64_t* set :
+       {&time_set_, &sunspot_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
     if (*set >= 0) netcdf_library().H5Dclose(*set);
     *set = -1;
   }
@@ -334,7 +335,10 @@ void NetcdfGridFile::abort() {
 
 NetcdfGridFile::NetcdfGridFile(const std::string& path, const std::string& shown,
                                const ionpred::GridPlaces& places, const GridRunInputs& inputs)
-    : shown_path_(shown), rows_(places.latitudes.size()), columns_(places.longitudes.size()) {
+    : shown_path_(shown),
+      rows_(places.latitudes.size()),
+      columns_(places.longitudes.size()),
+      sunspot_along_time_(inputs.sunspot_along_time) {
   // A file whose writes have failed cannot be closed: the HDF5 library then keeps it open
   // however it is released, and its clean-up at exit, which would close it
   // again, crashes. That clean-up is not installed; a file that was closed is complete
@@ -378,6 +382,9 @@ void NetcdfGridFile::reopen(const std::string& path) {
     file_ = check_hdf5(lib.H5Fopen(path.c_str(), lib.read_write(), access.get()), "open");
   }
   time_set_ = check_hdf5(lib.H5Dopen2(file_, "time", H5P_DEFAULT), "open");
+  if (sunspot_along_time_) {
+    sunspot_set_ = check_hdf5(lib.H5Dopen2(file_, "sunspot_number", H5P_DEFAULT), "open");
+  }
 
   // The chunks of the frequencies go straight to the file: no cache for them.
   const Handle direct(
@@ -424,8 +431,11 @@ void NetcdfGridFile::define(NetcdfFile& file, const ionpred::GridPlaces& places,
   file.time({time_dim}, since);
   const int lat_var = file.latitude({lat_dim}, true);
   const int lon_var = file.longitude({lon_dim}, true);
-  // The sunspot number of the run, a scalar coordinate of the frequencies.
-  const int ssn_var = file.sunspot_number({}, "sunspot number");
+  // The sunspot number of the run, a scalar coordinate of the frequencies, or that of each
+  // day along time.
+  const int ssn_var = inputs.sunspot_along_time
+                          ? file.sunspot_number({time_dim}, "sunspot number of the day")
+                          : file.sunspot_number({}, "sunspot number");
 
   // The three frequencies, each time in kChunkBands bands of latitude (a chunk of a few
   // hundred kilobytes at 0.25 degrees, so that compression needs little memory), compressed.
@@ -449,13 +459,17 @@ void NetcdfGridFile::define(NetcdfFile& file, const ionpred::GridPlaces& places,
   file.integer(NetcdfFile::kGlobal, "year", inputs.year);
   file.integer(NetcdfFile::kGlobal, "first_day_of_year", inputs.first_day);
   file.integer(NetcdfFile::kGlobal, "last_day_of_year", inputs.last_day);
-  file.real(NetcdfFile::kGlobal, "sunspot_number", inputs.sunspot_number);
+  if (!inputs.sunspot_along_time) {
+    file.real(NetcdfFile::kGlobal, "sunspot_number", inputs.sunspot_number);
+  }
   file.text(NetcdfFile::kGlobal, "coefficient_directory", inputs.coefficient_directory);
   file.end_definitions();
 
   file.put(lat_var, places.latitudes.data(), "write the latitudes of");
   file.put(lon_var, places.longitudes.data(), "write the longitudes of");
-  file.put(ssn_var, &inputs.sunspot_number, "write the sunspot number of");
+  if (!inputs.sunspot_along_time) {
+    file.put(ssn_var, &inputs.sunspot_number, "write the sunspot number of");
+  }
 }
 
 NetcdfGridFile::~NetcdfGridFile() {
@@ -464,7 +478,8 @@ NetcdfGridFile::~NetcdfGridFile() {
 }
 
 void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::UniversalTime> times,
-                                const std::vector<ionpred::LayerFrequencies>& values) {
+                                const std::vector<ionpred::LayerFrequencies>& values,
+                                float sunspot) {
   if (times.empty()) return;
   if (values.size() != times.size() * rows_ * columns_) {
     throw InternalError("NetCDF file " + shown_path_ + ": values for " +
@@ -478,6 +493,9 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   const hsize_t first = times_written_, count = times.size();
   const hsize_t extent[3] = {first + count, rows_, columns_};
   check_hdf5(lib.H5Dset_extent(time_set_, extent), "write the times of");
+  if (sunspot_set_ >= 0) {
+    check_hdf5(lib.H5Dset_extent(sunspot_set_, extent), "write the sunspot numbers of");
+  }
   for (const std::int64_t set : layer_sets_) check_hdf5(lib.H5Dset_extent(set, extent), "write");
 
   // Time coordinates: hours since the start of the year.
@@ -496,6 +514,21 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
     check_hdf5(lib.H5Dwrite(time_set_, lib.started(lib.H5T_NATIVE_DOUBLE_g), in_memory.get(),
                             in_file.get(), H5P_DEFAULT, hours.data()),
                "write the times of");
+  }
+  if (sunspot_set_ >= 0) {
+    // The day's sunspot number at each of its times.
+    const std::vector<float> sunspots(times.size(), sunspot);
+    const Handle in_file(check_hdf5(lib.H5Dget_space(sunspot_set_), "write the sunspot numbers of"),
+                         lib.H5Sclose);
+    check_hdf5(
+        lib.H5Sselect_hyperslab(in_file.get(), H5S_SELECT_SET, &first, nullptr, &count, nullptr),
+        "write the sunspot numbers of");
+    const Handle in_memory(
+        check_hdf5(lib.H5Screate_simple(1, &count, nullptr), "write the sunspot numbers of"),
+        lib.H5Sclose);
+    check_hdf5(lib.H5Dwrite(sunspot_set_, lib.started(lib.H5T_NATIVE_FLOAT_g), in_memory.get(),
+                            in_file.get(), H5P_DEFAULT, sunspots.data()),
+               "write the sunspot numbers of");
   }
 
   write_chunks(values, times.size());
@@ -535,7 +568,9 @@ void NetcdfGridFile::close() {
   if (file_ < 0) return;
   const NetcdfLibrary& lib = netcdf_library();
   errno = 0;
-  for (std::int64_t* set : {&time_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
+  for (std::int64_t* set :
+       {&time_set_, &sunspot_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
+    if (*set < 0) continue;
     const herr_t status = lib.H5Dclose(*set);
     if (status >= 0) *set = -1;
     check_hdf5(status, "close");

@@ -25,11 +25,12 @@ namespace ionpred::batch {
 struct GridRunInputs {
   int year;  // after the century rule
   int first_day, last_day;
-  float sunspot_number;
+  float sunspot_number;  // of the run, or of its first day
   std::string coefficient_directory;
-  Provenance provenance;  // source, history, date_created, license and the coefficients
-  int deflate_level = 1;  // zlib level of the frequencies, 0 (none) to 9, with shuffle
-  unsigned threads = 0;   // threads that compress the chunks; 0: one per hardware thread
+  Provenance provenance;            // source, history, date_created, license and the coefficients
+  int deflate_level = 1;            // zlib level of the frequencies, 0 (none) to 9, with shuffle
+  unsigned threads = 0;             // threads that compress the chunks; 0: one per hardware thread
+  bool sunspot_along_time = false;  // a sunspot number of each day, given with its times
 };
 
 class NetcdfGridFile {
@@ -55,9 +56,11 @@ class NetcdfGridFile {
   // Given:    day_number   day of the year of the values
   //           times        their universal times, after those written before
   //           values       times x latitudes x longitudes, as Predictor::grid gives them
+  //           sunspot      the sunspot number of the day, written at each of its times when
+  //                        the inputs have it along time (unused otherwise)
   // Throws OutputError; the file is then released and must not be used again.
   void append_day(int day_number, std::span<const ionpred::UniversalTime> times,
-                  const std::vector<ionpred::LayerFrequencies>& values);
+                  const std::vector<ionpred::LayerFrequencies>& values, float sunspot = 0.0f);
 
   // Writes what is pending and closes the file. Throws OutputError.
   void close();
@@ -81,8 +84,10 @@ class NetcdfGridFile {
   std::string shown_path_;
   std::int64_t file_ = -1;                     // the file in HDF5, once NetCDF has defined it
   std::int64_t time_set_ = -1;                 // the time coordinate's dataset
+  std::int64_t sunspot_set_ = -1;              // the sunspot number's, when along time
   std::int64_t layer_sets_[3] = {-1, -1, -1};  // foE, foF1, foF2
   std::size_t rows_ = 0, columns_ = 0;
+  bool sunspot_along_time_ = false;
   std::size_t band_rows_ = 1;  // latitudes of a chunk
   int deflate_level_ = 0;
   unsigned threads_ = 0;
