@@ -273,7 +273,9 @@ void add_grid_options(CLI::App& command, GridCommand& c, const std::string& time
   if (day_range) {
     command.add_option("--days", c.days, "Range of days FIRST:LAST instead of --day")
         ->type_name("A:B");
-    command.add_option("--from", c.from, "First date of a range of one year, with --to")
+    command
+        .add_option("--from", c.from,
+                    "First date of a range, with --to (the range may cross years)")
         ->type_name("YYYY-MM-DD");
     command.add_option("--to", c.to, "Last date of the range")->type_name("YYYY-MM-DD");
   }

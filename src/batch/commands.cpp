@@ -168,10 +168,12 @@ DayTable day_table_of(const DayCommand& command, ionpred::Predictor& predictor) 
   return table;
 }
 
-// The grids of a command: one per day of the range.
+// The grids of a command: one per day of the range. A day is numbered from 1 January of the
+// year of the first, on into the years after it (the 1 January after a year of 365 days is
+// day 366), so that the time of the grids counts on across the end of a year.
 struct GridDays {
-  int year;
-  DayRange days;
+  int year;                            // of the first day
+  DayRange days;                       // numbered from 1 January of `year`
   float sunspot;                       // --ssn; with --ssn-file that of the first day
   std::vector<float> sunspots_by_day;  // --ssn-file: of each day from the first; else none
   std::vector<ionpred::UniversalTime> times;
@@ -181,7 +183,20 @@ struct GridDays {
     return sunspots_by_day.empty() ? sunspot
                                    : sunspots_by_day[static_cast<std::size_t>(day - days.first)];
   }
-  ionpred::GridRequest of_day(int day) const { return {year, day, sunspot_of(day), times, places}; }
+  // The year and the day of that year of a day of the range.
+  YearDay year_day_of(int day) const {
+    int y = year;
+    while (day > ionpred::days_in_year(y)) day -= ionpred::days_in_year(y++);
+    return {y, day};
+  }
+  ionpred::CalendarDate date_of(int day) const {
+    const YearDay d = year_day_of(day);
+    return ionpred::date_of_day(d.year, d.day);
+  }
+  ionpred::GridRequest of_day(int day) const {
+    const YearDay d = year_day_of(day);
+    return {d.year, d.day, sunspot_of(day), times, places};
+  }
 };
 
 GridDays grid_days(const GridCommand& c) {
@@ -199,11 +214,9 @@ GridDays grid_days(const GridCommand& c) {
     if (c.from.empty() || c.to.empty()) throw UsageError("--from and --to go together");
     const ionpred::CalendarDate from = parse_date("--from", c.from), to = parse_date("--to", c.to);
     date_range("--from", from, "--to", to, kMostSeriesDays);  // checks the order
-    if (from.year != to.year) {
-      throw UsageError("--from, --to: a grid covers days of one year; run one grid a year");
-    }
     r.year = from.year;
-    r.days = {ionpred::day_of_year(from), ionpred::day_of_year(to)};
+    const int first = ionpred::day_of_year(from);
+    r.days = {first, first + static_cast<int>(day_count(to) - day_count(from))};
   } else {
     if (c.year.empty()) throw UsageError("--year (with --day or --days), or --date, is required");
     r.year = parse_year("--year", c.year);
@@ -226,7 +239,7 @@ GridDays grid_days(const GridCommand& c) {
   } else {
     const SunspotSeries file(c.sunspot_file);
     for (int day = r.days.first; day <= r.days.last; ++day) {
-      r.sunspots_by_day.push_back(static_cast<float>(file.at(ionpred::date_of_day(r.year, day))));
+      r.sunspots_by_day.push_back(static_cast<float>(file.at(r.date_of(day))));
     }
     r.sunspot = r.sunspots_by_day.front();
   }
@@ -246,8 +259,7 @@ GridDays grid_days(const GridCommand& c) {
     try {
       ionpred::validate(r.of_day(day));
     } catch (const std::invalid_argument& error) {
-      throw UsageError("--ssn-file: " + date_text(ionpred::date_of_day(r.year, day)) + ": " +
-                       error.what());
+      throw UsageError("--ssn-file: " + date_text(r.date_of(day)) + ": " + error.what());
     }
   }
   return r;
@@ -258,8 +270,9 @@ GridDays grid_days(const GridCommand& c) {
 std::set<int> require_months(ionpred::Predictor& predictor, const GridDays& r) {
   std::set<int> months;
   for (int day = r.days.first; day <= r.days.last; ++day) {
-    if (months.insert(ionpred::month_of_day(r.year, day)).second) {
-      predictor.load_month_of(r.year, day);
+    const YearDay d = r.year_day_of(day);
+    if (months.insert(ionpred::month_of_day(d.year, d.day)).second) {
+      predictor.load_month_of(d.year, d.day);
     }
   }
   return months;
@@ -547,7 +560,8 @@ void run_grid(const GridCommand& command) {
     GridCsvWriter writer(command.threads);
     compute_grid(predictor, r, options, kMostCsvPointsHeld,
                  [&](int day, auto times, const auto& values) {
-                   writer.write_day(r.year, day, times, r.places, values, output.stream());
+                   const YearDay d = r.year_day_of(day);
+                   writer.write_day(d.year, d.day, times, r.places, values, output.stream());
                    output.stream().flush();
                  });
     output.commit();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <ionpred/calendar.hpp>
 #include <ionpred/version.hpp>
 #include <memory>
 #include <mutex>
@@ -456,9 +457,13 @@ void NetcdfGridFile::define(NetcdfFile& file, const ionpred::GridPlaces& places,
                     "frequencies rounded to 0.001 MHz, equal to those of the interactive ionpred "
                     "program for the same place, day, time and sunspot number",
                     inputs.provenance);
-  file.integer(NetcdfFile::kGlobal, "year", inputs.year);
-  file.integer(NetcdfFile::kGlobal, "first_day_of_year", inputs.first_day);
-  file.integer(NetcdfFile::kGlobal, "last_day_of_year", inputs.last_day);
+  // The days of the year, for a grid within one year; the time coordinate alone says the
+  // days of a grid across the end of a year.
+  if (inputs.last_day <= ionpred::days_in_year(inputs.year)) {
+    file.integer(NetcdfFile::kGlobal, "year", inputs.year);
+    file.integer(NetcdfFile::kGlobal, "first_day_of_year", inputs.first_day);
+    file.integer(NetcdfFile::kGlobal, "last_day_of_year", inputs.last_day);
+  }
   if (!inputs.sunspot_along_time) {
     file.real(NetcdfFile::kGlobal, "sunspot_number", inputs.sunspot_number);
   }

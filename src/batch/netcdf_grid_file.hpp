@@ -23,9 +23,9 @@ namespace ionpred::batch {
 
 // The inputs of a grid run, written as global attributes.
 struct GridRunInputs {
-  int year;  // after the century rule
-  int first_day, last_day;
-  float sunspot_number;  // of the run, or of its first day
+  int year;                 // of the first day, after the century rule
+  int first_day, last_day;  // numbered from 1 January of the year, on into the next years
+  float sunspot_number;     // of the run, or of its first day
   std::string coefficient_directory;
   Provenance provenance;            // source, history, date_created, license and the coefficients
   int deflate_level = 1;            // zlib level of the frequencies, 0 (none) to 9, with shuffle
@@ -42,7 +42,7 @@ class NetcdfGridFile {
   //           shown    the name of the file in messages
   //           places   the grid
   //           inputs   the run, for the attributes and the time units (hours since 1 January
-  //                    of the year, 00:00 UT)
+  //                    of the year of the first day, 00:00 UT)
   // Throws OutputError, naming the file, when the library refuses.
   NetcdfGridFile(const std::string& path, const std::string& shown,
                  const ionpred::GridPlaces& places, const GridRunInputs& inputs);
@@ -53,7 +53,7 @@ class NetcdfGridFile {
   // Appends the values of some times of one day along the time dimension and writes them
   // out to the disk.
   //
-  // Given:    day_number   day of the year of the values
+  // Given:    day_number   day of the values, numbered as the inputs' days
   //           times        their universal times, after those written before
   //           values       times x latitudes x longitudes, as Predictor::grid gives them
   //           sunspot      the sunspot number of the day, written at each of its times when

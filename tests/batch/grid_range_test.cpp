@@ -1,6 +1,6 @@
-// ionpred-map grid with a sunspot number per day from --ssn-file: the grid of a range of days
-// against the grids of each day with that day's number, in CSV and in NetCDF, and the
-// refusals of the option.
+// ionpred-map grid over a range of days, with a sunspot number per day from --ssn-file and
+// across the end of a year: the grid of the range against the grids of each day, in CSV and
+// in NetCDF, and the refusals of the options.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,7 +48,7 @@ std::vector<std::string> dumped(const std::string& dump, const std::string& name
   return values;
 }
 
-TEST(GridSunspots, ADayOfTheRangeIsTheGridOfThatDayWithItsNumber) {
+TEST(GridRange, ADayOfTheRangeIsTheGridOfThatDayWithItsNumber) {
   const std::string folder = scratch_folder("grid-sunspots");
   const std::vector<std::string> range = {"--from",  kDates[0],    "--to",
                                           kDates[4], "--ssn-file", kFile};
@@ -91,6 +91,47 @@ TEST(GridSunspots, ADayOfTheRangeIsTheGridOfThatDayWithItsNumber) {
   }
 }
 
+TEST(GridRange, ARangeAcrossTheYearIsTheGridsOfItsDays) {
+  const std::string folder = scratch_folder("grid-new-year");
+  const std::vector<std::string> range = {"--from",     "1990-12-31", "--to",
+                                          "1991-01-01", "--ssn",      "100"};
+  const CommandRun csv = run_command(IONPRED_MAP_EXE, with(kGrid, range));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  ASSERT_EQ(
+      run_command(IONPRED_MAP_EXE, with(kGrid, with(range, {"-o", folder + "/range.nc"}))).status,
+      0);
+  const CommandRun dump = run_command(NCDUMP_EXE, {"-p", "9,17", folder + "/range.nc"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  // Hours since 1 January of the first year, on into the next.
+  for (const char* text : {"time:units = \"hours since 1990-01-01 00:00:00\"",
+                           "time = 8736, 8749.5, 8760, 8773.5 ;"}) {
+    EXPECT_TRUE(has(dump.out, text)) << text << "\n" << dump.out;
+  }
+  EXPECT_FALSE(has(dump.out, ":first_day_of_year")) << "days of two years";
+
+  std::string want_csv = lines_of(csv.out)[0] + "\n";
+  std::vector<std::string> want_layers[3];
+  const char* const layers[] = {"foE", "foF1", "foF2"};
+  for (const char* date : {"1990-12-31", "1991-01-01"}) {
+    SCOPED_TRACE(date);
+    const std::vector<std::string> day = {"--date", date, "--ssn", "100"};
+    const CommandRun one = run_command(IONPRED_MAP_EXE, with(kGrid, day));
+    ASSERT_EQ(one.status, 0) << one.err;
+    want_csv += one.out.substr(one.out.find('\n') + 1);
+    const std::string path = folder + "/" + date + ".nc";
+    ASSERT_EQ(run_command(IONPRED_MAP_EXE, with(kGrid, with(day, {"-o", path}))).status, 0);
+    const std::string one_dump = run_command(NCDUMP_EXE, {"-p", "9,17", path}).out;
+    for (int k = 0; k < 3; ++k) {
+      for (const std::string& v : dumped(one_dump, layers[k])) want_layers[k].push_back(v);
+    }
+  }
+  EXPECT_EQ(csv.out, want_csv);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(layers[k]);
+    EXPECT_EQ(dumped(dump.out, layers[k]), want_layers[k]);
+  }
+}
+
 struct Refusal {
   std::vector<std::string> options;
   int status;
@@ -98,7 +139,7 @@ struct Refusal {
   const char* why;
 };
 
-TEST(GridSunspots, TheSunspotOptionsAreRefusedAsTheyShouldBe) {
+TEST(GridRange, TheSunspotOptionsAreRefusedAsTheyShouldBe) {
   const Refusal cases[] = {
       {{"--date", "1990-01-30", "--ssn", "100", "--ssn-file", kFile},
        2,
