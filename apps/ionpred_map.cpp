@@ -94,8 +94,9 @@ follow the CF conventions: dimensions time, latitude, longitude; time in hours s
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global
 attributes. With --ssn-file (the file as for series) each day takes its own sunspot
-number, a NetCDF coordinate sunspot_number along time. Each time of a variable is stored in
-eight chunks of latitude bands, compressed
+number, a NetCDF coordinate sunspot_number along time. A range of --from and --to may
+cross the end of a year: its time counts on from 1 January of the first year.
+Each time of a variable is stored in eight chunks of latitude bands, compressed
 with shuffle and zlib at --deflate: 1 by default; 4 makes files about 5 % smaller and takes
 half as long again to compress, 9 about 6 % smaller and four times as long, 0 three times
 larger. The times of --ut are taken in order, each once; over a range of days the 24:00 of a

@@ -7,6 +7,7 @@
 #include "batch/command_errors.hpp"
 #include "batch/netcdf_library.hpp"
 #include "batch/netcdf_provenance.hpp"
+#include "batch/text_lines.hpp"
 
 namespace ionpred::batch {
 
@@ -72,7 +73,7 @@ int NetcdfFile::variable(const char* name, int type, const std::vector<int>& dim
   int id = -1;
   check(netcdf_library().nc_def_var(ncid_, name, type, static_cast<int>(dimensions.size()),
                                     dimensions.data(), &id),
-        "define the variables of");
+        ("define the variable " + excerpt(name) + " of").c_str());
   return id;
 }
 

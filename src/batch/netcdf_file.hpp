@@ -35,8 +35,8 @@ class NetcdfFile {
   NetcdfFile(const NetcdfFile&) = delete;
   NetcdfFile& operator=(const NetcdfFile&) = delete;
 
-  // Dimensions and variables; a length of 0 for unlimited() is the unlimited dimension.
-  // Each throws OutputError "cannot define ... NetCDF file NAME: REASON".
+  // Dimensions and variables. Each throws OutputError "cannot define ... NetCDF file NAME:
+  // REASON", a variable named ("the variable a/b of").
   int dimension(const char* name, std::size_t length);
   int unlimited(const char* name);
   int variable(const char* name, int type, const std::vector<int>& dimensions);

@@ -294,6 +294,13 @@ TEST(PointsTable, NetcdfHoldsTheTableAlongPoint) {
   const CommandRun scalar_dump = run_command(NCDUMP_EXE, {folder + "/one.nc"});
   EXPECT_TRUE(has(scalar_dump.out, "float sunspot_number ;")) << scalar_dump.out;
   EXPECT_TRUE(has(scalar_dump.out, "sunspot_number = 100 ;")) << scalar_dump.out;
+  // A column whose name NetCDF cannot take is named, and no file is left.
+  const CommandRun bad_name =
+      run_command(IONPRED_MAP_EXE, with(kPoints, {"--ssn", "100", "-o", folder + "/bad.nc"}),
+                  "time,latitude,longitude,a/b\n1990-06-21T00:00Z,40,255,x\n");
+  EXPECT_EQ(bad_name.status, 1);
+  EXPECT_TRUE(has(bad_name.err, "cannot define the variable a/b of NetCDF file")) << bad_name.err;
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"one.nc", "p.nc"}));
   const CommandRun to_stdout =
       run_command(IONPRED_MAP_EXE, with(kPoints, {"--ssn", "100", "--format", "netcdf"}), one_ssn);
   EXPECT_EQ(to_stdout.status, 2);
