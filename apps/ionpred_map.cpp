@@ -93,7 +93,10 @@ day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 
 follow the CF conventions: dimensions time, latitude, longitude; time in hours since 1 January of the year in the
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global
-attributes. Each time of a variable is stored in eight chunks of latitude bands, compressed
+attributes. With --ssn-file (the file as for series) each day takes its own sunspot
+number, a NetCDF coordinate sunspot_number along time. A range of --from and --to may
+cross the end of a year: its time counts on from 1 January of the first year.
+Each time of a variable is stored in eight chunks of latitude bands, compressed
 with shuffle and zlib at --deflate: 1 by default; 4 makes files about 5 % smaller and takes
 half as long again to compress, 9 about 6 % smaller and four times as long, 0 three times
 larger. The times of --ut are taken in order, each once; over a range of days the 24:00 of a
@@ -166,20 +169,28 @@ Example:
 )";
 
 constexpr const char* kPointsExamples = R"(
-The input is CSV with the header line time,latitude,longitude,sunspot_number and one
-point per line: the time YYYY-MM-DDTHH:MM[:SS][Z] in UTC, latitude and longitude in
-degrees, the sunspot number. Each point is independent (a station list, a trajectory).
-The output has the same columns and foE,foF1,foF2,sunrise,sunset,sun, as for day; JSON
-lines have the same keys after the metadata line.
+The input is CSV whose header line names its columns, in any order: time, latitude,
+longitude and sunspot_number, one point per line: the time YYYY-MM-DDTHH:MM[:SS][Z] in
+UTC, latitude and longitude in degrees, the sunspot number. With --ssn R (every row) or
+--ssn-file FILE (by the row's date, the file as for series) the table has no
+sunspot_number column. Any other column (a station, an observed value) is passed through
+as typed. Fields are not quoted. Each point is independent (a station list, a trajectory).
+
+The output has the columns time,latitude,longitude,sunspot_number, the other columns of
+the input in their order, then foE,foF1,foF2,sunrise,sunset,sun, as for day; JSON lines
+have the same keys after the metadata line (the other columns as strings). NetCDF-4 files
+(CF featureType point) hold them along the dimension point, the other columns as strings.
 
 A row that cannot be read stops the command: the rows before it are written, the message
-names the line and the column of the bad value, and the exit status is 1. A line holds at
-most 4096 bytes besides its end (a longer one is refused at its byte 4097); a number
-beyond the range of a single (3.4028235e38) is refused, one too small for a single is 0.
-A table has at most 10000000 rows.
+names the line and the column of the bad value, and the exit status is 1. A header with an
+empty or a repeated name, or one named as a result, is a bad option value, status 2. A
+line holds at most 4096 bytes besides its end (a longer one is refused at its byte 4097);
+a number beyond the range of a single (3.4028235e38) is refused, one too small for a
+single is 0. A table has at most 10000000 rows.
 
 Examples:
   ionpred-map points --input stations.csv -o predictions.csv
+  ionpred-map points --input stations.csv --ssn-file ssn.csv -o predictions.nc
   printf 'time,latitude,longitude,sunspot_number\n1990-06-21T12:00Z,40,255,100\n' |
       ionpred-map points --format json
 )";
@@ -268,11 +279,20 @@ void add_grid_options(CLI::App& command, GridCommand& c, const std::string& time
   if (day_range) {
     command.add_option("--days", c.days, "Range of days FIRST:LAST instead of --day")
         ->type_name("A:B");
-    command.add_option("--from", c.from, "First date of a range of one year, with --to")
+    command
+        .add_option("--from", c.from,
+                    "First date of a range, with --to (the range may cross years)")
         ->type_name("YYYY-MM-DD");
     command.add_option("--to", c.to, "Last date of the range")->type_name("YYYY-MM-DD");
   }
-  command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
+  if (day_range) {
+    command.add_option("--ssn", c.sunspot, "Sunspot number of every day, 0 or more")
+        ->type_name("R");
+    command.add_option("--ssn-file", c.sunspot_file, "Sunspot numbers by date: lines DATE,R")
+        ->type_name("FILE");
+  } else {
+    command.add_option("--ssn", c.sunspot, "Sunspot number, 0 or more")->required()->type_name("R");
+  }
   command.add_option("--ut", c.times, times_help)
       ->required()
       ->type_name(day_range ? "LIST" : "TIME");
@@ -456,9 +476,17 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   points
       ->add_option("--format", points_options.format,
-                   "csv or json (default: by the extension of -o, else csv)")
-      ->check(CLI::IsMember({"csv", "json"}))
+                   "csv, json or netcdf (default: by the extension of -o, else csv)")
+      ->check(CLI::IsMember({"csv", "json", "netcdf"}))
       ->type_name("FORMAT");
+  points
+      ->add_option("--ssn", points_options.sunspot,
+                   "Sunspot number of every row, for a table without the column")
+      ->type_name("R");
+  points
+      ->add_option("--ssn-file", points_options.sunspot_file,
+                   "Sunspot numbers by date (lines DATE,R), for a table without the column")
+      ->type_name("FILE");
   add_files_options(*points, points_options.coefficients, points_options.output);
   add_run_options(*points, points_options.threads, points_options.quiet);
   add_metadata_flag(*points, points_options.metadata);

@@ -42,6 +42,20 @@ def map_file(args):
     return run
 
 
+def map_points(predictor, tmp_path):
+    table = tmp_path / "stations.csv"
+    table.write_text("station,time,latitude,longitude,sunspot_number\n"
+                     "BOU,1990-06-21T00:00Z,40,255,100\nSYD,1990-06-21T06:00Z,-33.9,151.2,120\n")
+    return map_file(["points", "--input", str(table)])(predictor, tmp_path)
+
+
+def map_grid_by_day(predictor, tmp_path):
+    sunspots = tmp_path / "ssn.csv"
+    sunspots.write_text("1990-06-21,100\n1990-06-22,120\n")
+    args = [a for a in MAP_GRID if a not in ("--ssn", "100")]
+    return map_file([*args, "--ssn-file", str(sunspots)])(predictor, tmp_path)
+
+
 # Surface; dimensions of foF2; coordinates and their dimensions; variables with hours of
 # local time.
 SURFACES = [
@@ -51,6 +65,9 @@ SURFACES = [
     ("ionpred-map grid", map_file(MAP_GRID), ("time", "latitude", "longitude"),
      {"time": ("time",), "latitude": ("latitude",), "longitude": ("longitude",),
       "sunspot_number": ()}, ()),
+    ("ionpred-map grid --ssn-file", map_grid_by_day, ("time", "latitude", "longitude"),
+     {"time": ("time",), "latitude": ("latitude",), "longitude": ("longitude",),
+      "sunspot_number": ("time",)}, ()),
     ("python points", python_points, ("point",),
      {"time": (), "latitude": ("point",), "longitude": (), "sunspot_number": ()},
      ("sunrise", "sunset")),
@@ -59,6 +76,10 @@ SURFACES = [
      ("sunrise", "sunset")),
     ("ionpred-map series", map_file(MAP_SERIES), ("time",),
      {"time": ("time",), "latitude": (), "longitude": (), "sunspot_number": ("time",)},
+     ("sunrise", "sunset")),
+    ("ionpred-map points", map_points, ("point",),
+     {"time": ("point",), "latitude": ("point",), "longitude": ("point",),
+      "sunspot_number": ("point",)},
      ("sunrise", "sunset")),
 ]
 
@@ -83,3 +104,11 @@ def test_every_surface_uses_the_one_vocabulary(predictor, tmp_path, make, dims, 
         # Hours of local time stay numbers: xarray decodes "hours" to a timedelta.
         assert ds[name].dtype == np.float32, name
     assert not [d for d in ds.dims if d.startswith("dim_") or d in ("lat", "lon")]
+
+
+def test_points_file_keeps_the_columns_of_the_table(predictor, tmp_path):
+    ds = map_points(predictor, tmp_path)
+    assert ds.attrs["featureType"] == "point"
+    assert list(ds.station.values) == ["BOU", "SYD"]
+    assert ds.station.dims == ("point",)
+    assert list(ds.sunspot_number.values) == [100, 120]

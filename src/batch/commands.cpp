@@ -168,15 +168,35 @@ DayTable day_table_of(const DayCommand& command, ionpred::Predictor& predictor) 
   return table;
 }
 
-// The grids of a command: one per day of the range.
+// The grids of a command: one per day of the range. A day is numbered from 1 January of the
+// year of the first, on into the years after it (the 1 January after a year of 365 days is
+// day 366), so that the time of the grids counts on across the end of a year.
 struct GridDays {
-  int year;
-  DayRange days;
-  float sunspot;
+  int year;                            // of the first day
+  DayRange days;                       // numbered from 1 January of `year`
+  float sunspot;                       // --ssn; with --ssn-file that of the first day
+  std::vector<float> sunspots_by_day;  // --ssn-file: of each day from the first; else none
   std::vector<ionpred::UniversalTime> times;
   ionpred::GridPlaces places;
 
-  ionpred::GridRequest of_day(int day) const { return {year, day, sunspot, times, places}; }
+  float sunspot_of(int day) const {
+    return sunspots_by_day.empty() ? sunspot
+                                   : sunspots_by_day[static_cast<std::size_t>(day - days.first)];
+  }
+  // The year and the day of that year of a day of the range.
+  YearDay year_day_of(int day) const {
+    int y = year;
+    while (day > ionpred::days_in_year(y)) day -= ionpred::days_in_year(y++);
+    return {y, day};
+  }
+  ionpred::CalendarDate date_of(int day) const {
+    const YearDay d = year_day_of(day);
+    return ionpred::date_of_day(d.year, d.day);
+  }
+  ionpred::GridRequest of_day(int day) const {
+    const YearDay d = year_day_of(day);
+    return {d.year, d.day, sunspot_of(day), times, places};
+  }
 };
 
 GridDays grid_days(const GridCommand& c) {
@@ -194,11 +214,9 @@ GridDays grid_days(const GridCommand& c) {
     if (c.from.empty() || c.to.empty()) throw UsageError("--from and --to go together");
     const ionpred::CalendarDate from = parse_date("--from", c.from), to = parse_date("--to", c.to);
     date_range("--from", from, "--to", to, kMostSeriesDays);  // checks the order
-    if (from.year != to.year) {
-      throw UsageError("--from, --to: a grid covers days of one year; run one grid a year");
-    }
     r.year = from.year;
-    r.days = {ionpred::day_of_year(from), ionpred::day_of_year(to)};
+    const int first = ionpred::day_of_year(from);
+    r.days = {first, first + static_cast<int>(day_count(to) - day_count(from))};
   } else {
     if (c.year.empty()) throw UsageError("--year (with --day or --days), or --date, is required");
     r.year = parse_year("--year", c.year);
@@ -211,7 +229,20 @@ GridDays grid_days(const GridCommand& c) {
       r.days = parse_day_range("--days", c.days, r.year);
     }
   }
-  r.sunspot = parse_sunspot_number("--ssn", c.sunspot);
+  // The sunspot number of every day, or of each from a file.
+  if (!c.sunspot.empty() && !c.sunspot_file.empty()) {
+    throw UsageError("--ssn and --ssn-file: give only one");
+  }
+  if (c.sunspot_file.empty()) {
+    if (c.sunspot.empty()) throw UsageError("--ssn or --ssn-file is required");
+    r.sunspot = parse_sunspot_number("--ssn", c.sunspot);
+  } else {
+    const SunspotSeries file(c.sunspot_file);
+    for (int day = r.days.first; day <= r.days.last; ++day) {
+      r.sunspots_by_day.push_back(static_cast<float>(file.at(r.date_of(day))));
+    }
+    r.sunspot = r.sunspots_by_day.front();
+  }
   r.times = parse_time_list("--ut", c.times);
   r.places = parse_grid_steps("--lat-step", c.lat_step, "--lon-step", c.lon_step);
   const std::int64_t points = static_cast<std::int64_t>(r.times.size()) *
@@ -223,6 +254,14 @@ GridDays grid_days(const GridCommand& c) {
                      "; take coarser steps or fewer times");
   }
   require_valid(r.of_day(r.days.first));
+  for (std::size_t d = 1; d < r.sunspots_by_day.size(); ++d) {
+    const int day = r.days.first + static_cast<int>(d);
+    try {
+      ionpred::validate(r.of_day(day));
+    } catch (const std::invalid_argument& error) {
+      throw UsageError("--ssn-file: " + date_text(r.date_of(day)) + ": " + error.what());
+    }
+  }
   return r;
 }
 
@@ -231,8 +270,9 @@ GridDays grid_days(const GridCommand& c) {
 std::set<int> require_months(ionpred::Predictor& predictor, const GridDays& r) {
   std::set<int> months;
   for (int day = r.days.first; day <= r.days.last; ++day) {
-    if (months.insert(ionpred::month_of_day(r.year, day)).second) {
-      predictor.load_month_of(r.year, day);
+    const YearDay d = r.year_day_of(day);
+    if (months.insert(ionpred::month_of_day(d.year, d.day)).second) {
+      predictor.load_month_of(d.year, d.day);
     }
   }
   return months;
@@ -475,8 +515,9 @@ void run_plot_day(const DayCommand& command) {
 }
 
 void run_grid(const GridCommand& command) {
-  const std::string format = output_format_of(command.format, command.output,
-                                              run_inputs(command.coefficients), {"csv", "netcdf"});
+  const std::vector<std::string> inputs = run_inputs(command.coefficients, {command.sunspot_file});
+  const std::string format =
+      output_format_of(command.format, command.output, inputs, {"csv", "netcdf"});
   const GridDays r = grid_days(command);
   const bool netcdf = format == "netcdf";
   if (!netcdf && format != "csv") {
@@ -503,23 +544,25 @@ void run_grid(const GridCommand& command) {
   return_large_blocks_when_freed();
 
   if (netcdf) {
-    OutputFile output(command.output, run_inputs(command.coefficients));
+    OutputFile output(command.output, inputs);
     NetcdfGridFile file(output.write_path(), output.path(), r.places,
                         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
-                         provenance, command.deflate, command.threads});
-    compute_grid(
-        predictor, r, options, kMostNetcdfPointsHeld,
-        [&](int day, auto times, const auto& values) { file.append_day(day, times, values); });
+                         provenance, command.deflate, command.threads, !r.sunspots_by_day.empty()});
+    compute_grid(predictor, r, options, kMostNetcdfPointsHeld,
+                 [&](int day, auto times, const auto& values) {
+                   file.append_day(day, times, values, r.sunspot_of(day));
+                 });
     file.close();
     output.commit();
   } else {
-    TextOutput output(command.output, run_inputs(command.coefficients));
+    TextOutput output(command.output, inputs);
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
     GridCsvWriter writer(command.threads);
     compute_grid(predictor, r, options, kMostCsvPointsHeld,
                  [&](int day, auto times, const auto& values) {
-                   writer.write_day(r.year, day, times, r.places, values, output.stream());
+                   const YearDay d = r.year_day_of(day);
+                   writer.write_day(d.year, d.day, times, r.places, values, output.stream());
                    output.stream().flush();
                  });
     output.commit();
@@ -631,11 +674,32 @@ void run_plot_series(const SeriesCommand& command) {
 }
 
 void run_points(const PointsCommand& command, std::istream& standard_input) {
+  const std::vector<std::string> inputs =
+      run_inputs(command.coefficients, {command.input, command.sunspot_file});
   const std::string format =
-      output_format_of(command.format, command.output,
-                       run_inputs(command.coefficients, {command.input}), {"csv", "json"});
-  if (format != "csv" && format != "json") {
-    throw UsageError("--format: " + format + " is not csv or json");
+      output_format_of(command.format, command.output, inputs, {"csv", "json", "netcdf"});
+  const bool netcdf = format == "netcdf";
+  if (!netcdf && format != "csv" && format != "json") {
+    throw UsageError("--format: " + format + " is not csv, json or netcdf");
+  }
+  if (netcdf && command.output == "-") {
+    throw UsageError(
+        "--format netcdf: name the file with --output; NetCDF is not written to "
+        "standard output");
+  }
+  // The sunspot number of a table without the column.
+  if (!command.sunspot.empty() && !command.sunspot_file.empty()) {
+    throw UsageError("--ssn and --ssn-file: give only one");
+  }
+  PointsSunspots sunspots;
+  std::optional<SunspotSeries> sunspot_file;
+  if (!command.sunspot.empty()) {
+    sunspots.value = parse_sunspot_number("--ssn", command.sunspot);
+    sunspots.option = "--ssn";
+  } else if (!command.sunspot_file.empty()) {
+    sunspot_file.emplace(command.sunspot_file);
+    sunspots.file = &*sunspot_file;
+    sunspots.option = "--ssn-file";
   }
   require_directory(command.coefficients);
 
@@ -647,14 +711,23 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   }
   // The output is begun before the input is read: a signal while the run waits for its input
   // then ends it as it ends a run that writes, the file begun removed (output_file.hpp).
-  TextOutput output(command.output, run_inputs(command.coefficients, {command.input}));
-  PointsReader reader(command.input == "-" ? standard_input : file, command.input);
-  const std::vector<PointRow> rows = read_point_rows(reader, kMostPoints);
+  std::optional<TextOutput> text;
+  std::optional<OutputFile> binary;
+  if (netcdf) {
+    binary.emplace(command.output, inputs);
+  } else {
+    text.emplace(command.output, inputs);
+  }
+  PointsReader reader(command.input == "-" ? standard_input : file, command.input, sunspots);
+  PointsTable table;
+  table.rows = read_point_rows(reader, kMostPoints);
+  table.extra_names = reader.extra_columns();
+  table.one_sunspot_number = sunspots.value;
 
   // Their results, and the months they used.
   std::vector<ionpred::StepRequest> requests;
   std::set<int> months;
-  for (const PointRow& row : rows) {
+  for (const PointRow& row : table.rows) {
     requests.push_back(row.request);
     months.insert(ionpred::month_of_day(row.request.year, row.request.day));
   }
@@ -664,21 +737,25 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   ionpred::RunOptions options;
   options.threads = command.threads;
   options.progress = [&bar](std::int64_t points) { bar.advance(points); };
-  const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
+  table.results = predictor.points(requests, options);
   bar.finish();
-  for (const ionpred::StepResult& r : results) require_finite_results(r);
+  for (const ionpred::StepResult& r : table.results) require_finite_results(r);
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
-  if (format == "json") {
-    output.stream() << json_metadata_line(provenance);
-    write_points_json_lines(rows, results, output.stream());
+  if (netcdf) {
+    write_points_netcdf(binary->write_path(), binary->path(), table, provenance);
+    binary->commit();
   } else {
-    if (command.metadata) write_csv_metadata(provenance, output.stream());
-    write_points_csv_header(output.stream());
-    write_points_csv(rows, results, output.stream());
+    if (format == "json") {
+      text->stream() << json_metadata_line(provenance);
+      write_points_json_lines(table, text->stream());
+    } else {
+      if (command.metadata) write_csv_metadata(provenance, text->stream());
+      write_points_csv(table, text->stream());
+    }
+    text->commit();
   }
-  output.commit();
   if (reader.failure()) throw InputError(*reader.failure());
   note_if_synthetic(provenance);
 }

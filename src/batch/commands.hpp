@@ -42,6 +42,7 @@ struct DayCommand {
 // (YYYY-MM-DD), or `from` and `to` (dates of one year).
 struct GridCommand {
   std::string year, day, days, date, from, to, sunspot, times;
+  std::string sunspot_file;  // grid: sunspot numbers by date, instead of `sunspot`
   std::string lat_step = "1", lon_step = "1";  // degrees
   std::string format;                          // csv or netcdf; empty: by -o
   std::string size;                            // plot-map: as for plot-day
@@ -77,7 +78,9 @@ struct SeriesCommand {
 // The options of points.
 struct PointsCommand {
   std::string input = "-";  // CSV file, or - for standard input
-  std::string format;       // csv or json; empty: by -o
+  std::string format;       // csv, json or netcdf; empty: by -o
+  // The sunspot number of a table without the column: one (`sunspot`) or by date from a file.
+  std::string sunspot, sunspot_file;
   std::string coefficients = ".";
   std::string output = "-";
   unsigned threads = 0;
@@ -105,7 +108,8 @@ void run_series(const SeriesCommand& command);
 // The day-by-UT picture of foF2 of the series as SVG, PNG or PDF.
 void run_plot_series(const SeriesCommand& command);
 
-// The table of points with their results, as CSV or JSON lines. Rows are read from the input
+// The table of points with their results, as CSV, JSON lines or NetCDF (NetCDF needs an
+// output file). Rows are read from the input
 // file, or from `standard_input` for "-". A row that cannot be read ends the command with
 // InputError after the rows before it have been written.
 void run_points(const PointsCommand& command, std::istream& standard_input);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <ionpred/calendar.hpp>
 #include <ionpred/version.hpp>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,8 @@
 #include <type_traits>
 
 #include "batch/command_errors.hpp"
+#include "batch/netcdf_file.hpp"
 #include "batch/netcdf_library.hpp"
-#include "batch/netcdf_provenance.hpp"
 #include "batch/number_text.hpp"
 
 namespace ionpred::batch {
@@ -32,7 +33,7 @@ namespace ionpred::batch {
 namespace {
 
 constexpr std::size_t kChunkBands = 8;  // chunks of one time of a variable
-constexpr float kFill = NC_FILL_FLOAT;  // foF1 where no F1 layer is reported
+constexpr float kFill = kNetcdfFill;    // foF1 where no F1 layer is reported
 constexpr int kLayers = 3;              // foE, foF1, foF2
 constexpr const char* kLayerNames[kLayers] = {"foE", "foF1", "foF2"};
 
@@ -41,21 +42,6 @@ static_assert(std::is_same_v<hid_t, std::int64_t>);
 // The frequencies are little-endian singles in the file, written byte for byte as they are
 // in memory.
 static_assert(std::endian::native == std::endian::little && sizeof(float) == 4);
-
-void put_text(int ncid, int varid, const char* name, std::string_view value, int& status) {
-  if (status == NC_NOERR)
-    status = netcdf_library().nc_put_att_text(ncid, varid, name, value.size(), value.data());
-}
-
-void put_int(int ncid, int varid, const char* name, int value, int& status) {
-  if (status == NC_NOERR)
-    status = netcdf_library().nc_put_att_int(ncid, varid, name, NC_INT, 1, &value);
-}
-
-void put_float(int ncid, int varid, const char* name, float value, int& status) {
-  if (status == NC_NOERR)
-    status = netcdf_library().nc_put_att_float(ncid, varid, name, NC_FLOAT, 1, &value);
-}
 
 // An HDF5 handle closed at the end of its scope.
 class Handle {
@@ -326,17 +312,6 @@ class NetcdfGridFile::Workers {
   std::vector<std::jthread> threads_;  // last, so that they are joined first
 };
 
-void NetcdfGridFile::check(int status, const char* doing) {
-  if (status == NC_NOERR) return;
-  // The system's reason, when a failing system call left one: the library's own message
-  // for a write that fails is no more than "HDF error".
-  const int error = errno;
-  abort();
-  std::string reason = netcdf_library().nc_strerror(status);
-  if (error != 0) reason = std::string(std::strerror(error)) + " (" + reason + ")";
-  throw OutputError("cannot " + std::string(doing) + " NetCDF file " + shown_path_ + ": " + reason);
-}
-
 std::int64_t NetcdfGridFile::check_hdf5(std::int64_t result, const char* doing) {
   if (result >= 0) return result;
   // Reported as NetCDF reports a failure of HDF5 under it.
@@ -348,15 +323,10 @@ std::int64_t NetcdfGridFile::check_hdf5(std::int64_t result, const char* doing) 
 }
 
 void NetcdfGridFile::abort() {
-  // The library keeps a file whose close failed open; aborting releases it, so that
-  // nothing of it is left for the library's own clean-up at exit. (A handle is held only
-  // once the libraries are open.)
-  const int id = ncid_;
-  ncid_ = -1;
-  if (id >= 0) netcdf_library().nc_abort(id);
   // HDF5 keeps a file whose flush fails open too (see the constructor); its handles are
   // given up all the same.
-  for (std::int64_t* set : {&time_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
+  for (std::int64_t* set :
+       {&time_set_, &sunspot_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
     if (*set >= 0) netcdf_library().H5Dclose(*set);
     *set = -1;
   }
@@ -366,7 +336,10 @@ void NetcdfGridFile::abort() {
 
 NetcdfGridFile::NetcdfGridFile(const std::string& path, const std::string& shown,
                                const ionpred::GridPlaces& places, const GridRunInputs& inputs)
-    : shown_path_(shown), rows_(places.latitudes.size()), columns_(places.longitudes.size()) {
+    : shown_path_(shown),
+      rows_(places.latitudes.size()),
+      columns_(places.longitudes.size()),
+      sunspot_along_time_(inputs.sunspot_along_time) {
   // A file whose writes have failed cannot be closed: the HDF5 library then keeps it open
   // however it is released, and its clean-up at exit, which would close it
   // again, crashes. That clean-up is not installed; a file that was closed is complete
@@ -378,13 +351,11 @@ NetcdfGridFile::NetcdfGridFile(const std::string& path, const std::string& shown
 
   threads_ =
       inputs.threads > 0 ? inputs.threads : std::max(1u, std::thread::hardware_concurrency());
-  errno = 0;
-  check(lib.nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &ncid_), "create");
-  define(places, inputs);
-  errno = 0;
-  const int status = lib.nc_close(ncid_);
-  if (status == NC_NOERR) ncid_ = -1;
-  check(status, "define");
+  {
+    NetcdfFile file(path, shown);
+    define(file, places, inputs);
+    file.close();
+  }
   reopen(path);
 
   // The threads, no more than the run has nor than there are chunks of a time.
@@ -412,6 +383,9 @@ void NetcdfGridFile::reopen(const std::string& path) {
     file_ = check_hdf5(lib.H5Fopen(path.c_str(), lib.read_write(), access.get()), "open");
   }
   time_set_ = check_hdf5(lib.H5Dopen2(file_, "time", H5P_DEFAULT), "open");
+  if (sunspot_along_time_) {
+    sunspot_set_ = check_hdf5(lib.H5Dopen2(file_, "sunspot_number", H5P_DEFAULT), "open");
+  }
 
   // The chunks of the frequencies go straight to the file: no cache for them.
   const Handle direct(
@@ -447,102 +421,60 @@ void NetcdfGridFile::reopen(const std::string& path) {
   }
 }
 
-void NetcdfGridFile::define(const ionpred::GridPlaces& places, const GridRunInputs& inputs) {
-  const NetcdfLibrary& lib = netcdf_library();
-
+void NetcdfGridFile::define(NetcdfFile& file, const ionpred::GridPlaces& places,
+                            const GridRunInputs& inputs) {
   // Dimensions and coordinate variables.
-  errno = 0;
-  int time_dim = -1, lat_dim = -1, lon_dim = -1, lat_var = -1, lon_var = -1;
-  int status = lib.nc_def_dim(ncid_, "time", NC_UNLIMITED, &time_dim);
-  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "latitude", rows_, &lat_dim);
-  if (status == NC_NOERR) status = lib.nc_def_dim(ncid_, "longitude", columns_, &lon_dim);
-  if (status == NC_NOERR)
-    status = lib.nc_def_var(ncid_, "time", NC_DOUBLE, 1, &time_dim, &time_var_);
-  if (status == NC_NOERR)
-    status = lib.nc_def_var(ncid_, "latitude", NC_FLOAT, 1, &lat_dim, &lat_var);
-  if (status == NC_NOERR)
-    status = lib.nc_def_var(ncid_, "longitude", NC_FLOAT, 1, &lon_dim, &lon_var);
-  char time_units[64];
-  std::snprintf(time_units, sizeof time_units, "hours since %04d-01-01 00:00:00", inputs.year);
-  put_text(ncid_, time_var_, "standard_name", "time", status);
-  put_text(ncid_, time_var_, "long_name", "universal time", status);
-  put_text(ncid_, time_var_, "units", time_units, status);
-  // The model takes every year by the Gregorian leap rule, before 1582 too.
-  put_text(ncid_, time_var_, "calendar", "proleptic_gregorian", status);
-  put_text(ncid_, time_var_, "axis", "T", status);
-  put_text(ncid_, lat_var, "standard_name", "latitude", status);
-  put_text(ncid_, lat_var, "long_name", "geographic latitude", status);
-  put_text(ncid_, lat_var, "units", "degrees_north", status);
-  put_text(ncid_, lat_var, "axis", "Y", status);
-  put_text(ncid_, lon_var, "standard_name", "longitude", status);
-  put_text(ncid_, lon_var, "long_name", "geographic longitude", status);
-  put_text(ncid_, lon_var, "units", "degrees_east", status);
-  put_text(ncid_, lon_var, "axis", "X", status);
-  // The sunspot number of the run, a scalar coordinate of the frequencies.
-  int ssn_var = -1;
-  if (status == NC_NOERR)
-    status = lib.nc_def_var(ncid_, "sunspot_number", NC_FLOAT, 0, nullptr, &ssn_var);
-  put_text(ncid_, ssn_var, "long_name", "sunspot number", status);
-  put_text(ncid_, ssn_var, "units", "1", status);
-  check(status, "define the coordinates of");
+  const int time_dim = file.unlimited("time");
+  const int lat_dim = file.dimension("latitude", rows_);
+  const int lon_dim = file.dimension("longitude", columns_);
+  char since[32];
+  std::snprintf(since, sizeof since, "%04d-01-01 00:00:00", inputs.year);
+  file.time({time_dim}, since);
+  const int lat_var = file.latitude({lat_dim}, true);
+  const int lon_var = file.longitude({lon_dim}, true);
+  // The sunspot number of the run, a scalar coordinate of the frequencies, or that of each
+  // day along time.
+  const int ssn_var = inputs.sunspot_along_time
+                          ? file.sunspot_number({time_dim}, "sunspot number of the day")
+                          : file.sunspot_number({}, "sunspot number");
 
   // The three frequencies, each time in kChunkBands bands of latitude (a chunk of a few
   // hundred kilobytes at 0.25 degrees, so that compression needs little memory), compressed.
-  const int dims[3] = {time_dim, lat_dim, lon_dim};
   const std::size_t band = std::max<std::size_t>(1, (rows_ + kChunkBands - 1) / kChunkBands);
-  const std::size_t chunk[3] = {1, rows_ > 0 ? std::min(rows_, band) : 1,
-                                columns_ > 0 ? columns_ : 1};
+  const std::vector<std::size_t> chunk = {1, rows_ > 0 ? std::min(rows_, band) : 1,
+                                          columns_ > 0 ? columns_ : 1};
   band_rows_ = chunk[1];
   deflate_level_ = inputs.deflate_level;
-  struct Layer {
-    const char* name;
-    const char* long_name;
-    int* var;
-  };
-  const Layer layers[] = {
-      {"foE", "critical frequency of the E layer", &foe_var_},
-      {"foF1", "critical frequency of the F1 layer", &fof1_var_},
-      {"foF2", "critical frequency of the F2 layer", &fof2_var_},
-  };
-  for (const Layer& layer : layers) {
-    if (status == NC_NOERR)
-      status = lib.nc_def_var(ncid_, layer.name, NC_FLOAT, 3, dims, layer.var);
-    if (status == NC_NOERR) status = lib.nc_def_var_chunking(ncid_, *layer.var, NC_CHUNKED, chunk);
-    if (status == NC_NOERR && inputs.deflate_level > 0) {
-      status = lib.nc_def_var_deflate(ncid_, *layer.var, 1, 1, inputs.deflate_level);
-    }
-    if (status == NC_NOERR) status = lib.nc_def_var_fill(ncid_, *layer.var, 0, &kFill);
-    put_text(ncid_, *layer.var, "long_name", layer.long_name, status);
-    put_text(ncid_, *layer.var, "units", "MHz", status);
-    put_text(ncid_, *layer.var, "coordinates", "sunspot_number", status);
+  for (int layer = 0; layer < kLayers; ++layer) {
+    const int var = file.layer(layer, {time_dim, lat_dim, lon_dim});
+    file.chunks(var, chunk);
+    file.compress(var, inputs.deflate_level);
+    file.text(var, "coordinates", "sunspot_number");
   }
-  put_text(ncid_, fof1_var_, "comment",
-           "fill value where no F1 layer is predicted: at night, beyond the limiting solar "
-           "zenith angle, and where foF1 would not exceed foE",
-           status);
-  check(status, "define the variables of");
 
   // The run, as global attributes.
-  put_text(ncid_, NC_GLOBAL, "Conventions", "CF-1.8", status);
-  put_text(ncid_, NC_GLOBAL, "title", "Critical frequencies of the ionospheric E, F1 and F2 layers",
-           status);
-  if (status == NC_NOERR) status = put_provenance_attributes(ncid_, inputs.provenance);
-  put_text(ncid_, NC_GLOBAL, "comment",
-           "frequencies rounded to 0.001 MHz, equal to those of the interactive ionpred program "
-           "for the same place, day, time and sunspot number",
-           status);
-  put_int(ncid_, NC_GLOBAL, "year", inputs.year, status);
-  put_int(ncid_, NC_GLOBAL, "first_day_of_year", inputs.first_day, status);
-  put_int(ncid_, NC_GLOBAL, "last_day_of_year", inputs.last_day, status);
-  put_float(ncid_, NC_GLOBAL, "sunspot_number", inputs.sunspot_number, status);
-  put_text(ncid_, NC_GLOBAL, "coefficient_directory", inputs.coefficient_directory, status);
-  check(status, "write the attributes of");
-  check(lib.nc_enddef(ncid_), "define");
+  file.describe_run("Critical frequencies of the ionospheric E, F1 and F2 layers", "",
+                    "frequencies rounded to 0.001 MHz, equal to those of the interactive ionpred "
+                    "program for the same place, day, time and sunspot number",
+                    inputs.provenance);
+  // The days of the year, for a grid within one year; the time coordinate alone says the
+  // days of a grid across the end of a year.
+  if (inputs.last_day <= ionpred::days_in_year(inputs.year)) {
+    file.integer(NetcdfFile::kGlobal, "year", inputs.year);
+    file.integer(NetcdfFile::kGlobal, "first_day_of_year", inputs.first_day);
+    file.integer(NetcdfFile::kGlobal, "last_day_of_year", inputs.last_day);
+  }
+  if (!inputs.sunspot_along_time) {
+    file.real(NetcdfFile::kGlobal, "sunspot_number", inputs.sunspot_number);
+  }
+  file.text(NetcdfFile::kGlobal, "coefficient_directory", inputs.coefficient_directory);
+  file.end_definitions();
 
-  check(lib.nc_put_var_float(ncid_, lat_var, places.latitudes.data()), "write the latitudes of");
-  check(lib.nc_put_var_float(ncid_, lon_var, places.longitudes.data()), "write the longitudes of");
-  check(lib.nc_put_var_float(ncid_, ssn_var, &inputs.sunspot_number),
-        "write the sunspot number of");
+  file.put(lat_var, places.latitudes.data(), "write the latitudes of");
+  file.put(lon_var, places.longitudes.data(), "write the longitudes of");
+  if (!inputs.sunspot_along_time) {
+    file.put(ssn_var, &inputs.sunspot_number, "write the sunspot number of");
+  }
 }
 
 NetcdfGridFile::~NetcdfGridFile() {
@@ -551,7 +483,8 @@ NetcdfGridFile::~NetcdfGridFile() {
 }
 
 void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::UniversalTime> times,
-                                const std::vector<ionpred::LayerFrequencies>& values) {
+                                const std::vector<ionpred::LayerFrequencies>& values,
+                                float sunspot) {
   if (times.empty()) return;
   if (values.size() != times.size() * rows_ * columns_) {
     throw InternalError("NetCDF file " + shown_path_ + ": values for " +
@@ -565,6 +498,9 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
   const hsize_t first = times_written_, count = times.size();
   const hsize_t extent[3] = {first + count, rows_, columns_};
   check_hdf5(lib.H5Dset_extent(time_set_, extent), "write the times of");
+  if (sunspot_set_ >= 0) {
+    check_hdf5(lib.H5Dset_extent(sunspot_set_, extent), "write the sunspot numbers of");
+  }
   for (const std::int64_t set : layer_sets_) check_hdf5(lib.H5Dset_extent(set, extent), "write");
 
   // Time coordinates: hours since the start of the year.
@@ -583,6 +519,21 @@ void NetcdfGridFile::append_day(int day_number, std::span<const ionpred::Univers
     check_hdf5(lib.H5Dwrite(time_set_, lib.started(lib.H5T_NATIVE_DOUBLE_g), in_memory.get(),
                             in_file.get(), H5P_DEFAULT, hours.data()),
                "write the times of");
+  }
+  if (sunspot_set_ >= 0) {
+    // The day's sunspot number at each of its times.
+    const std::vector<float> sunspots(times.size(), sunspot);
+    const Handle in_file(check_hdf5(lib.H5Dget_space(sunspot_set_), "write the sunspot numbers of"),
+                         lib.H5Sclose);
+    check_hdf5(
+        lib.H5Sselect_hyperslab(in_file.get(), H5S_SELECT_SET, &first, nullptr, &count, nullptr),
+        "write the sunspot numbers of");
+    const Handle in_memory(
+        check_hdf5(lib.H5Screate_simple(1, &count, nullptr), "write the sunspot numbers of"),
+        lib.H5Sclose);
+    check_hdf5(lib.H5Dwrite(sunspot_set_, lib.started(lib.H5T_NATIVE_FLOAT_g), in_memory.get(),
+                            in_file.get(), H5P_DEFAULT, sunspots.data()),
+               "write the sunspot numbers of");
   }
 
   write_chunks(values, times.size());
@@ -622,7 +573,9 @@ void NetcdfGridFile::close() {
   if (file_ < 0) return;
   const NetcdfLibrary& lib = netcdf_library();
   errno = 0;
-  for (std::int64_t* set : {&time_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
+  for (std::int64_t* set :
+       {&time_set_, &sunspot_set_, &layer_sets_[0], &layer_sets_[1], &layer_sets_[2]}) {
+    if (*set < 0) continue;
     const herr_t status = lib.H5Dclose(*set);
     if (status >= 0) *set = -1;
     check_hdf5(status, "close");

@@ -86,6 +86,7 @@ NetcdfLibrary load_netcdf() {
   h5("H5P_CLS_FILE_ACCESS_ID_g", n.H5P_CLS_FILE_ACCESS_ID_g);
   h5("H5P_CLS_DATASET_ACCESS_ID_g", n.H5P_CLS_DATASET_ACCESS_ID_g);
   h5("H5T_NATIVE_DOUBLE_g", n.H5T_NATIVE_DOUBLE_g);
+  h5("H5T_NATIVE_FLOAT_g", n.H5T_NATIVE_FLOAT_g);
   return n;
 }
 

@@ -65,14 +65,15 @@ struct NetcdfLibrary {
   decltype(&::H5Sclose) H5Sclose;
 
   // The identifiers that HDF5 sets as it starts, which <hdf5.h>'s H5P_FILE_ACCESS,
-  // H5P_DATASET_ACCESS and H5T_NATIVE_DOUBLE read.
+  // H5P_DATASET_ACCESS, H5T_NATIVE_DOUBLE and H5T_NATIVE_FLOAT read.
   const hid_t* H5P_CLS_FILE_ACCESS_ID_g;
   const hid_t* H5P_CLS_DATASET_ACCESS_ID_g;
   const hid_t* H5T_NATIVE_DOUBLE_g;
+  const hid_t* H5T_NATIVE_FLOAT_g;
 
   // One of those identifiers as the macro gives it: HDF5 started first.
   //
-  // Given:    identifier   one of the three above
+  // Given:    identifier   one of the four above
   // Returns:  its value, negative when HDF5 cannot start
   hid_t started(const hid_t* identifier) const {
     H5open();

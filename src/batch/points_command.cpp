@@ -1,5 +1,6 @@
 #include "batch/points_command.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "batch/command_errors.hpp"
 #include "batch/dates.hpp"
 #include "batch/day_table.hpp"
+#include "batch/netcdf_file.hpp"
 #include "batch/number_text.hpp"
 
 namespace ionpred::batch {
@@ -67,51 +69,120 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-PointsReader::PointsReader(std::istream& in, std::string name) : lines_(in, std::move(name)) {}
+PointsReader::PointsReader(std::istream& in, std::string name, PointsSunspots sunspots)
+    : lines_(in, std::move(name)), sunspots_(std::move(sunspots)) {}
 
 void PointsReader::fail(std::size_t column, const std::string& what) {
   failure_ = lines_.where(column, what);
   done_ = true;
 }
 
-std::optional<PointRow> PointsReader::parse(std::string_view line) {
-  // The fields and the column at which each begins; a line has at most kColumns + 1 of them
-  // that matter, and its commas are counted for the message.
-  std::string_view fields[kColumns + 1];
-  std::size_t columns[kColumns + 1] = {};
-  std::size_t count = 0;
-  std::size_t start = 0;
-  for (;;) {
+namespace {
+
+// The fields of a line and the column at which each begins, split at its commas.
+struct Fields {
+  std::vector<std::string_view> texts;
+  std::vector<std::size_t> columns;  // from 1
+};
+
+Fields split(std::string_view line) {
+  Fields f;
+  for (std::size_t start = 0;;) {
     const std::size_t comma = line.find(',', start);
-    if (count <= kColumns) {
-      fields[count] = line.substr(start, comma - start);
-      columns[count] = start + 1;
-    }
-    ++count;
+    f.texts.push_back(line.substr(start, comma - start));
+    f.columns.push_back(start + 1);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  if (count != kColumns) {
-    fail(count > kColumns ? columns[kColumns] - 1 : line.size() + 1,
-         std::to_string(count) + " fields where " + std::to_string(kColumns) + " are wanted (" +
-             kPointsHeader + ")");
-    return std::nullopt;
-  }
+  return f;
+}
 
-  // The time, then the three numbers.
-  PointRow row{};
-  ionpred::CalendarDate date{};
-  const std::string_view time_text = trimmed(fields[0]);
-  if (!read_time(time_text, date, row.request.time)) {
-    fail(columns[0], "time '" + excerpt(time_text) + "' is not YYYY-MM-DDTHH:MM[:SS][Z] (UTC)");
+constexpr std::string_view kResultNames[] = {"foE", "foF1", "foF2", "sunrise", "sunset", "sun"};
+
+}  // namespace
+
+bool PointsReader::read_header(std::string_view line) {
+  const std::size_t quote = line.find('"');
+  if (quote != std::string_view::npos) {
+    fail(quote + 1, "a quote in the header: fields are not quoted; name the columns without");
+    return false;
+  }
+  const Fields f = split(line);
+  columns_ = f.texts.size();
+  bool found[kColumns] = {};
+  std::vector<std::string_view> names;
+  for (std::size_t k = 0; k < f.texts.size(); ++k) {
+    const std::string_view name = trimmed(f.texts[k]);
+    const auto refuse = [&](const std::string& what) {
+      throw UsageError(lines_.where(f.columns[k], what));
+    };
+    if (name.empty()) refuse("the header names no column here (an empty name)");
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      refuse("the header names column '" + excerpt(name) + "' twice");
+    }
+    names.push_back(name);
+    if (std::find(std::begin(kResultNames), std::end(kResultNames), name) !=
+        std::end(kResultNames)) {
+      refuse("column '" + excerpt(name) + "' is named as a result of the output");
+    }
+    const auto known = std::find(std::begin(kColumnNames), std::end(kColumnNames), name);
+    if (known == std::end(kColumnNames)) {
+      extra_fields_.push_back(k);
+      extra_names_.emplace_back(name);
+      continue;
+    }
+    const std::size_t column = static_cast<std::size_t>(known - std::begin(kColumnNames));
+    if (column == 3 && (sunspots_.value || sunspots_.file)) {
+      refuse("a column sunspot_number and " + sunspots_.option + ": give only one");
+    }
+    found[column] = true;
+    fields_[column] = k;
+  }
+  has_sunspot_column_ = found[3];
+  for (std::size_t column = 0; column < kColumns; ++column) {
+    if (found[column] || (column == 3 && (sunspots_.value || sunspots_.file))) continue;
+    fail(1, std::string("the first line must be the header naming the columns ") + kPointsHeader +
+                " in any order: there is no column " + kColumnNames[column] +
+                (column == 3 ? " (nor --ssn, --ssn-file)" : ""));
+    return false;
+  }
+  return true;
+}
+
+std::optional<PointRow> PointsReader::parse(std::string_view line) {
+  const std::size_t quote = line.find('"');
+  if (quote != std::string_view::npos) {
+    fail(quote + 1, "a quote: fields are not quoted; write the values without");
     return std::nullopt;
   }
-  row.request.year = date.year;
-  row.request.day = ionpred::day_of_year(date);
+  const Fields f = split(line);
+  const std::size_t count = f.texts.size();
+  if (count != columns_) {
+    fail(count > columns_ ? f.columns[columns_] - 1 : line.size() + 1,
+         std::to_string(count) + " fields where " + std::to_string(columns_) +
+             " are wanted, one per column of the header");
+    return std::nullopt;
+  }
+  const auto field = [&](std::size_t column) { return trimmed(f.texts[fields_[column]]); };
+  const auto column_of = [&](std::size_t column) {
+    // The time's for a sunspot number that the table has no column of.
+    return column == 3 && !has_sunspot_column_ ? f.columns[fields_[0]] : f.columns[fields_[column]];
+  };
+
+  // The time, then the numbers.
+  PointRow row{};
+  const std::string_view time_text = field(0);
+  if (!read_time(time_text, row.date, row.request.time)) {
+    fail(column_of(0), "time '" + excerpt(time_text) + "' is not YYYY-MM-DDTHH:MM[:SS][Z] (UTC)");
+    return std::nullopt;
+  }
+  row.request.year = row.date.year;
+  row.request.day = ionpred::day_of_year(row.date);
   double* const numbers[] = {&row.request.latitude, &row.request.longitude,
                              &row.request.sunspot_number};
   for (std::size_t k = 1; k < kColumns; ++k) {
-    const std::string_view text = trimmed(fields[k]);
+    if (k == 3 && !has_sunspot_column_) continue;
+    const std::string_view text = field(k);
     // Stored as the single nearest to the decimal, as typed at the console.
     float single = 0.0f;
     switch (read_number(text, *numbers[k - 1], single)) {
@@ -119,12 +190,26 @@ std::optional<PointRow> PointsReader::parse(std::string_view line) {
         *numbers[k - 1] = single;
         continue;
       case NumberReading::kNotANumber:
-        fail(columns[k], std::string(kColumnNames[k]) + " '" + excerpt(text) + "' is not a number");
+        fail(column_of(k),
+             std::string(kColumnNames[k]) + " '" + excerpt(text) + "' is not a number");
         return std::nullopt;
       case NumberReading::kBeyondSingle:
-        fail(columns[k], std::string(kColumnNames[k]) + " '" + excerpt(text) +
-                             "' is beyond the range of a single (3.4028235e38)");
+        fail(column_of(k), std::string(kColumnNames[k]) + " '" + excerpt(text) +
+                               "' is beyond the range of a single (3.4028235e38)");
         return std::nullopt;
+    }
+  }
+  // The sunspot number of the run, or of the row's date in its file.
+  if (!has_sunspot_column_) {
+    if (sunspots_.value) {
+      row.request.sunspot_number = *sunspots_.value;
+    } else {
+      try {
+        row.request.sunspot_number = static_cast<float>(sunspots_.file->at(row.date));
+      } catch (const UsageError& error) {
+        fail(column_of(0), error.what());
+        return std::nullopt;
+      }
     }
   }
 
@@ -133,9 +218,9 @@ std::optional<PointRow> PointsReader::parse(std::string_view line) {
     ionpred::validate(row.request);
   } catch (const std::invalid_argument& error) {
     std::string message = error.what();
-    std::size_t column = columns[0];
+    std::size_t column = column_of(0);
     for (std::size_t k = 1; k < kColumns; ++k) {
-      if (message.rfind(kColumnNames[k], 0) == 0) column = columns[k];
+      if (message.rfind(kColumnNames[k], 0) == 0) column = column_of(k);
     }
     // The library writes a time as its numbers ("time 12:0:60 is outside ...").
     constexpr std::string_view kTime = "time ";
@@ -150,8 +235,9 @@ std::optional<PointRow> PointsReader::parse(std::string_view line) {
   }
   // 24:00 stays the end of its own day, whose date the prediction takes.
   row.time = row.request.time.hour == 24
-                 ? date_text(date) + "T24:00:00Z"
+                 ? date_text(row.date) + "T24:00:00Z"
                  : iso_time(row.request.year, row.request.day, row.request.time);
+  for (const std::size_t k : extra_fields_) row.extras.emplace_back(f.texts[k]);
   return row;
 }
 
@@ -162,16 +248,15 @@ std::vector<PointRow> PointsReader::next(std::size_t most) {
     while (!done_ && rows.size() < most) {
       if (!lines_.next(line)) {
         // An empty input: the header is missing from its first line.
-        if (!header_read_) failure_ = lines_.name() + ":1:1: no header line " + kPointsHeader;
+        if (!header_read_) {
+          failure_ = lines_.name() + ":1:1: no header line naming the columns " + kPointsHeader;
+        }
         done_ = true;
         break;
       }
       if (!header_read_) {
         header_read_ = true;
-        if (trimmed(line) != kPointsHeader) {
-          fail(1, std::string("the first line must be the header ") + kPointsHeader);
-          break;
-        }
+        if (!read_header(line)) break;
         continue;
       }
       if (trimmed(line).empty()) continue;
@@ -180,6 +265,9 @@ std::vector<PointRow> PointsReader::next(std::size_t most) {
   } catch (const InputError& error) {  // a line too long, or an input that fails
     failure_ = error.what();
     done_ = true;
+  } catch (const UsageError&) {  // a header that names its columns wrongly
+    done_ = true;
+    throw;
   }
   return rows;
 }
@@ -192,31 +280,100 @@ std::vector<PointRow> read_point_rows(PointsReader& reader, std::size_t most) {
   return rows;
 }
 
-void write_points_csv_header(std::ostream& out) {
-  out << kPointsHeader << ",foE,foF1,foF2,sunrise,sunset,sun\n";
+namespace {
+
+// A field of the output before the results.
+struct PointsField {
+  std::string_view name;
+  std::string text;
+  bool is_text;  // quoted in JSON
+};
+
+// The fields of row k before its results, in the order of the output: the inputs, then the
+// other columns of the table as typed. Every output of points takes its columns from here.
+std::vector<PointsField> input_fields(const PointsTable& table, std::size_t k) {
+  const PointRow& row = table.rows[k];
+  const ionpred::StepRequest& q = row.request;
+  std::vector<PointsField> fields = {
+      {"time", row.time, true},
+      {"latitude", format_coordinate(static_cast<float>(q.latitude)), false},
+      {"longitude", format_coordinate(static_cast<float>(q.longitude)), false},
+      {"sunspot_number", format_coordinate(static_cast<float>(q.sunspot_number)), false},
+  };
+  for (std::size_t e = 0; e < table.extra_names.size(); ++e) {
+    fields.push_back({table.extra_names[e], row.extras[e], true});
+  }
+  return fields;
 }
 
-void write_points_csv(const std::vector<PointRow>& rows,
-                      const std::vector<ionpred::StepResult>& results, std::ostream& out) {
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const ionpred::StepRequest& q = rows[k].request;
-    out << rows[k].time << ',' << format_coordinate(static_cast<float>(q.latitude)) << ','
-        << format_coordinate(static_cast<float>(q.longitude)) << ','
-        << format_coordinate(static_cast<float>(q.sunspot_number)) << ','
-        << result_csv_fields(results[k]) << '\n';
+}  // namespace
+
+void write_points_csv(const PointsTable& table, std::ostream& out) {
+  out << kPointsHeader;
+  for (const std::string& name : table.extra_names) out << ',' << name;
+  out << ",foE,foF1,foF2,sunrise,sunset,sun\n";
+  for (std::size_t k = 0; k < table.rows.size(); ++k) {
+    for (const PointsField& field : input_fields(table, k)) out << field.text << ',';
+    out << result_csv_fields(table.results[k]) << '\n';
   }
 }
 
-void write_points_json_lines(const std::vector<PointRow>& rows,
-                             const std::vector<ionpred::StepResult>& results, std::ostream& out) {
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const ionpred::StepRequest& q = rows[k].request;
-    out << "{\"time\":\"" << rows[k].time
-        << "\",\"latitude\":" << format_coordinate(static_cast<float>(q.latitude))
-        << ",\"longitude\":" << format_coordinate(static_cast<float>(q.longitude))
-        << ",\"sunspot_number\":" << format_coordinate(static_cast<float>(q.sunspot_number)) << ','
-        << result_json_fields(results[k]) << "}\n";
+void write_points_json_lines(const PointsTable& table, std::ostream& out) {
+  for (std::size_t k = 0; k < table.rows.size(); ++k) {
+    char separator = '{';
+    for (const PointsField& field : input_fields(table, k)) {
+      out << separator << json_string(field.name) << ':'
+          << (field.is_text ? json_string(field.text) : field.text);
+      separator = ',';
+    }
+    out << ',' << result_json_fields(table.results[k]) << "}\n";
   }
+}
+
+void write_points_netcdf(const std::string& path, const std::string& shown,
+                         const PointsTable& table, const Provenance& provenance) {
+  NetcdfTable file;
+  file.dimension = "point";
+  file.feature_type = "point";
+  file.title = "Critical frequencies of the ionospheric E, F1 and F2 layers at points";
+  file.comment =
+      "frequencies rounded to 0.001 MHz, equal to those of the interactive ionpred program "
+      "for the same place, day, time and sunspot number; sunrise and sunset hold the fill "
+      "value when the sun does not rise or set that day";
+  // Hours from the earliest date of the table.
+  long first = 0;
+  for (std::size_t k = 0; k < table.rows.size(); ++k) {
+    const long day = day_count(table.rows[k].date);
+    if (k == 0 || day < first) first = day;
+  }
+  file.time_since =
+      (table.rows.empty() ? std::string("1970-01-01") : date_text(date_of_count(first))) +
+      " 00:00:00";
+  file.sunspot.per_row = !table.one_sunspot_number;
+  if (table.one_sunspot_number) file.sunspot.values = {*table.one_sunspot_number};
+  for (const std::string& name : table.extra_names) {
+    file.texts.push_back({name, {}, true, "column " + name + " of the input", ""});
+  }
+  for (std::size_t k = 0; k < table.rows.size(); ++k) {
+    const PointRow& row = table.rows[k];
+    const ionpred::StepResult& r = table.results[k];
+    const ionpred::UniversalTime& t = row.request.time;
+    file.hours.push_back(24.0 * static_cast<double>(day_count(row.date) - first) + t.hour +
+                         t.minute / 60.0 + t.second / 3600.0);
+    file.latitude.values.push_back(static_cast<float>(row.request.latitude));
+    file.longitude.values.push_back(static_cast<float>(row.request.longitude));
+    if (file.sunspot.per_row) {
+      file.sunspot.values.push_back(static_cast<float>(row.request.sunspot_number));
+    }
+    file.layers[0].push_back(r.foe);
+    file.layers[1].push_back(r.fof1.value_or(kNetcdfFill));
+    file.layers[2].push_back(r.fof2);
+    file.sunrise.push_back(r.sun.sunrise.value_or(kNetcdfFill));
+    file.sunset.push_back(r.sun.sunset.value_or(kNetcdfFill));
+    for (std::size_t e = 0; e < row.extras.size(); ++e)
+      file.texts[e].values.push_back(row.extras[e]);
+  }
+  write_netcdf_table(path, shown, file, provenance);
 }
 
 }  // namespace ionpred::batch
