@@ -74,7 +74,8 @@ Run ionpred-map COMMAND --help for the options of a command.
 )";
 
 constexpr const char* kDayExamples = R"(
-CSV columns: hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude.
+CSV columns: time,latitude,longitude,sunspot_number,hour,minute,foE,foF1,foF2,sunrise,
+sunset,sun.
 Frequencies are MHz to 0.001, sunrise and sunset local mean time in hours; foF1 is empty
 where no F1 layer is predicted, sunrise and sunset are empty when the sun does not rise or
 set, and sun then says never_sets or never_rises (else normal); time is ISO 8601 in UTC
@@ -89,7 +90,8 @@ Examples:
 
 constexpr const char* kGridExamples = R"(
 CSV is in long form, one line per time, latitude and longitude:
-day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 files
+time (ISO 8601, UTC),latitude,longitude,sunspot_number,day,hour,minute,foE,foF1,foF2.
+NetCDF-4 files
 follow the CF conventions: dimensions time, latitude, longitude; time in hours since 1 January of the year in the
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global

@@ -515,11 +515,11 @@ void run_grid(const GridCommand& command) {
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
     GridCsvWriter writer(command.threads);
-    compute_grid(predictor, r, options, kMostCsvPointsHeld,
-                 [&](int day, auto times, const auto& values) {
-                   writer.write_day(r.year, day, times, r.places, values, output.stream());
-                   output.stream().flush();
-                 });
+    compute_grid(
+        predictor, r, options, kMostCsvPointsHeld, [&](int day, auto times, const auto& values) {
+          writer.write_day(r.year, day, r.sunspot, times, r.places, values, output.stream());
+          output.stream().flush();
+        });
     output.commit();
   }
   bar.finish();

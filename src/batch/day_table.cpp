@@ -18,6 +18,12 @@ bool has_sun_times(const ionpred::StepResult& r) {
   return r.sun.state == ionpred::SunState::rises_and_sets;
 }
 
+// The leading fields of every row: ",latitude,longitude,sunspot_number," after the time.
+std::string request_fields(const DayRequest& q) {
+  return ',' + format_coordinate(q.latitude) + ',' + format_coordinate(q.longitude) + ',' +
+         format_coordinate(q.sunspot_number) + ',';
+}
+
 }  // namespace
 
 DayTable compute_day_table(ionpred::Predictor& predictor, const DayRequest& request) {
@@ -63,23 +69,24 @@ std::string result_json_fields(const ionpred::StepResult& r) {
 }
 
 void write_day_csv(const DayTable& table, std::ostream& out) {
-  out << "hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude\n";
+  out << "time,latitude,longitude,sunspot_number,hour,minute,foE,foF1,foF2,sunrise,sunset,sun\n";
   const DayRequest& q = table.request;
-  const std::string place = format_coordinate(q.latitude) + "," + format_coordinate(q.longitude);
+  const std::string inputs = request_fields(q);
   for (const DayRow& row : table.rows) {
-    out << row.time.hour << ',' << row.time.minute << ',' << result_csv_fields(row.result) << ','
-        << iso_time(q.year, q.day_number, row.time) << ',' << place << '\n';
+    out << iso_time(q.year, q.day_number, row.time) << inputs << row.time.hour << ','
+        << row.time.minute << ',' << result_csv_fields(row.result) << '\n';
   }
 }
 
 void write_day_json_lines(const DayTable& table, std::ostream& out) {
   const DayRequest& q = table.request;
+  const std::string inputs = "\",\"latitude\":" + format_coordinate(q.latitude) +
+                             ",\"longitude\":" + format_coordinate(q.longitude) +
+                             ",\"sunspot_number\":" + format_coordinate(q.sunspot_number);
   for (const DayRow& row : table.rows) {
-    out << "{\"hour\":" << row.time.hour << ",\"minute\":" << row.time.minute << ','
-        << result_json_fields(row.result) << ",\"time\":\""
-        << iso_time(q.year, q.day_number, row.time)
-        << "\",\"latitude\":" << format_coordinate(q.latitude)
-        << ",\"longitude\":" << format_coordinate(q.longitude) << "}\n";
+    out << "{\"time\":\"" << iso_time(q.year, q.day_number, row.time) << inputs
+        << ",\"hour\":" << row.time.hour << ",\"minute\":" << row.time.minute << ','
+        << result_json_fields(row.result) << "}\n";
   }
 }
 

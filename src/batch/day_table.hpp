@@ -35,15 +35,18 @@ struct DayTable {
 // Throws ionpred::DataError when the month's coefficient file cannot be read.
 DayTable compute_day_table(ionpred::Predictor& predictor, const DayRequest& request);
 
-// CSV with a header line: hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude.
+// CSV with a header line:
+// time,latitude,longitude,sunspot_number,hour,minute,foE,foF1,foF2,sunrise,sunset,sun.
 // Frequencies and times have three decimals; foF1 is empty where no F1 layer is reported;
 // sunrise and sunset are local mean times in hours, empty when the sun does not rise or set
 // that day, which the sun column tells (normal, never_sets or never_rises); time is the row's
 // universal time as ISO 8601 (24:00 as 00:00 of the next day), latitude and longitude the
-// place as evaluated (longitude within 0 to 360), so that each row stands alone.
+// place as evaluated (longitude within 0 to 360) and sunspot_number the one of the request,
+// so that each row stands alone.
 void write_day_csv(const DayTable& table, std::ostream& out);
 
-// One JSON object per row and line, with the keys of the CSV header; absent values are null.
+// One JSON object per row and line, with the keys of the CSV header in its order; absent
+// values are null.
 // The caller writes the metadata line before them.
 void write_day_json_lines(const DayTable& table, std::ostream& out);
 

@@ -256,12 +256,13 @@ TEST(CommandLine, AnOutputNameMustBeAFormatOfTheCommand) {
       {plot_day, "day", 0, "<?xml"},
       {with(kDay, {}), "day.svg", 2, ".svg is not a format that this command writes (csv, json)"},
       {with(kDay, {}), "day.json", 0, "{\"metadata\""},
-      {with(kDay, {}), "day.csv", 0, "hour,minute,"},
+      {with(kDay, {}), "day.csv", 0, "time,latitude,longitude,sunspot_number,hour,"},
       {with(kDay, {"--format", "console"}), "day.txt", 0, ""},
       {with(kDay, {}), "day.txt", 2, ".txt is not a format"},
       {with(kGrid, {}), "grid.png", 2, "(csv, netcdf); name one with --format"},
       {with(kGrid, {}), "grid.nc", 0, "\x89HDF"},
-      {with(kGrid, {"--format", "csv"}), "grid.nc", 0, "day,hour,"},
+      {with(kGrid, {"--format", "csv"}), "grid.nc", 0,
+       "time,latitude,longitude,sunspot_number,day,"},
   };
   for (const Case& c : cases) {
     const std::string path = folder + "/" + c.name;

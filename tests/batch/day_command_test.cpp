@@ -83,13 +83,15 @@ TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
   for (const auto& c : kDays) {
     SCOPED_TRACE(c.why);
     const std::vector<std::string> console = console_table(c);
-    const std::vector<std::string> csv =
-        lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "csv")).out);
+    const std::string csv_text = run_command(IONPRED_MAP_EXE, day_arguments(c, "csv")).out;
+    const CsvTable csv(csv_text);
     const std::vector<std::string> json =
         lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "json")).out);
-    ASSERT_EQ(csv.size(), console.size() - 5 + 1);   // header line instead of the header block
+    ASSERT_EQ(csv.rows(), console.size() - 5);       // a header line instead of the header block
     ASSERT_EQ(json.size(), console.size() - 5 + 1);  // the metadata line first
-    EXPECT_EQ(csv[0], "hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude");
+    EXPECT_EQ(lines_of(csv_text)[0],
+              "time,latitude,longitude,sunspot_number,hour,minute,foE,foF1,foF2,sunrise,sunset,"
+              "sun");
     EXPECT_EQ(json[0].rfind("{\"metadata\":{", 0), 0u) << json[0];
 
     // The sun line of the console decides the sun column and the sun times.
@@ -98,29 +100,36 @@ TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
     const bool winter = sun_line.find("WINTER") != std::string::npos;
     for (std::size_t r = 5; r < console.size(); ++r) {
       const std::string& row = console[r];
-      const std::vector<std::string> f = csv_fields(csv[r - 4]);
-      ASSERT_EQ(f.size(), 11u);
-      EXPECT_EQ(f[0], std::to_string(std::stoi(row.substr(1, 5))));
-      EXPECT_EQ(f[1], std::to_string(std::stoi(row.substr(6, 5))));
-      EXPECT_EQ(f[2], csv_value_of(row.substr(13, 8)));
-      EXPECT_EQ(f[3], csv_value_of(row.substr(21, 8)));
-      EXPECT_EQ(f[4], csv_value_of(row.substr(29, 8)));
-      EXPECT_EQ(f[7], summer ? "never_sets" : winter ? "never_rises" : "normal");
+      const std::size_t k = r - 5;
+      ASSERT_EQ(csv.row(k).size(), csv.header().size());
+      const auto f = [&](const char* name) { return csv.at(k, name); };
+      EXPECT_EQ(f("sunspot_number"), c.ssn);
+      EXPECT_EQ(f("hour"), std::to_string(std::stoi(row.substr(1, 5))));
+      EXPECT_EQ(f("minute"), std::to_string(std::stoi(row.substr(6, 5))));
+      EXPECT_EQ(f("foE"), csv_value_of(row.substr(13, 8)));
+      EXPECT_EQ(f("foF1"), csv_value_of(row.substr(21, 8)));
+      EXPECT_EQ(f("foF2"), csv_value_of(row.substr(29, 8)));
+      EXPECT_EQ(f("sun"), summer ? "never_sets" : winter ? "never_rises" : "normal");
       if (!summer && !winter) {
-        EXPECT_EQ(f[5], csv_value_of(sun_line.substr(8, 8)));
-        EXPECT_EQ(f[6], csv_value_of(sun_line.substr(24, 8)));
+        EXPECT_EQ(f("sunrise"), csv_value_of(sun_line.substr(8, 8)));
+        EXPECT_EQ(f("sunset"), csv_value_of(sun_line.substr(24, 8)));
       } else {
-        EXPECT_EQ(f[5], "");
-        EXPECT_EQ(f[6], "");
+        EXPECT_EQ(f("sunrise"), "");
+        EXPECT_EQ(f("sunset"), "");
       }
 
-      // The JSON line holds the same values, null for the empty fields.
-      const std::string& j = json[r - 4];
-      const auto json_value = [](const std::string& v) { return v.empty() ? "null" : v; };
-      EXPECT_EQ(j, "{\"hour\":" + f[0] + ",\"minute\":" + f[1] + ",\"foE\":" + f[2] + ",\"foF1\":" +
-                       json_value(f[3]) + ",\"foF2\":" + f[4] + ",\"sunrise\":" + json_value(f[5]) +
-                       ",\"sunset\":" + json_value(f[6]) + ",\"sun\":\"" + f[7] + "\",\"time\":\"" +
-                       f[8] + "\",\"latitude\":" + f[9] + ",\"longitude\":" + f[10] + "}");
+      // The JSON line holds the same values under the same names in the same order, null
+      // for the empty fields; times are strings.
+      std::string want = "{";
+      for (const std::string& name : csv.header()) {
+        const std::string& v = f(name.c_str());
+        const bool text = name == "time" || name == "sun";
+        want += (want.size() > 1 ? "," : "") + ("\"" + name + "\":") +
+                (text        ? '"' + v + '"'
+                 : v.empty() ? "null"
+                             : v);
+      }
+      EXPECT_EQ(json[r - 4], want + "}");
     }
   }
 }
@@ -133,10 +142,10 @@ TEST(DayCommand, WritesToAFileWithOutput) {
                         "--ssn", "100", "--coeffs", IONPRED_DEMO_DIR, "-o", path});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  const std::vector<std::string> lines = lines_of(read_text_file(path));
-  ASSERT_EQ(lines.size(), 26u);  // header and 00:00 to 24:00 hourly
-  EXPECT_EQ(lines[1].substr(0, 4), "0,0,");
-  EXPECT_EQ(lines[25].substr(0, 5), "24,0,");
+  const CsvTable table(read_text_file(path));
+  ASSERT_EQ(table.rows(), 25u);  // 00:00 to 24:00 hourly
+  EXPECT_EQ(table.at(0, "hour") + ":" + table.at(0, "minute"), "0:0");
+  EXPECT_EQ(table.at(24, "hour") + ":" + table.at(24, "minute"), "24:0");
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST(NonFinite, GridCsvAndNetcdfRefuseIt) {
       field(values[4], b.value);
 
       std::ostringstream out;
-      EXPECT_THROW(write_grid_csv_day(1990, 172, times, places, values, out), InternalError);
+      EXPECT_THROW(write_grid_csv_day(1990, 172, 100.0f, times, places, values, out),
+                   InternalError);
       EXPECT_EQ(out.str().find("inf"), std::string::npos) << out.str();
       EXPECT_EQ(out.str().find("nan"), std::string::npos) << out.str();
 

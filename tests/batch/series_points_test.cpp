@@ -40,10 +40,14 @@ std::map<std::string, std::string> day_rows(const std::string& lat, const std::s
                         "--interval", std::to_string(interval), "--coeffs", kDemo});
   EXPECT_EQ(day.status, 0) << day.err;
   std::map<std::string, std::string> rows;
-  for (const std::string& line : lines_of(day.out)) {
-    const std::vector<std::string> f = csv_fields(line);
-    if (f[0] == "hour" || f[0] == "24") continue;
-    rows[f[8]] = f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "," + f[7];
+  const CsvTable table(day.out);
+  for (std::size_t k = 0; k < table.rows(); ++k) {
+    if (table.at(k, "hour") == "24") continue;
+    std::string fields;
+    for (const char* name : {"foE", "foF1", "foF2", "sunrise", "sunset", "sun"}) {
+      fields += (fields.empty() ? "" : ",") + table.at(k, name);
+    }
+    rows[table.at(k, "time")] = fields;
   }
   return rows;
 }
@@ -262,10 +266,11 @@ TEST(PointsCommand, RowsCarryTheResultsOfEachPoint) {
   const CommandRun day =
       run_command(IONPRED_MAP_EXE, {"day", "--lat", "78.2", "--lon", "15.6", "--date", "1990-06-21",
                                     "--ssn", "10", "--coeffs", kDemo});
-  const std::vector<std::string> day_lines = lines_of(day.out);
-  const std::vector<std::string> last = csv_fields(day_lines.back());  // 24:00
+  const CsvTable day_table(day.out);
+  const std::size_t last = day_table.rows() - 1;  // 24:00
   EXPECT_EQ(lines[4].substr(lines[4].find(",10,") + 4),
-            last[2] + "," + last[3] + "," + last[4] + ",,," + last[7]);
+            day_table.at(last, "foE") + "," + day_table.at(last, "foF1") + "," +
+                day_table.at(last, "foF2") + ",,," + day_table.at(last, "sun"));
 
   // From a file, as JSON lines after the metadata line.
   const CommandRun json =
@@ -374,10 +379,10 @@ TEST(PointsCommand, NumbersBeyondASingleAreRefusedAtTheirColumn) {
 // A number takes one sign: '+' before another sign is no number, as for strtof.
 TEST(PointsCommand, ANumberOfTwoSignsIsNotANumber) {
   const BadRow cases[] = {
-      {"1990-06-21T12:00Z,+-5,255,100\n",
-       "standard input:2:19: latitude '+-5' is not a number", 0, "plus before minus"},
-      {"1990-06-21T12:00Z,40,++255,100\n",
-       "standard input:2:22: longitude '++255' is not a number", 0, "two pluses"},
+      {"1990-06-21T12:00Z,+-5,255,100\n", "standard input:2:19: latitude '+-5' is not a number", 0,
+       "plus before minus"},
+      {"1990-06-21T12:00Z,40,++255,100\n", "standard input:2:22: longitude '++255' is not a number",
+       0, "two pluses"},
   };
   for (const BadRow& c : cases) {
     SCOPED_TRACE(c.why);

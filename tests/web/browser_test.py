@@ -330,12 +330,16 @@ def native_day(ionpred_map, coeffs, lat, lon, date, ssn, interval, command="day"
                                 interval, "--coeffs", coeffs])
 
 
+def csv_records(csv):
+    """The rows of a CSV text as dictionaries by the names of its header line."""
+    lines = csv.strip().split("\n")
+    names = lines[0].split(",")
+    return [dict(zip(names, line.split(","))) for line in lines[1:]]
+
+
 def table_rows_of_csv(csv):
-    rows = []
-    for line in csv.strip().split("\n")[1:]:
-        hour, minute, foe, fof1, fof2 = line.split(",")[:5]
-        rows.append([f"{int(hour):02d}:{int(minute):02d}", foe, fof1, fof2])
-    return rows
+    return [[f"{int(r['hour']):02d}:{int(r['minute']):02d}", r["foE"], r["foF1"], r["foF2"]]
+            for r in csv_records(csv)]
 
 
 def page_table_rows(ids):
@@ -384,7 +388,7 @@ def check_day_cases(f, args, scratch, base):
             check_form_labels(f, ids)
         f.equal(page_table_rows(ids), table_rows_of_csv(csv), case, "table rows")
         f.equal(data_uri_text(ids.get("csv-download")), csv, case, "CSV download")
-        sun = csv.strip().split("\n")[1].split(",")[7]
+        sun = csv_records(csv)[0]["sun"]
         wanted = {"never_sets": "does not set", "never_rises": "does not rise",
                   "normal": "Sunrise"}[sun]
         f.check(wanted in ids["sun-times"].text(), case,
@@ -649,7 +653,7 @@ def check_in_devtools(f, args, scratch, base):
             if not f.check(status == 0 and isinstance(values, list), case,
                            f"no grid: {values if not isinstance(values, list) else err}"):
                 continue
-            wanted = [tuple(line.split(",")[5:8]) for line in csv.strip().split("\n")[1:]]
+            wanted = [(r["foE"], r["foF1"], r["foF2"]) for r in csv_records(csv)]
             f.equal(grid_cells(values), wanted, case, "grid values")
         check_slider(f, browser)
         check_map_click(f, args, browser)

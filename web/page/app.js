@@ -151,9 +151,11 @@ function drawDay(state) {
 
   // The cells are the CSV's own texts: the digits that ionpred-map day writes.
   const body = document.createElement("tbody");
-  const lines = day.csv.trim().split("\n").slice(1);
+  const [header, ...lines] = day.csv.trim().split("\n");
+  const names = header.split(",");
   for (const line of lines) {
-    const [hour, minute, foE, foF1, foF2] = line.split(",");
+    const field = Object.fromEntries(line.split(",").map((text, k) => [names[k], text]));
+    const { hour, minute, foE, foF1, foF2 } = field;
     const row = body.insertRow();
     row.insertCell().textContent = clockOf(Number(hour) * 60 + Number(minute));
     row.insertCell().textContent = foE;
