@@ -4,15 +4,19 @@
 // curves of a day, of a world map of foF2 and of a series.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "batch/coastlines.hpp"
+#include "batch/coefficient_folder.hpp"
 #include "batch/coefficient_hints.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/commands.hpp"
@@ -38,8 +42,10 @@ asks for 0 to 359.999, so give them that way to compare with it. Numbers are rea
 ionpred reads them at its prompts: 1e-400 is 0, 1.5D3 and 1.5+3 are 1500. A negative value
 is written --lat=-33.9 or --lat -33.9. --date YYYY-MM-DD may stand for --year and --day.
 The foF2 coefficients are the files URSI11.ASC (January) to URSI22.ASC (December) in the
-directory of --coeffs; the bundled files are a synthetic demonstration set, not for
-forecasting. When an option is given twice, the last one counts.
+directory of --coeffs, else in the directory that the environment variable IONPRED_COEFFS
+names, else in the bundled folder of a synthetic demonstration set, not for forecasting
+(with a line on standard error that says so). When an option is given twice, the last one
+counts.
 
 Without --format, the format of an output follows the extension of -o, in any case: .csv,
 .json (.jsonl, .ndjson), .nc (.nc4), .svg, .png, .pdf; a name without one (standard output,
@@ -58,7 +64,7 @@ constexpr const char* kExitStatus = R"(
 Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
 directory or file, a table of points, a sunspot file or a coastline file cannot be read or
 the output cannot be written (a missing coefficient file is named with a file of its name in
-another case, --coeffs and the demonstration folder), 128 + N when signal N
+another case, --coeffs, IONPRED_COEFFS and the demonstration folder), 128 + N when signal N
 (SIGINT, SIGTERM, SIGHUP, SIGXFSZ) ends the run; an output file that was begun is then
 removed and a previous file of its name left as it was.)";
 
@@ -199,7 +205,8 @@ std::string command_line(int argc, char** argv) {
 void add_files_options(CLI::App& command, std::string& coefficients, std::string& output) {
   command
       .add_option("--coeffs", coefficients,
-                  "Directory of the coefficient files (default: the working directory)")
+                  "Directory of the coefficient files (default: $IONPRED_COEFFS, else the "
+                  "demonstration set)")
       ->type_name("DIR");
   command
       .add_option("-o,--output", output,
@@ -499,6 +506,25 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return report(error.what() + std::string(kTryHelp), kUsageStatus);
+  }
+
+  // The coefficient folder of the command: named, from the environment, or the
+  // demonstration set, which is said once on standard error.
+  const std::pair<CLI::App*, std::string*> folders[] = {
+      {day, &day_options.coefficients},           {grid, &grid_options.coefficients},
+      {plot_day, &plot_day_options.coefficients}, {plot_map, &plot_map_options.coefficients},
+      {series, &series_options.coefficients},     {plot_series, &plot_series_options.coefficients},
+      {points, &points_options.coefficients}};
+  for (const auto& [command, folder] : folders) {
+    if (!command->parsed()) continue;
+    const bool named = command->get_option("--coeffs")->count() > 0;
+    const CoefficientFolder chosen =
+        choose_coefficient_folder(named ? std::optional<std::string>(*folder) : std::nullopt,
+                                  std::getenv(kCoefficientsVariable), demonstration_folder());
+    *folder = chosen.path;
+    if (chosen.demonstration_default) {
+      std::cerr << "ionpred-map: " << demonstration_default_notice(chosen.path) << '\n';
+    }
   }
 
   try {

@@ -346,7 +346,8 @@ TEST(CommandLine, MissingCoefficientFileNamesTheWaysToFindOne) {
   };
   const Case cases[] = {
       {with(june, {"--coeffs", folder}), ".", folder + "/URSI16.ASC", true, "lower-case name"},
-      {june, empty, "./URSI16.ASC", false, "no --coeffs, an empty working directory"},
+      {with(june, {"--coeffs", "."}), empty, "./URSI16.ASC", false,
+       "--coeffs ., an empty working directory"},
       {with(june, {"--coeffs", empty}), ".", empty + "/URSI16.ASC", false, "empty folder"},
   };
   for (const Case& c : cases) {
@@ -370,6 +371,51 @@ TEST(CommandLine, MissingCoefficientFileNamesTheWaysToFindOne) {
   const CommandRun short_file = run_command(IONPRED_MAP_EXE, with(june, {"--coeffs", folder}));
   EXPECT_EQ(short_file.status, 1);
   EXPECT_FALSE(has(short_file.err, "--coeffs")) << short_file.err;
+}
+
+// Without --coeffs the folder comes from IONPRED_COEFFS, else it is the demonstration set,
+// which a line on standard error names with the two ways to give another; --coeffs wins over
+// the variable. An empty folder shows which one was read: its month's file is missing.
+TEST(CommandLine, CoefficientsComeFromTheOptionTheEnvironmentOrTheDemonstrationSet) {
+  const std::string empty = scratch_folder("coefficients-chosen");
+  const std::vector<std::string> june = {"day",  "--lat", "40",  "--lon", "255", "--year",
+                                         "1990", "--day", "172", "--ssn", "100"};
+  const std::string notice = "ionpred-map: reading the synthetic demonstration coefficients in " +
+                             named_demonstration_folder() +
+                             " (name your own with --coeffs DIR or IONPRED_COEFFS=DIR)\n";
+  const CommandRun named = run_command(IONPRED_MAP_EXE, with(june, {"--coeffs", kDemo}));
+  ASSERT_EQ(named.status, 0) << named.err;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string variable;  // IONPRED_COEFFS; empty counts as not set
+    const char* read;      // the folder read: "demo" or "empty"
+    const char* why;
+  };
+  const Case cases[] = {
+      {june, "", "demo", "neither: the demonstration set, with the notice"},
+      {june, empty, "empty", "the variable alone"},
+      {with(june, {"--coeffs", empty}), kDemo, "empty", "--coeffs over the variable"},
+      {with(june, {"--coeffs", kDemo}), empty, "demo", "--coeffs over the variable, no notice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CommandSetup setup;
+    setup.arguments = c.arguments;
+    setup.directory = empty;  // never read by default
+    setup.environment = {"IONPRED_COEFFS=" + c.variable};
+    const CommandRun run = run_command(IONPRED_MAP_EXE, setup);
+    if (std::string(c.read) == "demo") {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, named.out);
+      const bool by_default = c.arguments.size() == june.size();
+      EXPECT_EQ(run.err, (by_default ? notice : std::string()) + kDemonstrationNote);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(has(run.err, "cannot read coefficient file " + empty + "/URSI16.ASC")) << run.err;
+      EXPECT_FALSE(has(run.err, "reading the synthetic")) << run.err;
+    }
+  }
 }
 
 // tools/run-ionpred, in a copy of the tree whose build is the one under test: one line on
@@ -453,7 +499,7 @@ TEST(CommandLine, ACoefficientFileIsNeverTheOutput) {
   };
   const Case cases[] = {
       {{"day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
-        "-o", "URSI16.ASC"},
+        "--coeffs", ".", "-o", "URSI16.ASC"},
        folder,
        "the month's file, --coeffs the working directory"},
       {{"grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0", "--coeffs", folder,
