@@ -303,9 +303,13 @@ void add_series_options(CLI::App& command, SeriesCommand& c) {
       ->type_name("DEG");
   command.add_option("--from", c.from, "First date")->required()->type_name("YYYY-MM-DD");
   command.add_option("--to", c.to, "Last date")->required()->type_name("YYYY-MM-DD");
-  command.add_option("--ut", c.times, "Universal times of each day: 0,6,12,18 or 0-23/30")
+  command
+      .add_option("--ut", c.times,
+                  "Universal times of each day: 0,6,12,18 or 0-23/30 (MINUTES 1 to 32767)")
       ->type_name("LIST");
-  command.add_option("--interval", c.interval, "Minutes between times from 00:00 (default 60)")
+  command
+      .add_option("--interval", c.interval,
+                  "Minutes between times from 00:00, 1 to 32767 (default 60)")
       ->type_name("MIN");
   command.add_option("--ssn", c.sunspot, "Sunspot number of every day, 0 or more")->type_name("R");
   command.add_option("--ssn-file", c.sunspot_file, "Sunspot numbers by date: lines DATE,R")
@@ -373,8 +377,8 @@ int main(int argc, char** argv) {
   CLI::App* grid = app.add_subcommand(
       names[kGrid], "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
   add_grid_options(*grid, grid_options,
-                   "Universal times H[:MM] and ranges START-END[/MINUTES]: 0,6,12,18 or 0-23 "
-                   "or 0-24/30",
+                   "Universal times H[:MM] and ranges START-END[/MINUTES], MINUTES 1 to 32767: "
+                   "0,6,12,18 or 0-23 or 0-24/30",
                    true);
   grid->add_option("--format", grid_options.format,
                    "csv or netcdf (needs --output) (default: by the extension of -o, else csv)")

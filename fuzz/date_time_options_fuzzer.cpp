@@ -101,7 +101,7 @@ void check_interval(std::string_view text, const std::string& where) {
   const DayRequest r = parse_day_request(
       {{"--lat", "40"}, {"--lon", "255"}, {"--ssn", "100"}, {"--interval", std::string(text)}},
       1990, 172);
-  FUZZ_CHECK(r.interval >= 1 && r.interval <= kMostDayInterval,
+  FUZZ_CHECK(r.interval >= 1 && r.interval <= kMostInterval,
              where + ": interval " + std::to_string(r.interval));
 }
 

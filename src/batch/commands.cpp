@@ -255,8 +255,8 @@ SeriesRequest series_request(const SeriesCommand& c) {
   if (!c.times.empty()) {
     r.times = parse_time_list("--ut", c.times);
   } else {
-    for (const ionpred::UniversalTime& t : table_times(
-             parse_integer_option("--interval", c.interval.empty() ? "60" : c.interval, 1, 1440))) {
+    for (const ionpred::UniversalTime& t :
+         table_times(parse_interval("--interval", c.interval.empty() ? "60" : c.interval))) {
       if (t.hour < 24) r.times.push_back(t);
     }
   }

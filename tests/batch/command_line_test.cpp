@@ -373,6 +373,45 @@ TEST(CommandLine, MissingCoefficientFileNamesTheWaysToFindOne) {
   EXPECT_FALSE(has(short_file.err, "--coeffs")) << short_file.err;
 }
 
+// Every command takes the same minutes between times, 1 to 32767 (the console's integer
+// range): day and series --interval, and the step of a --ut range of grid and series. Past a
+// day, a day table has 00:00 and 24:00 only at 1440, 00:00 alone beyond.
+TEST(CommandLine, EveryIntervalHasTheSameLimits) {
+  const std::vector<std::string> series = {"series", "--lat",      "40",   "--lon",      "255",
+                                           "--from", "1990-01-15", "--to", "1990-01-16", "--ssn",
+                                           "100",    "--coeffs",   kDemo};
+  struct Case {
+    std::vector<std::string> arguments;  // without the interval's value
+    std::string prefix;                  // before the value in its argument: "0-24/" for --ut
+    const char* why;
+  };
+  const Case cases[] = {
+      {with(kDay, {"--interval"}), "", "day"},
+      {{"plot-day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
+        "--coeffs", kDemo, "--interval"},
+       "",
+       "plot-day"},
+      {with(series, {"--interval"}), "", "series"},
+      {with(series, {"--ut"}), "0-23/", "series --ut"},
+      {{"grid", "--year", "1990", "--day", "172", "--ssn", "100", "--lat-step", "90", "--lon-step",
+        "180", "--coeffs", kDemo, "--ut"},
+       "0-24/",
+       "grid --ut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const char* value : {"1441", "32767"}) {
+      const CommandRun run = run_command(IONPRED_MAP_EXE, with(c.arguments, {c.prefix + value}));
+      EXPECT_EQ(run.status, 0) << value << ": " << run.err;
+    }
+    for (const char* value : {"0", "32768"}) {
+      const CommandRun run = run_command(IONPRED_MAP_EXE, with(c.arguments, {c.prefix + value}));
+      EXPECT_EQ(run.status, 2) << value;
+      EXPECT_TRUE(has(run.err, std::string(value) + " is not within 1 to 32767")) << run.err;
+    }
+  }
+}
+
 // Without --coeffs the folder comes from IONPRED_COEFFS, else it is the demonstration set,
 // which a line on standard error names with the two ways to give another; --coeffs wins over
 // the variable. An empty folder shows which one was read: its month's file is missing.
