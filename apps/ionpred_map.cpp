@@ -87,7 +87,9 @@ where no F1 layer is predicted, sunrise and sunset are empty when the sun does n
 set, and sun then says never_sets or never_rises (else normal); time is ISO 8601 in UTC
 (24:00 as 00:00 of the next day). JSON lines have the same keys, with null for empty
 values, after the metadata line. The console format is ionpred's own header block and
-rows.
+rows. --tz adds local time: a column local_time after time (ISO 8601 with the zone's
+offset, none for LMT), a LOCAL TIME column in the console format, a second axis in
+plot-day.
 
 Examples:
   ionpred-map day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 --interval 30
@@ -213,6 +215,14 @@ void add_files_options(CLI::App& command, std::string& coefficients, std::string
                   "Write to FILE, not standard output; replaced on success (other hard links "
                   "keep the old file)")
       ->type_name("FILE");
+}
+
+void add_time_zone_option(CLI::App& command, std::string& time_zone) {
+  command
+      .add_option("--tz", time_zone,
+                  "Local time too: an IANA time zone (Europe/Berlin) or LMT, local mean time "
+                  "from the longitude")
+      ->type_name("ZONE");
 }
 
 void add_metadata_flag(CLI::App& command, bool& metadata) {
@@ -363,6 +373,7 @@ int main(int argc, char** argv) {
   CLI::App* day = app.add_subcommand(
       names[kDay], "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
   add_place_day_options(*day, day_options);
+  add_time_zone_option(*day, day_options.time_zone);
   day->add_option("--format", day_options.format,
                   "csv, json or console (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json", "console"}))
@@ -397,6 +408,7 @@ int main(int argc, char** argv) {
   CLI::App* plot_day = app.add_subcommand(
       names[kPlotDay], "Diurnal curves of foE, foF1 and foF2 as an SVG, PNG or PDF picture");
   add_place_day_options(*plot_day, plot_day_options);
+  add_time_zone_option(*plot_day, plot_day_options.time_zone);
   add_picture_format(*plot_day, plot_day_options.format);
 
   GridCommand plot_map_options;
@@ -433,6 +445,7 @@ int main(int argc, char** argv) {
   CLI::App* series = app.add_subcommand(
       names[kSeries], "A place over many days: CSV (default), JSON lines or NetCDF-4 time series");
   add_series_options(*series, series_options);
+  add_time_zone_option(*series, series_options.time_zone);
   series
       ->add_option("--format", series_options.format,
                    "csv, json or netcdf (default: by the extension of -o, else csv)")

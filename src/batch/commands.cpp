@@ -9,6 +9,7 @@
 #include <future>
 #include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <span>
 #include <system_error>
@@ -28,6 +29,7 @@
 #include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
 #include "batch/grid_csv.hpp"
+#include "batch/local_time.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
 #include "batch/number_text.hpp"
@@ -157,14 +159,40 @@ void require_finite_results(const ionpred::StepResult& r) {
   if (r.sun.sunset) require_finite(*r.sun.sunset, "the sunset");
 }
 
+// The local time of --tz, or nothing without it.
+std::optional<LocalTime> local_time_of(const std::string& time_zone) {
+  if (time_zone.empty()) return std::nullopt;
+  return LocalTime(time_zone);
+}
+
 // The table of a day command, with the month's file read before anything is written.
 DayTable day_table_of(const DayCommand& command, ionpred::Predictor& predictor) {
   const DayRequest request = day_request(command);
+  const std::optional<LocalTime> local = local_time_of(command.time_zone);
   require_directory(command.coefficients);
   predictor.load_month_of(request.year, request.day_number);
   DayTable table = compute_day_table(predictor, request);
   for (const DayRow& row : table.rows) require_finite_results(row.result);
+  if (local) {
+    table.local_time_name = local->name();
+    for (const DayRow& row : table.rows) {
+      table.local_times.push_back(
+          local->iso({request.year, request.day_number, row.time}, request.longitude));
+    }
+  }
   return table;
+}
+
+// The second time axis of a day's picture: every three hours of local time.
+LocalTimeAxis local_time_axis(const LocalTime& local, const DayRequest& request) {
+  LocalTimeAxis axis;
+  axis.title =
+      local.mean_time() ? "Local mean time (hours)" : "Local time, " + local.name() + " (hours)";
+  for (const LocalTick& t :
+       local.day_ticks(request.year, request.day_number, request.longitude, 3)) {
+    axis.ticks.push_back({t.universal_hours, t.label});
+  }
+  return axis;
 }
 
 // The grids of a command: one per day of the range.
@@ -303,6 +331,7 @@ SeriesRequest series_request(const SeriesCommand& c) {
 // The series of a command, computed.
 Series series_of(const SeriesCommand& c, ionpred::Predictor& predictor) {
   const SeriesRequest request = series_request(c);
+  const std::optional<LocalTime> local = local_time_of(c.time_zone);
   require_directory(c.coefficients);
   ProgressBar bar(static_cast<std::int64_t>(request.days.size() * request.times.size()),
                   progress_wanted(c.quiet, stderr), stderr);
@@ -312,6 +341,13 @@ Series series_of(const SeriesCommand& c, ionpred::Predictor& predictor) {
   Series series = compute_series(predictor, request, options);
   bar.finish();
   for (const SeriesRow& row : series.rows) require_finite_results(row.result);
+  if (local) {
+    for (const SeriesRow& row : series.rows) {
+      const RangeDay& day = request.days[row.day];
+      series.local_times.push_back(
+          local->iso({day.year, day.day_of_year, row.time}, request.longitude));
+    }
+  }
   return series;
 }
 
@@ -466,8 +502,13 @@ void run_plot_day(const DayCommand& command) {
   const Provenance provenance = run_provenance(
       predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
+  const std::string svg =
+      table.local_time_name.empty()
+          ? render_day_plot(table, provenance.synthetic())
+          : render_day_plot(table, provenance.synthetic(),
+                            local_time_axis(LocalTime(table.local_time_name), table.request));
   TextOutput output(command.output, run_inputs(command.coefficients));
-  output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format);
+  output.stream() << picture_bytes(svg, format);
   output.commit();
   note_if_synthetic(provenance);
 }
@@ -588,6 +629,9 @@ void run_series(const SeriesCommand& command) {
     throw UsageError(
         "--format netcdf: name the file with --output; NetCDF is not written to "
         "standard output");
+  }
+  if (netcdf && !command.time_zone.empty()) {
+    throw UsageError("--tz: local time is a column of CSV and JSON lines, not of NetCDF");
   }
   ionpred::Predictor predictor(command.coefficients);
   const Series series = series_of(command, predictor);

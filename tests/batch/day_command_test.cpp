@@ -148,4 +148,89 @@ TEST(DayCommand, WritesToAFileWithOutput) {
   EXPECT_EQ(table.at(24, "hour") + ":" + table.at(24, "minute"), "24:0");
 }
 
+// --tz adds local time after the universal time, in each format, and changes nothing else.
+TEST(DayCommand, LocalTimeFollowsUniversalTimeInEveryFormat) {
+  // 28 March 2027: Berlin's clocks go from 02:00 to 03:00 at 01:00 UT.
+  const std::vector<std::string> day = {
+      "day",   "--lat", "52.5",       "--lon", "13.4",     "--date",        "2027-03-28",
+      "--ssn", "100",   "--interval", "30",    "--coeffs", IONPRED_DEMO_DIR};
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = day;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return run_command(IONPRED_MAP_EXE, arguments);
+  };
+  const CommandRun plain = run({});
+  const CommandRun local = run({"--tz", "Europe/Berlin"});
+  ASSERT_EQ(local.status, 0) << local.err;
+  const CsvTable with_local(local.out), without(plain.out);
+  ASSERT_EQ(with_local.header()[1], "local_time");
+  ASSERT_EQ(with_local.rows(), without.rows());
+  for (std::size_t k = 0; k < without.rows(); ++k) {
+    std::vector<std::string> row = with_local.row(k);
+    row.erase(row.begin() + 1);
+    EXPECT_EQ(row, without.row(k)) << k;
+  }
+  EXPECT_EQ(with_local.at(0, "local_time"), "2027-03-28T01:00:00+01:00");
+  EXPECT_EQ(with_local.at(1, "local_time"), "2027-03-28T01:30:00+01:00");
+  EXPECT_EQ(with_local.at(2, "local_time"), "2027-03-28T03:00:00+02:00");
+  EXPECT_EQ(with_local.at(48, "local_time"), "2027-03-29T02:00:00+02:00");  // 24:00 UT
+
+  // JSON lines: the same key after "time".
+  const std::vector<std::string> json =
+      lines_of(run({"--tz", "Europe/Berlin", "--format", "json"}).out);
+  ASSERT_EQ(json.size(), 50u);
+  EXPECT_EQ(json[3].rfind("{\"time\":\"2027-03-28T01:00:00Z\",\"local_time\":"
+                          "\"2027-03-28T03:00:00+02:00\",\"latitude\":52.5,",
+                          0),
+            0u)
+      << json[3];
+
+  // The console's layout: a column at the right, headed with the zone; the rest as without.
+  const std::vector<std::string> console =
+      lines_of(run({"--tz", "LMT", "--format", "console"}).out);
+  const std::vector<std::string> console_plain = lines_of(run({"--format", "console"}).out);
+  ASSERT_EQ(console.size(), console_plain.size());
+  for (std::size_t k = 0; k < console.size(); ++k) {
+    if (k < 4) {
+      EXPECT_EQ(console[k], console_plain[k]);
+    } else {
+      EXPECT_EQ(console[k].rfind(console_plain[k], 0), 0u) << console[k];
+      EXPECT_LE(console[k].size(), 80u);
+    }
+  }
+  EXPECT_EQ(console[4].substr(console_plain[4].size()), "  LOCAL TIME (LMT)");
+  // 13.4 degrees east: 53 minutes 36 seconds ahead of UT.
+  EXPECT_EQ(console[5].substr(console[5].size() - 19), "2027-03-28T00:53:36");
+}
+
+// A zone that the database does not have is a bad command line that names it, for every
+// command that takes --tz; series writes no local time into NetCDF.
+TEST(DayCommand, AnUnknownTimeZoneIsABadCommandLine) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"day", "--lat", "40", "--lon", "255", "--date", "1990-06-21", "--ssn", "100"},
+      {"plot-day", "--lat", "40", "--lon", "255", "--date", "1990-06-21", "--ssn", "100"},
+      {"series", "--lat", "40", "--lon", "255", "--from", "1990-06-21", "--to", "1990-06-22",
+       "--ssn", "100"},
+  };
+  for (std::vector<std::string> arguments : commands) {
+    SCOPED_TRACE(arguments.front());
+    for (const char* more : {"--coeffs", IONPRED_DEMO_DIR, "--tz", "Mars/Base"}) {
+      arguments.push_back(more);
+    }
+    const CommandRun run = run_command(IONPRED_MAP_EXE, arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--tz: unknown time zone 'Mars/Base'"), std::string::npos) << run.err;
+  }
+  const std::string path = scratch_folder("series-tz") + "/series.nc";
+  const CommandRun netcdf =
+      run_command(IONPRED_MAP_EXE, {"series", "--lat", "40", "--lon", "255", "--from", "1990-06-21",
+                                    "--to", "1990-06-22", "--ssn", "100", "--coeffs",
+                                    IONPRED_DEMO_DIR, "--tz", "UTC", "-o", path});
+  EXPECT_EQ(netcdf.status, 2);
+  EXPECT_NE(netcdf.err.find("--tz: local time is a column of CSV and JSON lines"),
+            std::string::npos)
+      << netcdf.err;
+}
+
 }  // namespace

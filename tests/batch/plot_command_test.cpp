@@ -161,6 +161,28 @@ TEST(PlotDay, ShowsTheCurvesWithAxesLegendAndSunMarks) {
   EXPECT_NEAR(night_from + std::stod(nights[0].at("width")), day_plot_x(sunrise_ut), kHalfPixel);
 }
 
+// --tz adds a local time axis under the universal one, in a taller picture: on the day that
+// summer time begins in Berlin, 03:00 local stands at 01:00 UT and 06:00 at 04:00 UT.
+TEST(PlotDay, LocalTimeIsASecondAxis) {
+  const std::vector<std::string> plot = {"plot-day", "--lat",  "52.5",         "--lon",
+                                         "13.4",     "--date", "2027-03-28",   "--ssn",
+                                         "100",      "--tz",   "Europe/Berlin"};
+  const std::string svg = make_picture(plot, "local-day", 920, 630);
+  EXPECT_TRUE(has(svg, ">Universal time (hours)<"));
+  EXPECT_TRUE(has(svg, ">Local time, Europe/Berlin (hours)<"));
+  // The labels of the local axis, under its ticks at their universal times.
+  const auto label_at = [](double hours, const char* label) {
+    char x[32];
+    std::snprintf(x, sizeof x, "%.2f", day_plot_x(hours));
+    return "<text x=\"" + std::string(x) + "\" y=\"568\" text-anchor=\"middle\">" + label +
+           "</text>";
+  };
+  EXPECT_TRUE(has(svg, label_at(1.0, "03:00"))) << label_at(1.0, "03:00");
+  EXPECT_TRUE(has(svg, label_at(4.0, "06:00"))) << label_at(4.0, "06:00");
+  EXPECT_TRUE(has(svg, label_at(22.0, "00:00"))) << label_at(22.0, "00:00");
+  EXPECT_FALSE(has(svg, "y=\"568\" text-anchor=\"middle\">02:00<"));  // skipped that day
+}
+
 TEST(PlotDay, PolarDayHasANoticeAndNoSunMarks) {
   const std::vector<std::string> place = {"--lat", "78.2", "--lon", "15.6", "--year",     "95",
                                           "--day", "172",  "--ssn", "10",   "--interval", "60"};

@@ -111,6 +111,39 @@ TEST(SeriesCommand, SunspotNumbersFromAFileAreInterpolatedPerDay) {
   }
 }
 
+// --tz: local time after the universal time, its offset changing with the clocks (Berlin,
+// 31 October 2027, back from summer time at 01:00 UT); the other columns as without.
+TEST(SeriesCommand, LocalTimeFollowsUniversalTime) {
+  const std::vector<std::string> series = {"series", "--lat",      "52.5", "--lon",      "13.4",
+                                           "--from", "2027-10-30", "--to", "2027-10-31", "--ut",
+                                           "0,1,12", "--ssn",      "100",  "--coeffs",   kDemo};
+  const CommandRun plain = run_command(IONPRED_MAP_EXE, series);
+  const CommandRun local = run_command(IONPRED_MAP_EXE, with(series, {"--tz", "Europe/Berlin"}));
+  ASSERT_EQ(local.status, 0) << local.err;
+  const CsvTable with_local(local.out), without(plain.out);
+  ASSERT_EQ(with_local.header()[1], "local_time");
+  ASSERT_EQ(with_local.rows(), 6u);
+  std::vector<std::string> times;
+  for (std::size_t k = 0; k < with_local.rows(); ++k) {
+    std::vector<std::string> row = with_local.row(k);
+    times.push_back(row[1]);
+    row.erase(row.begin() + 1);
+    EXPECT_EQ(row, without.row(k)) << k;
+  }
+  EXPECT_EQ(times,
+            (std::vector<std::string>{"2027-10-30T02:00:00+02:00", "2027-10-30T03:00:00+02:00",
+                                      "2027-10-30T14:00:00+02:00", "2027-10-31T02:00:00+02:00",
+                                      "2027-10-31T02:00:00+01:00", "2027-10-31T13:00:00+01:00"}));
+  const std::vector<std::string> json =
+      lines_of(run_command(IONPRED_MAP_EXE, with(series, {"--tz", "LMT", "--format", "json"})).out);
+  ASSERT_EQ(json.size(), 7u);
+  EXPECT_EQ(json[1].rfind("{\"time\":\"2027-10-30T00:00:00Z\",\"local_time\":"
+                          "\"2027-10-30T00:53:36\",\"latitude\":52.5,",
+                          0),
+            0u)
+      << json[1];
+}
+
 TEST(SeriesCommand, NetcdfIsATimeSeriesWithStrictlyRisingTime) {
   const std::string path = scratch_folder("series-netcdf") + "/series.nc";
   const CommandRun run = run_command(
