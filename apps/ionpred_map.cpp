@@ -482,6 +482,7 @@ int main(int argc, char** argv) {
       ->type_name("FORMAT");
   add_files_options(*points, points_options.coefficients, points_options.output);
   add_run_options(*points, points_options.threads, points_options.quiet);
+  add_time_zone_option(*points, points_options.time_zone);
   add_metadata_flag(*points, points_options.metadata);
 
   // What each help text ends with.

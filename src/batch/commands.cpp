@@ -672,6 +672,17 @@ void run_plot_series(const SeriesCommand& command) {
   note_if_synthetic(provenance);
 }
 
+// The local time of each row of a table of points for --tz; none without it.
+std::vector<std::string> point_local_times(const std::optional<LocalTime>& local,
+                                           const std::vector<ionpred::StepRequest>& requests) {
+  std::vector<std::string> texts;
+  if (!local) return texts;
+  for (const ionpred::StepRequest& q : requests) {
+    texts.push_back(local->iso({q.year, q.day, q.time}, static_cast<float>(q.longitude)));
+  }
+  return texts;
+}
+
 void run_points(const PointsCommand& command, std::istream& standard_input) {
   const std::string format =
       output_format_of(command.format, command.output,
@@ -679,6 +690,7 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   if (format != "csv" && format != "json") {
     throw UsageError("--format: " + format + " is not csv or json");
   }
+  const std::optional<LocalTime> local = local_time_of(command.time_zone);
   require_directory(command.coefficients);
 
   // The rows up to the first that cannot be read.
@@ -712,13 +724,14 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
+  const std::vector<std::string> local_times = point_local_times(local, requests);
   if (format == "json") {
     output.stream() << json_metadata_line(provenance);
-    write_points_json_lines(rows, results, output.stream());
+    write_points_json_lines(rows, results, output.stream(), local_times);
   } else {
     if (command.metadata) write_csv_metadata(provenance, output.stream());
-    write_points_csv_header(output.stream());
-    write_points_csv(rows, results, output.stream());
+    write_points_csv_header(output.stream(), local.has_value());
+    write_points_csv(rows, results, output.stream(), local_times);
   }
   output.commit();
   if (reader.failure()) throw InputError(*reader.failure());

@@ -83,6 +83,7 @@ struct PointsCommand {
   bool quiet = false;
   bool metadata = false;
   std::string command_line;
+  std::string time_zone;  // --tz: a zone, LMT, or empty for none
 };
 
 // The diurnal table in the chosen format.

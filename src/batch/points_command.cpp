@@ -192,15 +192,21 @@ std::vector<PointRow> read_point_rows(PointsReader& reader, std::size_t most) {
   return rows;
 }
 
-void write_points_csv_header(std::ostream& out) {
-  out << kPointsHeader << ",foE,foF1,foF2,sunrise,sunset,sun\n";
+void write_points_csv_header(std::ostream& out, bool local_times) {
+  const std::string_view header = kPointsHeader;
+  const std::size_t time = header.find(',');
+  out << header.substr(0, time) << (local_times ? ",local_time" : "") << header.substr(time)
+      << ",foE,foF1,foF2,sunrise,sunset,sun\n";
 }
 
 void write_points_csv(const std::vector<PointRow>& rows,
-                      const std::vector<ionpred::StepResult>& results, std::ostream& out) {
+                      const std::vector<ionpred::StepResult>& results, std::ostream& out,
+                      const std::vector<std::string>& local_times) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const ionpred::StepRequest& q = rows[k].request;
-    out << rows[k].time << ',' << format_coordinate(static_cast<float>(q.latitude)) << ','
+    out << rows[k].time << ',';
+    if (!local_times.empty()) out << local_times.at(k) << ',';
+    out << format_coordinate(static_cast<float>(q.latitude)) << ','
         << format_coordinate(static_cast<float>(q.longitude)) << ','
         << format_coordinate(static_cast<float>(q.sunspot_number)) << ','
         << result_csv_fields(results[k]) << '\n';
@@ -208,11 +214,13 @@ void write_points_csv(const std::vector<PointRow>& rows,
 }
 
 void write_points_json_lines(const std::vector<PointRow>& rows,
-                             const std::vector<ionpred::StepResult>& results, std::ostream& out) {
+                             const std::vector<ionpred::StepResult>& results, std::ostream& out,
+                             const std::vector<std::string>& local_times) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const ionpred::StepRequest& q = rows[k].request;
-    out << "{\"time\":\"" << rows[k].time
-        << "\",\"latitude\":" << format_coordinate(static_cast<float>(q.latitude))
+    out << "{\"time\":\"" << rows[k].time;
+    if (!local_times.empty()) out << "\",\"local_time\":\"" << local_times.at(k);
+    out << "\",\"latitude\":" << format_coordinate(static_cast<float>(q.latitude))
         << ",\"longitude\":" << format_coordinate(static_cast<float>(q.longitude))
         << ",\"sunspot_number\":" << format_coordinate(static_cast<float>(q.sunspot_number)) << ','
         << result_json_fields(results[k]) << "}\n";

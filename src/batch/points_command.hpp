@@ -58,14 +58,18 @@ class PointsReader {
 // Throws UsageError "--input: more than MOST rows" when there are more.
 std::vector<PointRow> read_point_rows(PointsReader& reader, std::size_t most);
 
-// The CSV header of the results: the input's columns and foE,foF1,foF2,sunrise,sunset,sun.
-void write_points_csv_header(std::ostream& out);
+// The CSV header of the results: the input's columns and foE,foF1,foF2,sunrise,sunset,sun;
+// with local times, local_time after time.
+void write_points_csv_header(std::ostream& out, bool local_times = false);
 
 // The rows with their results, as CSV (the day command's formats for the results) or as JSON
-// lines with the keys of the CSV header.
+// lines with the keys of the CSV header; with `local_times` (one per row, local_time.hpp), the
+// local_time column after time.
 void write_points_csv(const std::vector<PointRow>& rows,
-                      const std::vector<ionpred::StepResult>& results, std::ostream& out);
+                      const std::vector<ionpred::StepResult>& results, std::ostream& out,
+                      const std::vector<std::string>& local_times = {});
 void write_points_json_lines(const std::vector<PointRow>& rows,
-                             const std::vector<ionpred::StepResult>& results, std::ostream& out);
+                             const std::vector<ionpred::StepResult>& results, std::ostream& out,
+                             const std::vector<std::string>& local_times = {});
 
 }  // namespace ionpred::batch

@@ -348,6 +348,46 @@ const BadRow kBadRows[] = {
      "standard input:2:1: ", 0, "hour 25"},
 };
 
+// --tz: each point's local time after its time, at its own longitude; the rest as without.
+TEST(PointsCommand, LocalTimeFollowsTheTimeOfEachRow) {
+  const std::string table =
+      "time,latitude,longitude,sunspot_number\n"
+      "2027-03-28T00:30:00Z,52.5,13.4,100\n"
+      "2027-03-28T01:30:00Z,52.5,13.4,100\n"
+      "2027-03-28T01:30:00Z,40,-105.25,100\n";
+  const std::vector<std::string> points = {"points", "--coeffs", kDemo};
+  const CommandRun plain = run_command(IONPRED_MAP_EXE, points, table);
+  const CommandRun zone =
+      run_command(IONPRED_MAP_EXE, with(points, {"--tz", "Europe/Berlin"}), table);
+  const CommandRun mean = run_command(IONPRED_MAP_EXE, with(points, {"--tz", "LMT"}), table);
+  ASSERT_EQ(zone.status, 0) << zone.err;
+  ASSERT_EQ(mean.status, 0) << mean.err;
+  const CsvTable without(plain.out), with_zone(zone.out), with_mean(mean.out);
+  ASSERT_EQ(with_zone.header()[1], "local_time");
+  ASSERT_EQ(with_zone.rows(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::vector<std::string> row = with_zone.row(k);
+    row.erase(row.begin() + 1);
+    EXPECT_EQ(row, without.row(k)) << k;
+  }
+  EXPECT_EQ(with_zone.at(0, "local_time"), "2027-03-28T01:30:00+01:00");
+  EXPECT_EQ(with_zone.at(1, "local_time"), "2027-03-28T03:30:00+02:00");
+  EXPECT_EQ(with_mean.at(1, "local_time"), "2027-03-28T02:23:36");  // 13.4 E: +53:36
+  EXPECT_EQ(with_mean.at(2, "local_time"), "2027-03-27T18:29:00");  // 105.25 W: -7:01:00
+  const std::vector<std::string> json = lines_of(
+      run_command(IONPRED_MAP_EXE, with(points, {"--tz", "UTC", "--format", "json"}), table).out);
+  ASSERT_EQ(json.size(), 4u);
+  EXPECT_EQ(json[1].rfind("{\"time\":\"2027-03-28T00:30:00Z\",\"local_time\":"
+                          "\"2027-03-28T00:30:00+00:00\",\"latitude\":52.5,",
+                          0),
+            0u)
+      << json[1];
+  const CommandRun unknown =
+      run_command(IONPRED_MAP_EXE, with(points, {"--tz", "Mars/Base"}), table);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(has(unknown.err, "--tz: unknown time zone 'Mars/Base'")) << unknown.err;
+}
+
 TEST(PointsCommand, ABadRowStopsAfterTheRowsBeforeIt) {
   for (const BadRow& c : kBadRows) {
     SCOPED_TRACE(c.why);
