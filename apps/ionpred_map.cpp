@@ -167,8 +167,9 @@ Examples:
 constexpr const char* kPlotSeriesExamples = R"(
 The picture shows foF2 in colour with the date across and universal time up, one column a
 day, with the day's sunrise and sunset as curves in universal time. The colour range is
-fixed at 0 to 15 MHz unless --range says otherwise. The format follows the extension of
---output (.svg, .png, .pdf) unless --format names it.
+fixed at 0 to 15 MHz unless --range says otherwise. --tz adds a local time axis at the
+right, on the first day's clock. The format follows the extension of --output (.svg, .png,
+.pdf) unless --format names it.
 
 Example:
   ionpred-map plot-series --lat 40 --lon 255 --from 1990-01-01 --to 1990-12-31 \
@@ -460,6 +461,7 @@ int main(int argc, char** argv) {
       names[kPlotSeries],
       "foF2 of a place by date and universal time as an SVG, PNG or PDF picture");
   add_series_options(*plot_series, plot_series_options);
+  add_time_zone_option(*plot_series, plot_series_options.time_zone);
   add_picture_format(*plot_series, plot_series_options.format);
   plot_series
       ->add_option(

@@ -351,6 +351,28 @@ Series series_of(const SeriesCommand& c, ionpred::Predictor& predictor) {
   return series;
 }
 
+// The local time axis of a series' picture: every three hours of the local clock on the first
+// day. Its title gives the offset, and the day it holds for when the offset changes within
+// the series (summer time).
+LocalTimeAxis series_local_axis(const LocalTime& local, const SeriesRequest& request) {
+  LocalTimeAxis axis;
+  if (request.days.empty()) return axis;
+  const RangeDay& first = request.days.front();
+  for (const LocalTick& t : local.day_ticks(first.year, first.day_of_year, request.longitude, 3)) {
+    axis.ticks.push_back({t.universal_hours, t.label});
+  }
+  std::set<long> offsets;
+  for (const RangeDay& d : request.days) {
+    offsets.insert(local.offset_seconds({d.year, d.day_of_year, {}}, request.longitude));
+  }
+  const std::string offset = "UTC" + utc_offset_text(local.offset_seconds(
+                                         {first.year, first.day_of_year, {}}, request.longitude));
+  const std::string name = local.mean_time() ? "Local mean time" : "Local time, " + local.name();
+  axis.title = offsets.size() == 1 ? name + " (" + offset + ")"
+                                   : name + ", " + offset + " as on " + date_text(first.date);
+  return axis;
+}
+
 // The months of a series, every one read, as its provenance names them (points() has read
 // those of the rows).
 std::set<int> series_months(ionpred::Predictor& predictor, const Series& series) {
@@ -665,9 +687,13 @@ void run_plot_series(const SeriesCommand& command) {
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =
       run_provenance(predictor, series_months(predictor, series), command.command_line);
+  const std::string svg =
+      command.time_zone.empty()
+          ? render_series_plot(series, range, provenance.synthetic())
+          : render_series_plot(series, range, provenance.synthetic(),
+                               series_local_axis(LocalTime(command.time_zone), series.request));
   TextOutput output(command.output, inputs);
-  output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
-                                   format);
+  output.stream() << picture_bytes(svg, format);
   output.commit();
   note_if_synthetic(provenance);
 }

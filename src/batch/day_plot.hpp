@@ -2,9 +2,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "batch/day_table.hpp"
+#include "batch/svg_text.hpp"
 
 namespace ionpred::batch {
 
@@ -14,17 +14,6 @@ namespace ionpred::batch {
 // does not rise or set). foF1 is drawn only where the layer is reported. With `synthetic`,
 // the note that the demonstration coefficients are not for forecasting stands at the foot.
 std::string render_day_plot(const DayTable& table, bool synthetic = false);
-
-// A second time axis under the universal one: ticks at universal hours after 00:00 of the
-// day (0 to 24), labelled with the local time there, and the axis's title.
-struct TimeAxisTick {
-  double universal_hours;
-  std::string label;
-};
-struct LocalTimeAxis {
-  std::string title;  // "Local time, Europe/Berlin (hours)"
-  std::vector<TimeAxisTick> ticks;
-};
 
 // The picture with the local time axis under the universal one; the picture is taller by
 // the room of the axis.

@@ -44,8 +44,9 @@ std::string date_and_clock(long long count) {
          clock;
 }
 
-// "+01:00", "-05:00", "+00:53:28".
-std::string offset_text(long offset) {
+}  // namespace
+
+std::string utc_offset_text(long offset) {
   const char sign = offset < 0 ? '-' : '+';
   const long size = std::labs(offset);
   char text[64];
@@ -57,8 +58,6 @@ std::string offset_text(long offset) {
   }
   return text;
 }
-
-}  // namespace
 
 LocalTime::LocalTime(const std::string& zone) : name_(zone) {
   if (zone == kLocalMeanTime) return;
@@ -85,7 +84,7 @@ std::string LocalTime::iso(const UniversalMoment& moment, float longitude) const
   const long offset = offset_seconds(moment, longitude);
   const std::string local =
       date_and_clock(static_cast<long long>(sys_time(moment).time_since_epoch().count()) + offset);
-  return zone_ == nullptr ? local : local + offset_text(offset);
+  return zone_ == nullptr ? local : local + utc_offset_text(offset);
 }
 
 std::vector<LocalTick> LocalTime::day_ticks(int year, int day_of_year, float longitude,

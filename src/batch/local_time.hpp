@@ -32,6 +32,9 @@ struct LocalTick {
   std::string label;
 };
 
+// An offset from universal time as ISO 8601 writes it: "+01:00", "-05:00", "+00:53:28".
+std::string utc_offset_text(long seconds);
+
 class LocalTime {
  public:
   // Given:  zone   an IANA zone name ("Europe/Berlin", "UTC") or kLocalMeanTime

@@ -245,6 +245,36 @@ TEST(SeriesCommand, ErrorsInASunspotFileAreDataErrorsAtTheirLine) {
   }
 }
 
+// --tz: a local time axis at the right of the universal one, on the first day's clock, its
+// title naming the offset (and the day it holds for when summer time changes it).
+TEST(PlotSeries, LocalTimeIsASecondAxis) {
+  struct Case {
+    const char* zone;
+    const char* to;
+    const char* title;
+    const char* tick;  // the label of 03:00 local, at its universal time
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", "2027-12-31", ">Local time, Europe/Berlin, UTC+01:00 as on 2027-01-01<",
+       // 03:00 local is 02:00 UT: y = 460 - 380 * 2 / 24, the text 4.5 lower.
+       "<text x=\"830\" y=\"432.83\" text-anchor=\"start\">03:00</text>"},
+      {"LMT", "2027-01-10", ">Local mean time (UTC+00:53:36)<",
+       // 13.4 degrees east: 03:00 local is 02:06:24 UT.
+       "<text x=\"830\" y=\"431.14\" text-anchor=\"start\">03:00</text>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, {"plot-series", "--lat", "52.5", "--lon", "13.4", "--from",
+                                      "2027-01-01", "--to", c.to, "--interval", "60", "--ssn",
+                                      "100", "--tz", c.zone, "--coeffs", kDemo, "--format", "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "width=\"1060\"")) << run.out.substr(0, 300);
+    EXPECT_TRUE(has(run.out, c.title));
+    EXPECT_TRUE(has(run.out, c.tick));
+  }
+}
+
 TEST(PlotSeries, DrawsTheDaysByUniversalTimeWithSunriseAndSunset) {
   const std::string folder = scratch_folder("plot-series");
   const std::vector<std::string> year = {"plot-series", "--lat",      "40",   "--lon",      "255",
