@@ -4,15 +4,19 @@
 // curves of a day, of a world map of foF2 and of a series.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <ionpred/predictor.hpp>
 #include <ionpred/version.hpp>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "batch/coastlines.hpp"
+#include "batch/coefficient_folder.hpp"
 #include "batch/coefficient_hints.hpp"
 #include "batch/command_errors.hpp"
 #include "batch/commands.hpp"
@@ -38,8 +42,10 @@ asks for 0 to 359.999, so give them that way to compare with it. Numbers are rea
 ionpred reads them at its prompts: 1e-400 is 0, 1.5D3 and 1.5+3 are 1500. A negative value
 is written --lat=-33.9 or --lat -33.9. --date YYYY-MM-DD may stand for --year and --day.
 The foF2 coefficients are the files URSI11.ASC (January) to URSI22.ASC (December) in the
-directory of --coeffs; the bundled files are a synthetic demonstration set, not for
-forecasting. When an option is given twice, the last one counts.
+directory of --coeffs, else in the directory that the environment variable IONPRED_COEFFS
+names, else in the bundled folder of a synthetic demonstration set, not for forecasting
+(with a line on standard error that says so). When an option is given twice, the last one
+counts.
 
 Without --format, the format of an output follows the extension of -o, in any case: .csv,
 .json (.jsonl, .ndjson), .nc (.nc4), .svg, .png, .pdf; a name without one (standard output,
@@ -58,7 +64,7 @@ constexpr const char* kExitStatus = R"(
 Exit status: 0 on success, 2 for a bad command line or option value, 1 when a coefficient
 directory or file, a table of points, a sunspot file or a coastline file cannot be read or
 the output cannot be written (a missing coefficient file is named with a file of its name in
-another case, --coeffs and the demonstration folder), 128 + N when signal N
+another case, --coeffs, IONPRED_COEFFS and the demonstration folder), 128 + N when signal N
 (SIGINT, SIGTERM, SIGHUP, SIGXFSZ) ends the run; an output file that was begun is then
 removed and a previous file of its name left as it was.)";
 
@@ -74,13 +80,16 @@ Run ionpred-map COMMAND --help for the options of a command.
 )";
 
 constexpr const char* kDayExamples = R"(
-CSV columns: hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude.
+CSV columns: time,latitude,longitude,sunspot_number,hour,minute,foE,foF1,foF2,sunrise,
+sunset,sun.
 Frequencies are MHz to 0.001, sunrise and sunset local mean time in hours; foF1 is empty
 where no F1 layer is predicted, sunrise and sunset are empty when the sun does not rise or
 set, and sun then says never_sets or never_rises (else normal); time is ISO 8601 in UTC
 (24:00 as 00:00 of the next day). JSON lines have the same keys, with null for empty
 values, after the metadata line. The console format is ionpred's own header block and
-rows.
+rows. --tz adds local time: a column local_time after time (ISO 8601 with the zone's
+offset, none for LMT), a LOCAL TIME column in the console format, a second axis in
+plot-day.
 
 Examples:
   ionpred-map day --lat 40 --lon 255 --year 1990 --day 172 --ssn 100 --interval 30
@@ -89,7 +98,8 @@ Examples:
 
 constexpr const char* kGridExamples = R"(
 CSV is in long form, one line per time, latitude and longitude:
-day,hour,minute,latitude,longitude,foE,foF1,foF2,time (ISO 8601, UTC). NetCDF-4 files
+time (ISO 8601, UTC),latitude,longitude,sunspot_number,day,hour,minute,foE,foF1,foF2.
+NetCDF-4 files
 follow the CF conventions: dimensions time, latitude, longitude; time in hours since 1 January of the year in the
 proleptic Gregorian calendar (the model's leap rule for every year); foF1 holds the fill
 value where no F1 layer is predicted; the inputs and the provenance are global
@@ -160,8 +170,9 @@ Examples:
 constexpr const char* kPlotSeriesExamples = R"(
 The picture shows foF2 in colour with the date across and universal time up, one column a
 day, with the day's sunrise and sunset as curves in universal time. The colour range is
-fixed at 0 to 15 MHz unless --range says otherwise. The format follows the extension of
---output (.svg, .png, .pdf) unless --format names it.
+fixed at 0 to 15 MHz unless --range says otherwise. --tz adds a local time axis at the
+right, on the first day's clock. The format follows the extension of --output (.svg, .png,
+.pdf) unless --format names it.
 
 Example:
   ionpred-map plot-series --lat 40 --lon 255 --from 1990-01-01 --to 1990-12-31 \
@@ -208,13 +219,22 @@ std::string command_line(int argc, char** argv) {
 void add_files_options(CLI::App& command, std::string& coefficients, std::string& output) {
   command
       .add_option("--coeffs", coefficients,
-                  "Directory of the coefficient files (default: the working directory)")
+                  "Directory of the coefficient files (default: $IONPRED_COEFFS, else the "
+                  "demonstration set)")
       ->type_name("DIR");
   command
       .add_option("-o,--output", output,
                   "Write to FILE, not standard output; replaced on success (other hard links "
                   "keep the old file)")
       ->type_name("FILE");
+}
+
+void add_time_zone_option(CLI::App& command, std::string& time_zone) {
+  command
+      .add_option("--tz", time_zone,
+                  "Local time too: an IANA time zone (Europe/Berlin) or LMT, local mean time "
+                  "from the longitude")
+      ->type_name("ZONE");
 }
 
 void add_metadata_flag(CLI::App& command, bool& metadata) {
@@ -319,9 +339,13 @@ void add_series_options(CLI::App& command, SeriesCommand& c) {
       ->type_name("DEG");
   command.add_option("--from", c.from, "First date")->required()->type_name("YYYY-MM-DD");
   command.add_option("--to", c.to, "Last date")->required()->type_name("YYYY-MM-DD");
-  command.add_option("--ut", c.times, "Universal times of each day: 0,6,12,18 or 0-23/30")
+  command
+      .add_option("--ut", c.times,
+                  "Universal times of each day: 0,6,12,18 or 0-23/30 (MINUTES 1 to 32767)")
       ->type_name("LIST");
-  command.add_option("--interval", c.interval, "Minutes between times from 00:00 (default 60)")
+  command
+      .add_option("--interval", c.interval,
+                  "Minutes between times from 00:00, 1 to 32767 (default 60)")
       ->type_name("MIN");
   command.add_option("--ssn", c.sunspot, "Sunspot number of every day, 0 or more")->type_name("R");
   command.add_option("--ssn-file", c.sunspot_file, "Sunspot numbers by date: lines DATE,R")
@@ -375,6 +399,7 @@ int main(int argc, char** argv) {
   CLI::App* day = app.add_subcommand(
       names[kDay], "Diurnal table at one place: CSV (default), JSON lines or the console's layout");
   add_place_day_options(*day, day_options);
+  add_time_zone_option(*day, day_options.time_zone);
   day->add_option("--format", day_options.format,
                   "csv, json or console (default: by the extension of -o, else csv)")
       ->check(CLI::IsMember({"csv", "json", "console"}))
@@ -389,8 +414,8 @@ int main(int argc, char** argv) {
   CLI::App* grid = app.add_subcommand(
       names[kGrid], "foE, foF1, foF2 over a latitude/longitude grid: CSV in long form or NetCDF-4");
   add_grid_options(*grid, grid_options,
-                   "Universal times H[:MM] and ranges START-END[/MINUTES]: 0,6,12,18 or 0-23 "
-                   "or 0-24/30",
+                   "Universal times H[:MM] and ranges START-END[/MINUTES], MINUTES 1 to 32767: "
+                   "0,6,12,18 or 0-23 or 0-24/30",
                    true);
   grid->add_option("--format", grid_options.format,
                    "csv or netcdf (needs --output) (default: by the extension of -o, else csv)")
@@ -409,6 +434,7 @@ int main(int argc, char** argv) {
   CLI::App* plot_day = app.add_subcommand(
       names[kPlotDay], "Diurnal curves of foE, foF1 and foF2 as an SVG, PNG or PDF picture");
   add_place_day_options(*plot_day, plot_day_options);
+  add_time_zone_option(*plot_day, plot_day_options.time_zone);
   add_picture_format(*plot_day, plot_day_options.format, plot_day_options.size);
 
   GridCommand plot_map_options;
@@ -445,6 +471,7 @@ int main(int argc, char** argv) {
   CLI::App* series = app.add_subcommand(
       names[kSeries], "A place over many days: CSV (default), JSON lines or NetCDF-4 time series");
   add_series_options(*series, series_options);
+  add_time_zone_option(*series, series_options.time_zone);
   series
       ->add_option("--format", series_options.format,
                    "csv, json or netcdf (default: by the extension of -o, else csv)")
@@ -459,6 +486,7 @@ int main(int argc, char** argv) {
       names[kPlotSeries],
       "foF2 of a place by date and universal time as an SVG, PNG or PDF picture");
   add_series_options(*plot_series, plot_series_options);
+  add_time_zone_option(*plot_series, plot_series_options.time_zone);
   add_picture_format(*plot_series, plot_series_options.format, plot_series_options.size);
   plot_series
       ->add_option(
@@ -489,6 +517,7 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   add_files_options(*points, points_options.coefficients, points_options.output);
   add_run_options(*points, points_options.threads, points_options.quiet);
+  add_time_zone_option(*points, points_options.time_zone);
   add_metadata_flag(*points, points_options.metadata);
 
   // What each help text ends with.
@@ -530,6 +559,25 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return report(error.what() + std::string(kTryHelp), kUsageStatus);
+  }
+
+  // The coefficient folder of the command: named, from the environment, or the
+  // demonstration set, which is said once on standard error.
+  const std::pair<CLI::App*, std::string*> folders[] = {
+      {day, &day_options.coefficients},           {grid, &grid_options.coefficients},
+      {plot_day, &plot_day_options.coefficients}, {plot_map, &plot_map_options.coefficients},
+      {series, &series_options.coefficients},     {plot_series, &plot_series_options.coefficients},
+      {points, &points_options.coefficients}};
+  for (const auto& [command, folder] : folders) {
+    if (!command->parsed()) continue;
+    const bool named = command->get_option("--coeffs")->count() > 0;
+    const CoefficientFolder chosen =
+        choose_coefficient_folder(named ? std::optional<std::string>(*folder) : std::nullopt,
+                                  std::getenv(kCoefficientsVariable), demonstration_folder());
+    *folder = chosen.path;
+    if (chosen.demonstration_default) {
+      std::cerr << "ionpred-map: " << demonstration_default_notice(chosen.path) << '\n';
+    }
   }
 
   try {

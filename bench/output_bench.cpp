@@ -55,7 +55,8 @@ void BM_GridCsvWriter(benchmark::State& state) {
   TextOutput output("/dev/null");
   GridCsvWriter writer(static_cast<unsigned>(state.range(0)));
   for (auto _ : state) {
-    writer.write_day(kYear, kDay, block.times, block.places, block.values, output.stream());
+    writer.write_day(kYear, kDay, static_cast<float>(kSunspot), block.times, block.places,
+                     block.values, output.stream());
     output.stream().flush();
   }
   output.commit();

@@ -83,7 +83,7 @@ coefficient files (for trying the program, not for forecasting).")
 else()
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS gmt-gshhg-low)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
-      "librsvg2-2 (>= 2.52), libcairo2, libnetcdf19 (>= 4.0.1), libhdf5-103-1")
+      "librsvg2-2 (>= 2.52), libcairo2, libnetcdf19 (>= 4.0.1), libhdf5-103-1, tzdata")
 endif()
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION}\n\
 ${_ionpred_about}\n\

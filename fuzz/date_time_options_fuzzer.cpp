@@ -3,7 +3,8 @@
 // YYYY-MM-DD that is written back as it was typed and counts back to itself, a list of
 // universal times within the day that rise, a range of days within the year, a place and a
 // sunspot number within their ranges, a range of dates of consecutive days, a day table's
-// interval within its limits, an output name whose format is one the command writes. A value
+// interval within its limits, an output name whose format is one the command writes, a time
+// zone whose local times are ISO 8601 with an offset (none for local mean time). A value
 // refused is a UsageError whose message begins with the option's name (or one of the two of a
 // range); nothing else is thrown.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "batch/command_values.hpp"
 #include "batch/dates.hpp"
 #include "batch/day_request.hpp"
+#include "batch/local_time.hpp"
 #include "batch/output_format.hpp"
 #include "fuzz_check.hpp"
 #include "ionpred/calendar.hpp"
@@ -101,8 +103,25 @@ void check_interval(std::string_view text, const std::string& where) {
   const DayRequest r = parse_day_request(
       {{"--lat", "40"}, {"--lon", "255"}, {"--ssn", "100"}, {"--interval", std::string(text)}},
       1990, 172);
-  FUZZ_CHECK(r.interval >= 1 && r.interval <= kMostDayInterval,
+  FUZZ_CHECK(r.interval >= 1 && r.interval <= kMostInterval,
              where + ": interval " + std::to_string(r.interval));
+}
+
+// A zone taken gives the local time of a moment as ISO 8601 to the second, with an offset
+// of the form +HH:MM or +HH:MM:SS after it unless it is local mean time.
+void check_time_zone(std::string_view text, const std::string& where) {
+  const LocalTime local{std::string(text)};
+  FUZZ_CHECK(local.name() == text, where + ": named " + local.name());
+  const std::string iso = local.iso({2027, 87, {1, 0, 0}}, 13.4f);
+  const std::size_t clock = 19;  // YYYY-MM-DDTHH:MM:SS
+  const bool shape = iso.size() >= clock && iso[4] == '-' && iso[7] == '-' && iso[10] == 'T' &&
+                     iso[13] == ':' && iso[16] == ':';
+  FUZZ_CHECK(shape, where + ": " + iso);
+  const std::string_view offset = std::string_view(iso).substr(clock);
+  FUZZ_CHECK(local.mean_time() ? offset.empty()
+                               : (offset.size() == 6 || offset.size() == 9) &&
+                                     (offset[0] == '+' || offset[0] == '-') && offset[3] == ':',
+             where + ": offset " + std::string(offset));
 }
 
 void check_output_name(std::string_view text, const std::string& where) {
@@ -125,6 +144,7 @@ const Option kOptions[] = {
     {"--from --to", check_date_range},
     {"--interval", check_interval},
     {"--output", check_output_name},
+    {"--tz", check_time_zone},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 """Predictor.points() and Predictor.day(): the C++ library's numbers bit for bit, numpy
 broadcasting, universal times from datetime64, and the CF attributes of the results."""
 
+import csv
 import datetime
+import io
 import os
 import subprocess
 import sys
@@ -195,8 +197,10 @@ def test_day_is_the_table_of_ionpred_map_day(predictor, lat, lon, date, ssn, int
         f"{shown(ds.sunrise.item())},{shown(ds.sunset.item())},{sun}"
         for ut, e, f1, f2 in zip(ds.ut.values, ds.foE.values, ds.foF1.values, ds.foF2.values)
     ]
-    # The first eight columns; ionpred-map's rows end with their time and place.
-    assert rows == [",".join(line.split(",")[:8]) for line in done.stdout.splitlines()[1:]]
+    # ionpred-map's columns of the day table, read by name; its rows begin with time and place.
+    names = ["hour", "minute", "foE", "foF1", "foF2", "sunrise", "sunset", "sun"]
+    table = csv.DictReader(io.StringIO(done.stdout))
+    assert rows == [",".join(record[name] for name in names) for record in table]
     assert ds.time.values[0] == when.astype("datetime64[ns]")
 
 

@@ -42,8 +42,8 @@ std::string missing_coefficient_hints(const std::string& path,
     hints += "\n  found " + names + "; names are exact: " + name;
   }
   hints +=
-      "\n  give the folder of URSI11.ASC to URSI22.ASC with --coeffs DIR (default: the working "
-      "directory); the synthetic demonstration set is in " +
+      "\n  give the folder of URSI11.ASC to URSI22.ASC with --coeffs DIR or IONPRED_COEFFS=DIR; "
+      "the synthetic demonstration set is in " +
       demonstration_folder;
   return hints;
 }

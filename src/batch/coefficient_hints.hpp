@@ -8,8 +8,8 @@ namespace ionpred::batch {
 
 // The lines to print after "cannot read coefficient file PATH: file not found", each
 // beginning with a newline and two spaces: "found ursi16.asc; names are exact: URSI16.ASC"
-// when PATH's directory holds the name in another case, then the option --coeffs and the
-// folder of the demonstration set.
+// when PATH's directory holds the name in another case, then the option --coeffs, the
+// environment variable IONPRED_COEFFS and the folder of the demonstration set.
 //
 // Given:  path                 the missing file, as the predictor opened it
 //         demonstration_folder the folder of the bundled demonstration coefficients

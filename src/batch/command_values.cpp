@@ -155,6 +155,10 @@ int parse_integer_option(std::string_view option, std::string_view text, int low
   return static_cast<int>(value);
 }
 
+int parse_interval(std::string_view option, std::string_view text) {
+  return parse_integer_option(option, text, 1, kMostInterval);
+}
+
 int parse_year(std::string_view option, std::string_view text) {
   return ionpred::full_year(parse_integer_option(option, text,
                                                  std::numeric_limits<std::int16_t>::min(),
@@ -204,7 +208,7 @@ std::vector<ionpred::UniversalTime> parse_time_list(std::string_view option,
       if (first > last) refuse(option, quoted(item) + ": the range ends before it starts");
       int step = kDefaultRangeStep;
       if (slash != std::string_view::npos) {
-        step = parse_integer_option(option, item.substr(slash + 1), 1, kMinutesPerDay);
+        step = parse_interval(option, item.substr(slash + 1));
       }
       for (int minutes = first; minutes <= last; minutes += step) {
         times.push_back(time_of(minutes));

@@ -32,6 +32,14 @@ float parse_sunspot_number(std::string_view option, std::string_view text);
 // A whole number within [lowest, highest].
 int parse_integer_option(std::string_view option, std::string_view text, int lowest, int highest);
 
+// The most minutes between times, for every command alike (day and series --interval, the
+// step of a --ut range): the console's integer range, so that every interval that ionpred
+// takes is taken. From 1440 on a day holds 00:00 alone (and 24:00 at 1440).
+inline constexpr int kMostInterval = 32767;
+
+// Minutes between times, 1 to kMostInterval.
+int parse_interval(std::string_view option, std::string_view text);
+
 // The year as the console takes it: a typed year of 1000 or more stands as it is, 0 to 60 are
 // 2000 to 2060, 61 to 999 are 1961 to 2899 (negative years get 2000 added).
 //
@@ -50,9 +58,9 @@ struct DayRange {
 DayRange parse_day_range(std::string_view option, std::string_view text, int year);
 
 // A list of universal times: items separated by commas, each a time H or H:MM (00:00 to
-// 24:00) or a range START-END, optionally /MINUTES for its step (60 by default), which gives
-// START, START + step, ... up to END. "0,6,12,18", "0-23", "0-24/30", "5:30". The times come
-// back in order, each once.
+// 24:00) or a range START-END, optionally /MINUTES for its step (60 by default, 1 to
+// kMostInterval), which gives START, START + step, ... up to END. "0,6,12,18", "0-23", "0-24/30",
+// "5:30". The times come back in order, each once.
 std::vector<ionpred::UniversalTime> parse_time_list(std::string_view option, std::string_view text);
 
 // The grid of a step of latitude and of longitude, degrees: latitudes from -90 up to 90,

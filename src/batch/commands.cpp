@@ -29,6 +29,7 @@
 #include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
 #include "batch/grid_csv.hpp"
+#include "batch/local_time.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
 #include "batch/number_text.hpp"
@@ -158,14 +159,40 @@ void require_finite_results(const ionpred::StepResult& r) {
   if (r.sun.sunset) require_finite(*r.sun.sunset, "the sunset");
 }
 
+// The local time of --tz, or nothing without it.
+std::optional<LocalTime> local_time_of(const std::string& time_zone) {
+  if (time_zone.empty()) return std::nullopt;
+  return LocalTime(time_zone);
+}
+
 // The table of a day command, with the month's file read before anything is written.
 DayTable day_table_of(const DayCommand& command, ionpred::Predictor& predictor) {
   const DayRequest request = day_request(command);
+  const std::optional<LocalTime> local = local_time_of(command.time_zone);
   require_directory(command.coefficients);
   predictor.load_month_of(request.year, request.day_number);
   DayTable table = compute_day_table(predictor, request);
   for (const DayRow& row : table.rows) require_finite_results(row.result);
+  if (local) {
+    table.local_time_name = local->name();
+    for (const DayRow& row : table.rows) {
+      table.local_times.push_back(
+          local->iso({request.year, request.day_number, row.time}, request.longitude));
+    }
+  }
   return table;
+}
+
+// The second time axis of a day's picture: every three hours of local time.
+LocalTimeAxis local_time_axis(const LocalTime& local, const DayRequest& request) {
+  LocalTimeAxis axis;
+  axis.title =
+      local.mean_time() ? "Local mean time (hours)" : "Local time, " + local.name() + " (hours)";
+  for (const LocalTick& t :
+       local.day_ticks(request.year, request.day_number, request.longitude, 3)) {
+    axis.ticks.push_back({t.universal_hours, t.label});
+  }
+  return axis;
 }
 
 // The grids of a command: one per day of the range. A day is numbered from 1 January of the
@@ -296,8 +323,8 @@ SeriesRequest series_request(const SeriesCommand& c) {
   if (!c.times.empty()) {
     r.times = parse_time_list("--ut", c.times);
   } else {
-    for (const ionpred::UniversalTime& t : table_times(
-             parse_integer_option("--interval", c.interval.empty() ? "60" : c.interval, 1, 1440))) {
+    for (const ionpred::UniversalTime& t :
+         table_times(parse_interval("--interval", c.interval.empty() ? "60" : c.interval))) {
       if (t.hour < 24) r.times.push_back(t);
     }
   }
@@ -344,6 +371,7 @@ SeriesRequest series_request(const SeriesCommand& c) {
 // The series of a command, computed.
 Series series_of(const SeriesCommand& c, ionpred::Predictor& predictor) {
   const SeriesRequest request = series_request(c);
+  const std::optional<LocalTime> local = local_time_of(c.time_zone);
   require_directory(c.coefficients);
   ProgressBar bar(static_cast<std::int64_t>(request.days.size() * request.times.size()),
                   progress_wanted(c.quiet, stderr), stderr);
@@ -353,7 +381,36 @@ Series series_of(const SeriesCommand& c, ionpred::Predictor& predictor) {
   Series series = compute_series(predictor, request, options);
   bar.finish();
   for (const SeriesRow& row : series.rows) require_finite_results(row.result);
+  if (local) {
+    for (const SeriesRow& row : series.rows) {
+      const RangeDay& day = request.days[row.day];
+      series.local_times.push_back(
+          local->iso({day.year, day.day_of_year, row.time}, request.longitude));
+    }
+  }
   return series;
+}
+
+// The local time axis of a series' picture: every three hours of the local clock on the first
+// day. Its title gives the offset, and the day it holds for when the offset changes within
+// the series (summer time).
+LocalTimeAxis series_local_axis(const LocalTime& local, const SeriesRequest& request) {
+  LocalTimeAxis axis;
+  if (request.days.empty()) return axis;
+  const RangeDay& first = request.days.front();
+  for (const LocalTick& t : local.day_ticks(first.year, first.day_of_year, request.longitude, 3)) {
+    axis.ticks.push_back({t.universal_hours, t.label});
+  }
+  std::set<long> offsets;
+  for (const RangeDay& d : request.days) {
+    offsets.insert(local.offset_seconds({d.year, d.day_of_year, {}}, request.longitude));
+  }
+  const std::string offset = "UTC" + utc_offset_text(local.offset_seconds(
+                                         {first.year, first.day_of_year, {}}, request.longitude));
+  const std::string name = local.mean_time() ? "Local mean time" : "Local time, " + local.name();
+  axis.title = offsets.size() == 1 ? name + " (" + offset + ")"
+                                   : name + ", " + offset + " as on " + date_text(first.date);
+  return axis;
 }
 
 // The months of a series, every one read, as its provenance names them (points() has read
@@ -508,8 +565,13 @@ void run_plot_day(const DayCommand& command) {
   const Provenance provenance = run_provenance(
       predictor, {ionpred::month_of_day(table.request.year, table.request.day_number)},
       command.command_line);
+  const std::string svg =
+      table.local_time_name.empty()
+          ? render_day_plot(table, provenance.synthetic())
+          : render_day_plot(table, provenance.synthetic(),
+                            local_time_axis(LocalTime(table.local_time_name), table.request));
   TextOutput output(command.output, run_inputs(command.coefficients));
-  output.stream() << picture_bytes(render_day_plot(table, provenance.synthetic()), format, size);
+  output.stream() << picture_bytes(svg, format, size);
   output.commit();
   note_if_synthetic(provenance);
 }
@@ -562,7 +624,8 @@ void run_grid(const GridCommand& command) {
     compute_grid(predictor, r, options, kMostCsvPointsHeld,
                  [&](int day, auto times, const auto& values) {
                    const YearDay d = r.year_day_of(day);
-                   writer.write_day(d.year, d.day, times, r.places, values, output.stream());
+                   writer.write_day(d.year, d.day, r.sunspot_of(day), times, r.places, values,
+                                    output.stream());
                    output.stream().flush();
                  });
     output.commit();
@@ -633,6 +696,9 @@ void run_series(const SeriesCommand& command) {
         "--format netcdf: name the file with --output; NetCDF is not written to "
         "standard output");
   }
+  if (netcdf && !command.time_zone.empty()) {
+    throw UsageError("--tz: local time is a column of CSV and JSON lines, not of NetCDF");
+  }
   ionpred::Predictor predictor(command.coefficients);
   const Series series = series_of(command, predictor);
   const Provenance provenance =
@@ -666,11 +732,26 @@ void run_plot_series(const SeriesCommand& command) {
   if (series.request.times.empty()) throw UsageError("--ut: no time to plot");
   const Provenance provenance =
       run_provenance(predictor, series_months(predictor, series), command.command_line);
+  const std::string svg =
+      command.time_zone.empty()
+          ? render_series_plot(series, range, provenance.synthetic())
+          : render_series_plot(series, range, provenance.synthetic(),
+                               series_local_axis(LocalTime(command.time_zone), series.request));
   TextOutput output(command.output, inputs);
-  output.stream() << picture_bytes(render_series_plot(series, range, provenance.synthetic()),
-                                   format, size);
+  output.stream() << picture_bytes(svg, format, size);
   output.commit();
   note_if_synthetic(provenance);
+}
+
+// The local time of each row of a table of points for --tz; none without it.
+std::vector<std::string> point_local_times(const std::optional<LocalTime>& local,
+                                           const std::vector<ionpred::StepRequest>& requests) {
+  std::vector<std::string> texts;
+  if (!local) return texts;
+  for (const ionpred::StepRequest& q : requests) {
+    texts.push_back(local->iso({q.year, q.day, q.time}, static_cast<float>(q.longitude)));
+  }
+  return texts;
 }
 
 void run_points(const PointsCommand& command, std::istream& standard_input) {
@@ -701,6 +782,10 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
     sunspots.file = &*sunspot_file;
     sunspots.option = "--ssn-file";
   }
+  if (netcdf && !command.time_zone.empty()) {
+    throw UsageError("--tz: local time is a column of CSV and JSON lines, not of NetCDF");
+  }
+  const std::optional<LocalTime> local = local_time_of(command.time_zone);
   require_directory(command.coefficients);
 
   // The rows up to the first that cannot be read.
@@ -743,6 +828,8 @@ void run_points(const PointsCommand& command, std::istream& standard_input) {
   const Provenance provenance = run_provenance(predictor, months, command.command_line);
 
   // The rows before a bad one are written in any case.
+  if (local) table.time_zone = command.time_zone;
+  table.local_times = point_local_times(local, requests);
   if (netcdf) {
     write_points_netcdf(binary->write_path(), binary->path(), table, provenance);
     binary->commit();

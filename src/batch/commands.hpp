@@ -32,6 +32,7 @@ struct DayCommand {
   std::string output = "-";        // file, or - for standard output
   bool metadata = false;           // CSV: the provenance as comment lines first
   std::string command_line;        // the whole command line, for the provenance
+  std::string time_zone;           // --tz: a zone, LMT, or empty for none
   // Taken as every computing command takes them; a day is one place, computed on one thread
   // and too short for a progress bar.
   unsigned threads = 0;
@@ -73,6 +74,7 @@ struct SeriesCommand {
   bool quiet = false;
   bool metadata = false;
   std::string command_line;
+  std::string time_zone;  // --tz: a zone, LMT, or empty for none
 };
 
 // The options of points.
@@ -87,6 +89,7 @@ struct PointsCommand {
   bool quiet = false;
   bool metadata = false;
   std::string command_line;
+  std::string time_zone;  // --tz: a zone, LMT, or empty for none
 };
 
 // The diurnal table in the chosen format.

@@ -23,6 +23,7 @@ constexpr double kLeft = 80.0, kRight = 700.0, kTop = 100.0, kBottom = 480.0;
 constexpr double kHoursPerDay = 24.0;
 constexpr double kDegreesPerHour = 15.0;  // of longitude
 constexpr std::size_t kMarkersUpTo = 49;  // rows up to which each value gets a marker
+constexpr int kLocalAxisRoom = 70;        // added below the picture for the local time axis
 
 constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
@@ -272,27 +273,50 @@ std::string legend_part() {
   return svg;
 }
 
-}  // namespace
+// The local time axis under the universal one and its title.
+std::string local_axis_part(const LocalTimeAxis& local) {
+  const double y = kBottom + 66.0;
+  std::string svg = svg_line(kLeft, y, kRight, y, kTick);
+  for (const TimeAxisTick& t : local.ticks) {
+    const double x = x_of(t.universal_hours);
+    svg += svg_line(x, y, x, y + 7, kTick);
+    svg += svg_text(x, y + 22, "middle", t.label);
+  }
+  svg += svg_text((kLeft + kRight) / 2, y + 46, "middle", local.title);
+  return svg;
+}
 
-std::string render_day_plot(const DayTable& table, bool synthetic) {
+std::string day_plot_svg(const DayTable& table, bool synthetic, const LocalTimeAxis* local) {
   const DayRequest& q = table.request;
   const std::string place = latitude_text(q.latitude) + " " + longitude_text(q.longitude);
   const FrequencyScale scale = frequency_scale(table.rows);
   const DaySun sun = day_sun(table);
 
-  std::string svg = svg_begin(kWidth, kHeight, "foE, foF1 and foF2 at " + place);
+  const int height = local ? kHeight + kLocalAxisRoom : kHeight;
+  std::string svg = svg_begin(kWidth, height, "foE, foF1 and foF2 at " + place);
   svg += title_part(q, place);
   svg += night_part(sun);
   svg += axes_part(scale);
   svg += sun_part(sun);
   for (const Curve& c : kCurves) svg += curve_part(c, table.rows, scale);
   svg += legend_part();
+  if (local) svg += local_axis_part(*local);
   if (synthetic) {
-    svg += svg_text(kLeft, kHeight - 12, "start", std::string(kSyntheticNote),
+    svg += svg_text(kLeft, height - 12, "start", std::string(kSyntheticNote),
                     "font-size=\"12\" fill=\"#b00020\" font-weight=\"bold\"");
   }
   svg += "</svg>\n";
   return svg;
+}
+
+}  // namespace
+
+std::string render_day_plot(const DayTable& table, bool synthetic) {
+  return day_plot_svg(table, synthetic, nullptr);
+}
+
+std::string render_day_plot(const DayTable& table, bool synthetic, const LocalTimeAxis& local) {
+  return day_plot_svg(table, synthetic, &local);
 }
 
 }  // namespace ionpred::batch

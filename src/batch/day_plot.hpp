@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/day_table.hpp"
+#include "batch/svg_text.hpp"
 
 namespace ionpred::batch {
 
@@ -13,6 +14,10 @@ namespace ionpred::batch {
 // does not rise or set). foF1 is drawn only where the layer is reported. With `synthetic`,
 // the note that the demonstration coefficients are not for forecasting stands at the foot.
 std::string render_day_plot(const DayTable& table, bool synthetic = false);
+
+// The picture with the local time axis under the universal one; the picture is taller by
+// the room of the axis.
+std::string render_day_plot(const DayTable& table, bool synthetic, const LocalTimeAxis& local);
 
 // "21 June" for day 172 of 1990; the day number as given when it lies outside the year.
 std::string calendar_date_text(int year, int day_number);

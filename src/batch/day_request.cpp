@@ -14,7 +14,7 @@ DayRequest parse_day_request(const DayRequestText& text, int year, int day) {
   r.year = year;
   r.day_number = day;
   r.sunspot_number = parse_sunspot_number(text.sunspot.name, text.sunspot.text);
-  r.interval = parse_integer_option(text.interval.name, text.interval.text, 1, kMostDayInterval);
+  r.interval = parse_interval(text.interval.name, text.interval.text);
   ionpred::validate(ionpred::StepRequest{.latitude = r.latitude,
                                          .longitude = r.longitude,
                                          .year = r.year,

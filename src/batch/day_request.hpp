@@ -9,11 +9,6 @@
 
 namespace ionpred::batch {
 
-// The most minutes between the rows of a day table: the console's integer range, so that
-// every interval that ionpred takes is taken; from 1440 on the table holds 00:00 alone
-// (and 24:00 at 1440).
-inline constexpr int kMostDayInterval = 32767;
-
 // The text of the fields, with the names that messages give them ("--lat" or "lat").
 struct DayRequestField {
   const char* name;
@@ -24,7 +19,7 @@ struct DayRequestText {
   DayRequestField latitude;   // degrees north, -90 to 90
   DayRequestField longitude;  // degrees east, -180 to 360
   DayRequestField sunspot;    // 0 to 400
-  DayRequestField interval;   // minutes, 1 to kMostDayInterval
+  DayRequestField interval;   // minutes, 1 to kMostInterval (command_values.hpp)
 };
 
 // Given:  text        the fields as typed

@@ -47,17 +47,17 @@ char* put_short(char* out, const ShortText& text) {
   return out + text.size;
 }
 
-// The text that lines of a block share: the coordinates, and the leading and trailing
-// columns of each time.
+// The text that lines of a block share: the coordinates, and the columns of each time
+// before the latitude and after the longitude.
 struct BlockText {
   std::vector<ShortText> latitudes, longitudes;
-  std::vector<ShortText> leads;   // day,hour,minute,
-  std::vector<ShortText> trails;  // ,time and the end of the line
+  std::vector<ShortText> leads;    // time,
+  std::vector<ShortText> middles;  // ,sunspot_number,day,hour,minute,
   std::size_t most_line_bytes = 0;
 };
 
 // The leading columns of a row of lines (one time, one latitude) up to the longitude, as
-// one text: day,hour,minute,latitude, at most two short columns and a comma.
+// one text: time,latitude, at most two short columns and a comma.
 struct RowText {
   std::array<char, 2 * kShortBytes + 1> bytes{};
   std::size_t size = 0;
@@ -72,7 +72,8 @@ RowText row_text(const ShortText& lead, const ShortText& latitude) {
   return row;
 }
 
-BlockText block_text(int year, int day_number, std::span<const ionpred::UniversalTime> times,
+BlockText block_text(int year, int day_number, float sunspot_number,
+                     std::span<const ionpred::UniversalTime> times,
                      const ionpred::GridPlaces& places) {
   BlockText text;
   for (const float lat : places.latitudes) {
@@ -81,10 +82,12 @@ BlockText block_text(int year, int day_number, std::span<const ionpred::Universa
   for (const float lon : places.longitudes) {
     text.longitudes.push_back(short_text(format_coordinate(lon)));
   }
+  const std::string sunspots = ',' + format_coordinate(sunspot_number) + ',';
   for (const ionpred::UniversalTime& time : times) {
-    text.leads.push_back(short_text(std::to_string(day_number) + ',' + std::to_string(time.hour) +
-                                    ',' + std::to_string(time.minute) + ','));
-    text.trails.push_back(short_text(',' + iso_time(year, day_number, time) + '\n'));
+    text.leads.push_back(short_text(iso_time(year, day_number, time) + ','));
+    text.middles.push_back(short_text(sunspots + std::to_string(day_number) + ',' +
+                                      std::to_string(time.hour) + ',' +
+                                      std::to_string(time.minute) + ','));
   }
   // The longest of each short column, the three frequencies and their commas, and the room
   // of the last copy, whole rows of leading columns being the longest.
@@ -94,8 +97,8 @@ BlockText block_text(int year, int day_number, std::span<const ionpred::Universa
     return most;
   };
   text.most_line_bytes = longest(text.leads) + longest(text.latitudes) + 1 +
-                         longest(text.longitudes) + 1 + 3 * kMostThousandthsBytes + 2 +
-                         longest(text.trails) + sizeof(RowText::bytes);
+                         longest(text.longitudes) + longest(text.middles) +
+                         3 * kMostThousandthsBytes + 2 + 1 + sizeof(RowText::bytes);
   return text;
 }
 
@@ -118,19 +121,19 @@ void format_lines(const BlockText& text, const std::vector<ionpred::LayerFrequen
     const std::size_t t = k / columns / rows;
     const std::size_t j_end = std::min(columns, j_first + (first + count - k));
     const RowText row = row_text(text.leads[t], text.latitudes[i]);
-    const ShortText& trail = text.trails[t];
+    const ShortText& middle = text.middles[t];
     const ionpred::LayerFrequencies* v = values.data() + k;
     for (std::size_t j = j_first; j < j_end; ++j, ++v) {
       std::memcpy(p, row.bytes.data(), sizeof row.bytes);
       p += row.size;
       p = put_short(p, text.longitudes[j]);
-      *p++ = ',';
+      p = put_short(p, middle);
       p = put_thousandths(p, v->foe);
       *p++ = ',';
       if (v->fof1) p = put_thousandths(p, *v->fof1);
       *p++ = ',';
       p = put_thousandths(p, v->fof2);
-      p = put_short(p, trail);
+      *p++ = '\n';
     }
     k += j_end - j_first;
   }
@@ -212,7 +215,7 @@ class PieceQueue {
 }  // namespace
 
 void write_grid_csv_header(std::ostream& out) {
-  out << "day,hour,minute,latitude,longitude,foE,foF1,foF2,time\n";
+  out << "time,latitude,longitude,sunspot_number,day,hour,minute,foE,foF1,foF2\n";
 }
 
 GridCsvWriter::GridCsvWriter(unsigned threads, std::size_t piece_lines)
@@ -221,7 +224,7 @@ GridCsvWriter::GridCsvWriter(unsigned threads, std::size_t piece_lines)
 
 GridCsvWriter::~GridCsvWriter() = default;
 
-void GridCsvWriter::write_day(int year, int day_number,
+void GridCsvWriter::write_day(int year, int day_number, float sunspot_number,
                               std::span<const ionpred::UniversalTime> times,
                               const ionpred::GridPlaces& places,
                               const std::vector<ionpred::LayerFrequencies>& values,
@@ -232,7 +235,7 @@ void GridCsvWriter::write_day(int year, int day_number,
                         std::to_string(values.size()) + " values");
   }
   if (lines == 0) return;
-  const BlockText text = block_text(year, day_number, times, places);
+  const BlockText text = block_text(year, day_number, sunspot_number, times, places);
   const std::size_t pieces = (lines + piece_lines_ - 1) / piece_lines_;
   const std::size_t workers =
       std::min<std::size_t>(std::min(threads_, kGridCsvFormattingThreads), pieces);
@@ -296,10 +299,11 @@ void GridCsvWriter::write_day(int year, int day_number,
   }
 }
 
-void write_grid_csv_day(int year, int day_number, std::span<const ionpred::UniversalTime> times,
+void write_grid_csv_day(int year, int day_number, float sunspot_number,
+                        std::span<const ionpred::UniversalTime> times,
                         const ionpred::GridPlaces& places,
                         const std::vector<ionpred::LayerFrequencies>& values, std::ostream& out) {
-  GridCsvWriter(1).write_day(year, day_number, times, places, values, out);
+  GridCsvWriter(1).write_day(year, day_number, sunspot_number, times, places, values, out);
 }
 
 }  // namespace ionpred::batch

@@ -22,7 +22,8 @@ inline constexpr std::size_t kGridCsvPieceLines = 12288;
 // processors from the computation of the next block, and from the writer.
 inline constexpr unsigned kGridCsvFormattingThreads = 4;
 
-// Writes the header line day,hour,minute,latitude,longitude,foE,foF1,foF2,time.
+// Writes the header line
+// time,latitude,longitude,sunspot_number,day,hour,minute,foE,foF1,foF2.
 void write_grid_csv_header(std::ostream& out);
 
 // The text of a piece of lines, kept for the next piece (defined with the writer).
@@ -47,21 +48,22 @@ class GridCsvWriter {
   // the same single (typed at the console they give the same numbers); frequencies with
   // three decimals, foF1 empty where no F1 layer is reported.
   //
-  // The last column is the universal time as ISO 8601 in UTC (24:00 as 00:00 of the next
+  // The first column is the universal time as ISO 8601 in UTC (24:00 as 00:00 of the next
   // day).
   //
-  // Given:    year         the year of the day
-  //           day_number   day of the year
-  //           times        the universal times of the values
-  //           places       the grid
-  //           values       times x latitudes x longitudes, as Predictor::grid gives them
-  //           out          where the lines go
+  // Given:    year             the year of the day
+  //           day_number       day of the year
+  //           sunspot_number   the day's sunspot number, written on each of its lines
+  //           times            the universal times of the values
+  //           places           the grid
+  //           values           times x latitudes x longitudes, as Predictor::grid gives them
+  //           out              where the lines go
   //
   // Throws what a write to `out` throws, and InternalError for a value that is not finite
   // (after the lines before its piece), with every worker thread stopped first; nothing is
   // written after the failure.
-  void write_day(int year, int day_number, std::span<const ionpred::UniversalTime> times,
-                 const ionpred::GridPlaces& places,
+  void write_day(int year, int day_number, float sunspot_number,
+                 std::span<const ionpred::UniversalTime> times, const ionpred::GridPlaces& places,
                  const std::vector<ionpred::LayerFrequencies>& values, std::ostream& out);
 
  private:
@@ -71,7 +73,8 @@ class GridCsvWriter {
 };
 
 // The lines of one day as GridCsvWriter::write_day writes them, on one thread.
-void write_grid_csv_day(int year, int day_number, std::span<const ionpred::UniversalTime> times,
+void write_grid_csv_day(int year, int day_number, float sunspot_number,
+                        std::span<const ionpred::UniversalTime> times,
                         const ionpred::GridPlaces& places,
                         const std::vector<ionpred::LayerFrequencies>& values, std::ostream& out);
 

@@ -294,12 +294,12 @@ struct PointsField {
 std::vector<PointsField> input_fields(const PointsTable& table, std::size_t k) {
   const PointRow& row = table.rows[k];
   const ionpred::StepRequest& q = row.request;
-  std::vector<PointsField> fields = {
-      {"time", row.time, true},
-      {"latitude", format_coordinate(static_cast<float>(q.latitude)), false},
-      {"longitude", format_coordinate(static_cast<float>(q.longitude)), false},
-      {"sunspot_number", format_coordinate(static_cast<float>(q.sunspot_number)), false},
-  };
+  std::vector<PointsField> fields = {{"time", row.time, true}};
+  if (!table.time_zone.empty()) fields.push_back({"local_time", table.local_times.at(k), true});
+  fields.push_back({"latitude", format_coordinate(static_cast<float>(q.latitude)), false});
+  fields.push_back({"longitude", format_coordinate(static_cast<float>(q.longitude)), false});
+  fields.push_back(
+      {"sunspot_number", format_coordinate(static_cast<float>(q.sunspot_number)), false});
   for (std::size_t e = 0; e < table.extra_names.size(); ++e) {
     fields.push_back({table.extra_names[e], row.extras[e], true});
   }
@@ -309,7 +309,13 @@ std::vector<PointsField> input_fields(const PointsTable& table, std::size_t k) {
 }  // namespace
 
 void write_points_csv(const PointsTable& table, std::ostream& out) {
-  out << kPointsHeader;
+  if (table.time_zone.empty()) {
+    out << kPointsHeader;
+  } else {
+    const std::string_view header = kPointsHeader;
+    const std::size_t time = header.find(',');
+    out << header.substr(0, time) << ",local_time" << header.substr(time);
+  }
   for (const std::string& name : table.extra_names) out << ',' << name;
   out << ",foE,foF1,foF2,sunrise,sunset,sun\n";
   for (std::size_t k = 0; k < table.rows.size(); ++k) {

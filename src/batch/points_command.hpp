@@ -96,11 +96,14 @@ struct PointsTable {
   std::vector<PointRow> rows;
   std::vector<ionpred::StepResult> results;  // of each row
   std::optional<float> one_sunspot_number;   // every row's, when --ssn gave it
+  std::string time_zone;                     // of --tz, empty without it
+  std::vector<std::string> local_times;      // of each row with --tz (local_time.hpp)
 };
 
-// The table as CSV: the header time,latitude,longitude,sunspot_number, the other columns of
-// the input in their order, foE,foF1,foF2,sunrise,sunset,sun, then a line per row (the other
-// columns as typed, the results as the day command writes them).
+// The table as CSV: the header time,latitude,longitude,sunspot_number (with local times,
+// local_time after time), the other columns of the input in their order,
+// foE,foF1,foF2,sunrise,sunset,sun, then a line per row (the other columns as typed, the results as
+// the day command writes them).
 void write_points_csv(const PointsTable& table, std::ostream& out);
 
 // The table as JSON lines, one object per row with the keys of the CSV header (the other

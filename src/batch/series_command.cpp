@@ -26,7 +26,7 @@ std::set<int> Series::months() const {
 
 Series compute_series(ionpred::Predictor& predictor, const SeriesRequest& request,
                       const ionpred::RunOptions& options) {
-  Series series{request, {}};
+  Series series{request, {}, {}};
   std::vector<ionpred::StepRequest> points;
   points.reserve(request.days.size() * request.times.size());
   for (std::size_t d = 0; d < request.days.size(); ++d) {
@@ -47,20 +47,27 @@ Series compute_series(ionpred::Predictor& predictor, const SeriesRequest& reques
 
 void write_series_csv(const Series& s, const Provenance* provenance, std::ostream& out) {
   if (provenance) write_csv_metadata(*provenance, out);
-  out << "time,latitude,longitude,sunspot_number,foE,foF1,foF2,sunrise,sunset,sun\n";
+  const bool local = !s.local_times.empty();
+  out << (local ? "time,local_time," : "time,")
+      << "latitude,longitude,sunspot_number,foE,foF1,foF2,sunrise,sunset,sun\n";
   const std::string place =
       format_coordinate(s.request.latitude) + "," + format_coordinate(s.request.longitude) + ",";
-  for (const SeriesRow& row : s.rows) {
-    out << row_time(s, row) << ',' << place << format_coordinate(s.request.sunspot_numbers[row.day])
-        << ',' << result_csv_fields(row.result) << '\n';
+  for (std::size_t k = 0; k < s.rows.size(); ++k) {
+    const SeriesRow& row = s.rows[k];
+    out << row_time(s, row) << ',';
+    if (local) out << s.local_times.at(k) << ',';
+    out << place << format_coordinate(s.request.sunspot_numbers[row.day]) << ','
+        << result_csv_fields(row.result) << '\n';
   }
 }
 
 void write_series_json_lines(const Series& s, const Provenance& provenance, std::ostream& out) {
   out << json_metadata_line(provenance);
-  for (const SeriesRow& row : s.rows) {
-    out << "{\"time\":\"" << row_time(s, row)
-        << "\",\"latitude\":" << format_coordinate(s.request.latitude)
+  for (std::size_t k = 0; k < s.rows.size(); ++k) {
+    const SeriesRow& row = s.rows[k];
+    out << "{\"time\":\"" << row_time(s, row);
+    if (!s.local_times.empty()) out << "\",\"local_time\":\"" << s.local_times.at(k);
+    out << "\",\"latitude\":" << format_coordinate(s.request.latitude)
         << ",\"longitude\":" << format_coordinate(s.request.longitude)
         << ",\"sunspot_number\":" << format_coordinate(s.request.sunspot_numbers[row.day]) << ','
         << result_json_fields(row.result) << "}\n";

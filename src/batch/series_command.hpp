@@ -32,6 +32,8 @@ struct SeriesRow {
 struct Series {
   SeriesRequest request;
   std::vector<SeriesRow> rows;  // day by day, time by time
+  // The local time of each row as ISO 8601 (local_time.hpp), or empty for none.
+  std::vector<std::string> local_times;
 
   // The months whose coefficient files the series used.
   std::set<int> months() const;
@@ -45,8 +47,8 @@ Series compute_series(ionpred::Predictor& predictor, const SeriesRequest& reques
                       const ionpred::RunOptions& options);
 
 // CSV with a header line time,latitude,longitude,sunspot_number,foE,foF1,foF2,sunrise,sunset,
-// sun: the time ISO 8601 in UTC, the rest as the day command writes them. With provenance,
-// its comment lines come first.
+// sun: the time ISO 8601 in UTC, the rest as the day command writes them; with local times, a
+// column local_time after time. With provenance, its comment lines come first.
 void write_series_csv(const Series& series, const Provenance* provenance, std::ostream& out);
 
 // JSON lines: the provenance object first, then one object per row with the keys of the CSV

@@ -18,6 +18,7 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 560;
 constexpr double kLeft = 80.0, kRight = 820.0, kTop = 80.0, kBottom = 460.0;
 constexpr double kLegendX = kRight + 40.0;
+constexpr double kLocalAxisRoom = 60.0;  // added at the right for a local time axis
 constexpr double kHoursPerDay = 24.0;
 constexpr double kDegreesPerHour = 15.0;  // of longitude
 constexpr double kWrapHours = 12.0;       // a jump of a curve this large wraps round midnight
@@ -52,16 +53,17 @@ double universal_of(double local_time, double longitude) {
   return ut;
 }
 
-}  // namespace
-
-std::string render_series_plot(const Series& s, const ColourRange& range, bool synthetic) {
+std::string series_plot_svg(const Series& s, const ColourRange& range, bool synthetic,
+                            const LocalTimeAxis* local) {
+  const double legend_x = kLegendX + (local ? kLocalAxisRoom : 0.0);
   const SeriesRequest& q = s.request;
   const std::size_t days = q.days.size(), times = q.times.size();
   const std::string place = latitude_text(q.latitude) + " " + longitude_text(q.longitude);
   const std::string span =
       days == 0 ? std::string()
                 : date_text(q.days.front().date) + " to " + date_text(q.days.back().date);
-  std::string svg = svg_begin(kWidth, kHeight, "foF2 at " + place + ", " + span);
+  std::string svg = svg_begin(kWidth + (local ? static_cast<int>(kLocalAxisRoom) : 0), kHeight,
+                              "foF2 at " + place + ", " + span);
   svg += text(kLeft, 34, "start", "foF2 at " + place + ", " + span,
               "font-size=\"18\" font-weight=\"bold\"");
   float least_ssn = 0.0f, most_ssn = 0.0f;
@@ -171,13 +173,26 @@ std::string render_series_plot(const Series& s, const ColourRange& range, bool s
   svg += text(22, (kTop + kBottom) / 2, "middle", "Universal time (hours)",
               "transform=\"rotate(-90 22 " + svg_number((kTop + kBottom) / 2) + ")\"");
 
+  // Local time at the right, on the universal hours of the ticks.
+  if (local) {
+    for (const TimeAxisTick& t : local->ticks) {
+      svg += line(kRight, y_of_hours(t.universal_hours), kRight + 6, y_of_hours(t.universal_hours),
+                  "stroke=\"#000000\"");
+      svg += text(kRight + 10, y_of_hours(t.universal_hours) + 4.5, "start", t.label);
+    }
+    const double x = kRight + kLocalAxisRoom + 14.0;
+    svg += text(
+        x, (kTop + kBottom) / 2, "middle", local->title,
+        "transform=\"rotate(90 " + svg_number(x) + " " + svg_number((kTop + kBottom) / 2) + ")\"");
+  }
+
   // Colour scale and the key to the curves.
   const double box = std::min(22.0, (kBottom - kTop - 90.0) / bands.count);
   const double scale_top = kTop + 20.0;
-  svg += text(kLegendX, scale_top - 10, "start", "foF2 (MHz)", "font-weight=\"bold\"");
+  svg += text(legend_x, scale_top - 10, "start", "foF2 (MHz)", "font-weight=\"bold\"");
   for (int b = 0; b < bands.count; ++b) {
     const double y = scale_top + (bands.count - 1 - b) * box;
-    svg += "<rect x=\"" + svg_number(kLegendX) + "\" y=\"" + svg_number(y) +
+    svg += "<rect x=\"" + svg_number(legend_x) + "\" y=\"" + svg_number(y) +
            "\" width=\"22\" height=\"" + svg_number(box) + "\" fill=\"" + bands.colour(b) +
            "\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
   }
@@ -187,16 +202,16 @@ std::string render_series_plot(const Series& s, const ColourRange& range, bool s
     const double y = scale_top + (bands.count - b) * box;
     char label[32];
     std::snprintf(label, sizeof label, "%g", bands.limit(b));
-    svg += line(kLegendX + 22, y, kLegendX + 28, y, "stroke=\"#000000\"");
-    svg += text(kLegendX + 32, y + 4.5, "start", label);
+    svg += line(legend_x + 22, y, legend_x + 28, y, "stroke=\"#000000\"");
+    svg += text(legend_x + 32, y + 4.5, "start", label);
   }
   const double key_y = scale_top + bands.count * box + 34;
-  svg += line(kLegendX, key_y - 4, kLegendX + 30, key_y - 4,
+  svg += line(legend_x, key_y - 4, legend_x + 30, key_y - 4,
               "stroke=\"#ffb000\" stroke-width=\"1.8\"");
-  svg += text(kLegendX + 36, key_y, "start", "sunrise");
-  svg += line(kLegendX, key_y + 16, kLegendX + 30, key_y + 16,
+  svg += text(legend_x + 36, key_y, "start", "sunrise");
+  svg += line(legend_x, key_y + 16, legend_x + 30, key_y + 16,
               "stroke=\"#ff5a36\" stroke-width=\"1.8\" stroke-dasharray=\"6 3\"");
-  svg += text(kLegendX + 36, key_y + 20, "start", "sunset");
+  svg += text(legend_x + 36, key_y + 20, "start", "sunset");
   svg += text(kLeft, kHeight - 34, "start", std::string(kMonthlyMediansNote),
               "font-size=\"11\" fill=\"#555555\"");
   if (synthetic) {
@@ -205,6 +220,17 @@ std::string render_series_plot(const Series& s, const ColourRange& range, bool s
   }
   svg += "</svg>\n";
   return svg;
+}
+
+}  // namespace
+
+std::string render_series_plot(const Series& series, const ColourRange& range, bool synthetic) {
+  return series_plot_svg(series, range, synthetic, nullptr);
+}
+
+std::string render_series_plot(const Series& series, const ColourRange& range, bool synthetic,
+                               const LocalTimeAxis& local) {
+  return series_plot_svg(series, range, synthetic, &local);
 }
 
 }  // namespace ionpred::batch

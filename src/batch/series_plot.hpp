@@ -6,6 +6,7 @@
 
 #include "batch/colour_range.hpp"
 #include "batch/series_command.hpp"
+#include "batch/svg_text.hpp"
 
 namespace ionpred::batch {
 
@@ -19,5 +20,10 @@ namespace ionpred::batch {
 //           range       the colour range of foF2
 //           synthetic   whether the demonstration coefficients were used
 std::string render_series_plot(const Series& series, const ColourRange& range, bool synthetic);
+
+// The picture with a local time axis at the right of the universal one, the legend moved
+// right to make room.
+std::string render_series_plot(const Series& series, const ColourRange& range, bool synthetic,
+                               const LocalTimeAxis& local);
 
 }  // namespace ionpred::batch

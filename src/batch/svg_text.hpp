@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ionpred::batch {
 
@@ -32,6 +33,18 @@ std::string svg_line(double x1, double y1, double x2, double y2, std::string_vie
 std::string svg_rect(double x, double y, double width, double height,
                      std::string_view attributes = "");
 std::string svg_polyline(std::string_view points, std::string_view attributes = "");
+
+// A second time axis of a picture beside its universal one: ticks at hours of universal
+// time after 00:00 of a day (0 to 24), labelled with the local time there, and the axis's
+// title.
+struct TimeAxisTick {
+  double universal_hours;
+  std::string label;
+};
+struct LocalTimeAxis {
+  std::string title;  // "Local time, Europe/Berlin (hours)"
+  std::vector<TimeAxisTick> ticks;
+};
 
 // A step of 1, 2 or 5 times a power of ten that divides span into about `wanted` intervals.
 double nice_step(double span, int wanted);

@@ -256,12 +256,13 @@ TEST(CommandLine, AnOutputNameMustBeAFormatOfTheCommand) {
       {plot_day, "day", 0, "<?xml"},
       {with(kDay, {}), "day.svg", 2, ".svg is not a format that this command writes (csv, json)"},
       {with(kDay, {}), "day.json", 0, "{\"metadata\""},
-      {with(kDay, {}), "day.csv", 0, "hour,minute,"},
+      {with(kDay, {}), "day.csv", 0, "time,latitude,longitude,sunspot_number,hour,"},
       {with(kDay, {"--format", "console"}), "day.txt", 0, ""},
       {with(kDay, {}), "day.txt", 2, ".txt is not a format"},
       {with(kGrid, {}), "grid.png", 2, "(csv, netcdf); name one with --format"},
       {with(kGrid, {}), "grid.nc", 0, "\x89HDF"},
-      {with(kGrid, {"--format", "csv"}), "grid.nc", 0, "day,hour,"},
+      {with(kGrid, {"--format", "csv"}), "grid.nc", 0,
+       "time,latitude,longitude,sunspot_number,day,"},
   };
   for (const Case& c : cases) {
     const std::string path = folder + "/" + c.name;
@@ -400,7 +401,8 @@ TEST(CommandLine, MissingCoefficientFileNamesTheWaysToFindOne) {
   };
   const Case cases[] = {
       {with(june, {"--coeffs", folder}), ".", folder + "/URSI16.ASC", true, "lower-case name"},
-      {june, empty, "./URSI16.ASC", false, "no --coeffs, an empty working directory"},
+      {with(june, {"--coeffs", "."}), empty, "./URSI16.ASC", false,
+       "--coeffs ., an empty working directory"},
       {with(june, {"--coeffs", empty}), ".", empty + "/URSI16.ASC", false, "empty folder"},
   };
   for (const Case& c : cases) {
@@ -424,6 +426,90 @@ TEST(CommandLine, MissingCoefficientFileNamesTheWaysToFindOne) {
   const CommandRun short_file = run_command(IONPRED_MAP_EXE, with(june, {"--coeffs", folder}));
   EXPECT_EQ(short_file.status, 1);
   EXPECT_FALSE(has(short_file.err, "--coeffs")) << short_file.err;
+}
+
+// Every command takes the same minutes between times, 1 to 32767 (the console's integer
+// range): day and series --interval, and the step of a --ut range of grid and series. Past a
+// day, a day table has 00:00 and 24:00 only at 1440, 00:00 alone beyond.
+TEST(CommandLine, EveryIntervalHasTheSameLimits) {
+  const std::vector<std::string> series = {"series", "--lat",      "40",   "--lon",      "255",
+                                           "--from", "1990-01-15", "--to", "1990-01-16", "--ssn",
+                                           "100",    "--coeffs",   kDemo};
+  struct Case {
+    std::vector<std::string> arguments;  // without the interval's value
+    std::string prefix;                  // before the value in its argument: "0-24/" for --ut
+    const char* why;
+  };
+  const Case cases[] = {
+      {with(kDay, {"--interval"}), "", "day"},
+      {{"plot-day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
+        "--coeffs", kDemo, "--interval"},
+       "",
+       "plot-day"},
+      {with(series, {"--interval"}), "", "series"},
+      {with(series, {"--ut"}), "0-23/", "series --ut"},
+      {{"grid", "--year", "1990", "--day", "172", "--ssn", "100", "--lat-step", "90", "--lon-step",
+        "180", "--coeffs", kDemo, "--ut"},
+       "0-24/",
+       "grid --ut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const char* value : {"1441", "32767"}) {
+      const CommandRun run = run_command(IONPRED_MAP_EXE, with(c.arguments, {c.prefix + value}));
+      EXPECT_EQ(run.status, 0) << value << ": " << run.err;
+    }
+    for (const char* value : {"0", "32768"}) {
+      const CommandRun run = run_command(IONPRED_MAP_EXE, with(c.arguments, {c.prefix + value}));
+      EXPECT_EQ(run.status, 2) << value;
+      EXPECT_TRUE(has(run.err, std::string(value) + " is not within 1 to 32767")) << run.err;
+    }
+  }
+}
+
+// Without --coeffs the folder comes from IONPRED_COEFFS, else it is the demonstration set,
+// which a line on standard error names with the two ways to give another; --coeffs wins over
+// the variable. An empty folder shows which one was read: its month's file is missing.
+TEST(CommandLine, CoefficientsComeFromTheOptionTheEnvironmentOrTheDemonstrationSet) {
+  const std::string empty = scratch_folder("coefficients-chosen");
+  const std::vector<std::string> june = {"day",  "--lat", "40",  "--lon", "255", "--year",
+                                         "1990", "--day", "172", "--ssn", "100"};
+  const std::string notice = "ionpred-map: reading the synthetic demonstration coefficients in " +
+                             named_demonstration_folder() +
+                             " (name your own with --coeffs DIR or IONPRED_COEFFS=DIR)\n";
+  const CommandRun named = run_command(IONPRED_MAP_EXE, with(june, {"--coeffs", kDemo}));
+  ASSERT_EQ(named.status, 0) << named.err;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string variable;  // IONPRED_COEFFS; empty counts as not set
+    const char* read;      // the folder read: "demo" or "empty"
+    const char* why;
+  };
+  const Case cases[] = {
+      {june, "", "demo", "neither: the demonstration set, with the notice"},
+      {june, empty, "empty", "the variable alone"},
+      {with(june, {"--coeffs", empty}), kDemo, "empty", "--coeffs over the variable"},
+      {with(june, {"--coeffs", kDemo}), empty, "demo", "--coeffs over the variable, no notice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CommandSetup setup;
+    setup.arguments = c.arguments;
+    setup.directory = empty;  // never read by default
+    setup.environment = {"IONPRED_COEFFS=" + c.variable};
+    const CommandRun run = run_command(IONPRED_MAP_EXE, setup);
+    if (std::string(c.read) == "demo") {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, named.out);
+      const bool by_default = c.arguments.size() == june.size();
+      EXPECT_EQ(run.err, (by_default ? notice : std::string()) + kDemonstrationNote);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(has(run.err, "cannot read coefficient file " + empty + "/URSI16.ASC")) << run.err;
+      EXPECT_FALSE(has(run.err, "reading the synthetic")) << run.err;
+    }
+  }
 }
 
 // tools/run-ionpred, in a copy of the tree whose build is the one under test: one line on
@@ -507,7 +593,7 @@ TEST(CommandLine, ACoefficientFileIsNeverTheOutput) {
   };
   const Case cases[] = {
       {{"day", "--lat", "40", "--lon", "255", "--year", "1990", "--day", "172", "--ssn", "100",
-        "-o", "URSI16.ASC"},
+        "--coeffs", ".", "-o", "URSI16.ASC"},
        folder,
        "the month's file, --coeffs the working directory"},
       {{"grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0", "--coeffs", folder,

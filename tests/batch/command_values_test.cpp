@@ -52,6 +52,8 @@ constexpr TimeListCase kTimeLists[] = {
     {"5/10", nullptr, "a step without a range"},
     {"2-1", nullptr, "a range that runs backwards"},
     {"0-3/0", nullptr, "a step of zero"},
+    {"0-24/32767", "00:00", "a step past the day, as long as an interval may be"},
+    {"0-24/32768", nullptr, "a step longer than any interval"},
     {"noon", nullptr, "a word"},
 };
 

@@ -1,6 +1,8 @@
 // ionpred-map day on the demonstration coefficients, against the console program itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,13 +85,15 @@ TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
   for (const auto& c : kDays) {
     SCOPED_TRACE(c.why);
     const std::vector<std::string> console = console_table(c);
-    const std::vector<std::string> csv =
-        lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "csv")).out);
+    const std::string csv_text = run_command(IONPRED_MAP_EXE, day_arguments(c, "csv")).out;
+    const CsvTable csv(csv_text);
     const std::vector<std::string> json =
         lines_of(run_command(IONPRED_MAP_EXE, day_arguments(c, "json")).out);
-    ASSERT_EQ(csv.size(), console.size() - 5 + 1);   // header line instead of the header block
+    ASSERT_EQ(csv.rows(), console.size() - 5);       // a header line instead of the header block
     ASSERT_EQ(json.size(), console.size() - 5 + 1);  // the metadata line first
-    EXPECT_EQ(csv[0], "hour,minute,foE,foF1,foF2,sunrise,sunset,sun,time,latitude,longitude");
+    EXPECT_EQ(lines_of(csv_text)[0],
+              "time,latitude,longitude,sunspot_number,hour,minute,foE,foF1,foF2,sunrise,sunset,"
+              "sun");
     EXPECT_EQ(json[0].rfind("{\"metadata\":{", 0), 0u) << json[0];
 
     // The sun line of the console decides the sun column and the sun times.
@@ -98,29 +102,36 @@ TEST(DayCommand, CsvAndJsonCarryTheConsoleRows) {
     const bool winter = sun_line.find("WINTER") != std::string::npos;
     for (std::size_t r = 5; r < console.size(); ++r) {
       const std::string& row = console[r];
-      const std::vector<std::string> f = csv_fields(csv[r - 4]);
-      ASSERT_EQ(f.size(), 11u);
-      EXPECT_EQ(f[0], std::to_string(std::stoi(row.substr(1, 5))));
-      EXPECT_EQ(f[1], std::to_string(std::stoi(row.substr(6, 5))));
-      EXPECT_EQ(f[2], csv_value_of(row.substr(13, 8)));
-      EXPECT_EQ(f[3], csv_value_of(row.substr(21, 8)));
-      EXPECT_EQ(f[4], csv_value_of(row.substr(29, 8)));
-      EXPECT_EQ(f[7], summer ? "never_sets" : winter ? "never_rises" : "normal");
+      const std::size_t k = r - 5;
+      ASSERT_EQ(csv.row(k).size(), csv.header().size());
+      const auto f = [&](const char* name) { return csv.at(k, name); };
+      EXPECT_EQ(f("sunspot_number"), c.ssn);
+      EXPECT_EQ(f("hour"), std::to_string(std::stoi(row.substr(1, 5))));
+      EXPECT_EQ(f("minute"), std::to_string(std::stoi(row.substr(6, 5))));
+      EXPECT_EQ(f("foE"), csv_value_of(row.substr(13, 8)));
+      EXPECT_EQ(f("foF1"), csv_value_of(row.substr(21, 8)));
+      EXPECT_EQ(f("foF2"), csv_value_of(row.substr(29, 8)));
+      EXPECT_EQ(f("sun"), summer ? "never_sets" : winter ? "never_rises" : "normal");
       if (!summer && !winter) {
-        EXPECT_EQ(f[5], csv_value_of(sun_line.substr(8, 8)));
-        EXPECT_EQ(f[6], csv_value_of(sun_line.substr(24, 8)));
+        EXPECT_EQ(f("sunrise"), csv_value_of(sun_line.substr(8, 8)));
+        EXPECT_EQ(f("sunset"), csv_value_of(sun_line.substr(24, 8)));
       } else {
-        EXPECT_EQ(f[5], "");
-        EXPECT_EQ(f[6], "");
+        EXPECT_EQ(f("sunrise"), "");
+        EXPECT_EQ(f("sunset"), "");
       }
 
-      // The JSON line holds the same values, null for the empty fields.
-      const std::string& j = json[r - 4];
-      const auto json_value = [](const std::string& v) { return v.empty() ? "null" : v; };
-      EXPECT_EQ(j, "{\"hour\":" + f[0] + ",\"minute\":" + f[1] + ",\"foE\":" + f[2] + ",\"foF1\":" +
-                       json_value(f[3]) + ",\"foF2\":" + f[4] + ",\"sunrise\":" + json_value(f[5]) +
-                       ",\"sunset\":" + json_value(f[6]) + ",\"sun\":\"" + f[7] + "\",\"time\":\"" +
-                       f[8] + "\",\"latitude\":" + f[9] + ",\"longitude\":" + f[10] + "}");
+      // The JSON line holds the same values under the same names in the same order, null
+      // for the empty fields; times are strings.
+      std::string want = "{";
+      for (const std::string& name : csv.header()) {
+        const std::string& v = f(name.c_str());
+        const bool text = name == "time" || name == "sun";
+        want += (want.size() > 1 ? "," : "") + ("\"" + name + "\":") +
+                (text        ? '"' + v + '"'
+                 : v.empty() ? "null"
+                             : v);
+      }
+      EXPECT_EQ(json[r - 4], want + "}");
     }
   }
 }
@@ -133,10 +144,107 @@ TEST(DayCommand, WritesToAFileWithOutput) {
                         "--ssn", "100", "--coeffs", IONPRED_DEMO_DIR, "-o", path});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  const std::vector<std::string> lines = lines_of(read_text_file(path));
-  ASSERT_EQ(lines.size(), 26u);  // header and 00:00 to 24:00 hourly
-  EXPECT_EQ(lines[1].substr(0, 4), "0,0,");
-  EXPECT_EQ(lines[25].substr(0, 5), "24,0,");
+  const CsvTable table(read_text_file(path));
+  ASSERT_EQ(table.rows(), 25u);  // 00:00 to 24:00 hourly
+  EXPECT_EQ(table.at(0, "hour") + ":" + table.at(0, "minute"), "0:0");
+  EXPECT_EQ(table.at(24, "hour") + ":" + table.at(24, "minute"), "24:0");
+}
+
+// --tz adds local time after the universal time, in each format, and changes nothing else.
+TEST(DayCommand, LocalTimeFollowsUniversalTimeInEveryFormat) {
+  // 28 March 2027: Berlin's clocks go from 02:00 to 03:00 at 01:00 UT.
+  const std::vector<std::string> day = {
+      "day",   "--lat", "52.5",       "--lon", "13.4",     "--date",        "2027-03-28",
+      "--ssn", "100",   "--interval", "30",    "--coeffs", IONPRED_DEMO_DIR};
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = day;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return run_command(IONPRED_MAP_EXE, arguments);
+  };
+  const CommandRun plain = run({});
+  const CommandRun local = run({"--tz", "Europe/Berlin"});
+  ASSERT_EQ(local.status, 0) << local.err;
+  const CsvTable with_local(local.out), without(plain.out);
+  ASSERT_EQ(with_local.header()[1], "local_time");
+  ASSERT_EQ(with_local.rows(), without.rows());
+  for (std::size_t k = 0; k < without.rows(); ++k) {
+    std::vector<std::string> row = with_local.row(k);
+    row.erase(row.begin() + 1);
+    EXPECT_EQ(row, without.row(k)) << k;
+  }
+  EXPECT_EQ(with_local.at(0, "local_time"), "2027-03-28T01:00:00+01:00");
+  EXPECT_EQ(with_local.at(1, "local_time"), "2027-03-28T01:30:00+01:00");
+  EXPECT_EQ(with_local.at(2, "local_time"), "2027-03-28T03:00:00+02:00");
+  EXPECT_EQ(with_local.at(48, "local_time"), "2027-03-29T02:00:00+02:00");  // 24:00 UT
+
+  // JSON lines: the same key after "time".
+  const std::vector<std::string> json =
+      lines_of(run({"--tz", "Europe/Berlin", "--format", "json"}).out);
+  ASSERT_EQ(json.size(), 50u);
+  EXPECT_EQ(json[3].rfind("{\"time\":\"2027-03-28T01:00:00Z\",\"local_time\":"
+                          "\"2027-03-28T03:00:00+02:00\",\"latitude\":52.5,",
+                          0),
+            0u)
+      << json[3];
+
+  // The console's layout: a column at the right, headed with the zone; the rest as without.
+  const std::vector<std::string> console =
+      lines_of(run({"--tz", "LMT", "--format", "console"}).out);
+  const std::vector<std::string> console_plain = lines_of(run({"--format", "console"}).out);
+  ASSERT_EQ(console.size(), console_plain.size());
+  for (std::size_t k = 0; k < console.size(); ++k) {
+    if (k < 4) {
+      EXPECT_EQ(console[k], console_plain[k]);
+    } else {
+      EXPECT_EQ(console[k].rfind(console_plain[k], 0), 0u) << console[k];
+      EXPECT_LE(console[k].size(), 80u);
+    }
+  }
+  EXPECT_EQ(console[4].substr(console_plain[4].size()), "  LOCAL TIME (LMT)");
+  // 13.4 degrees east: 53 minutes 36 seconds ahead of UT.
+  EXPECT_EQ(console[5].substr(console[5].size() - 19), "2027-03-28T00:53:36");
+}
+
+// A zone that the database does not have is a bad command line that names it, for every
+// command that takes --tz; series writes no local time into NetCDF.
+TEST(DayCommand, AnUnknownTimeZoneIsABadCommandLine) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"day", "--lat", "40", "--lon", "255", "--date", "1990-06-21", "--ssn", "100"},
+      {"plot-day", "--lat", "40", "--lon", "255", "--date", "1990-06-21", "--ssn", "100"},
+      {"series", "--lat", "40", "--lon", "255", "--from", "1990-06-21", "--to", "1990-06-22",
+       "--ssn", "100"},
+  };
+  for (std::vector<std::string> arguments : commands) {
+    SCOPED_TRACE(arguments.front());
+    for (const char* more : {"--coeffs", IONPRED_DEMO_DIR, "--tz", "Mars/Base"}) {
+      arguments.push_back(more);
+    }
+    const CommandRun run = run_command(IONPRED_MAP_EXE, arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--tz: unknown time zone 'Mars/Base'"), std::string::npos) << run.err;
+  }
+  // Neither NetCDF file has a local time: both refuse --tz before they read or write.
+  const std::string folder = scratch_folder("netcdf-tz");
+  const std::string table = folder + "/points.csv";
+  std::ofstream(table) << "time,latitude,longitude,sunspot_number\n1990-06-21T12:00Z,40,255,100\n";
+  const std::vector<std::vector<std::string>> netcdf_runs = {
+      {"series", "--lat", "40", "--lon", "255", "--from", "1990-06-21", "--to", "1990-06-22",
+       "--ssn", "100", "-o", folder + "/series.nc"},
+      {"points", "--input", table, "-o", folder + "/points.nc"},
+  };
+  for (std::vector<std::string> arguments : netcdf_runs) {
+    SCOPED_TRACE(arguments.front());
+    for (const char* more : {"--coeffs", IONPRED_DEMO_DIR, "--tz", "UTC"}) {
+      arguments.push_back(more);
+    }
+    const CommandRun netcdf = run_command(IONPRED_MAP_EXE, arguments);
+    EXPECT_EQ(netcdf.status, 2);
+    EXPECT_NE(netcdf.err.find("--tz: local time is a column of CSV and JSON lines"),
+              std::string::npos)
+        << netcdf.err;
+    EXPECT_FALSE(std::filesystem::exists(arguments[arguments.size() - 5])) << "file left";
+  }
 }
 
 }  // namespace

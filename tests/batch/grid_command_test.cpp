@@ -26,20 +26,28 @@ std::vector<std::string> with(std::vector<std::string> arguments,
 TEST(GridCommand, CsvEqualsTheDayCommandAtEveryPlace) {
   const CommandRun grid = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--day", "172"}));
   ASSERT_EQ(grid.status, 0) << grid.err;
-  const std::vector<std::string> lines = lines_of(grid.out);
-  ASSERT_EQ(lines.size(), 1u + 4 * 7 * 6);
-  EXPECT_EQ(lines[0], "day,hour,minute,latitude,longitude,foE,foF1,foF2,time");
+  const CsvTable table(grid.out);
+  ASSERT_EQ(table.rows(), 4u * 7 * 6);
+  EXPECT_EQ(lines_of(grid.out)[0],
+            "time,latitude,longitude,sunspot_number,day,hour,minute,foE,foF1,foF2");
+
+  // The columns a day table has too, by name.
+  const auto day_columns = [](const CsvTable& t, std::size_t k) {
+    return t.at(k, "hour") + "," + t.at(k, "minute") + "," + t.at(k, "foE") + "," +
+           t.at(k, "foF1") + "," + t.at(k, "foF2");
+  };
 
   // The rows of the grid by place, each "hour,minute,foE,foF1,foF2".
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> by_place;
-  for (std::size_t k = 1; k < lines.size(); ++k) {
-    const std::vector<std::string> f = csv_fields(lines[k]);
-    ASSERT_EQ(f.size(), 9u);
-    EXPECT_EQ(f[0], "172");
+  for (std::size_t k = 0; k < table.rows(); ++k) {
+    const auto f = [&](const char* name) { return table.at(k, name); };
+    ASSERT_EQ(table.row(k).size(), table.header().size());
+    EXPECT_EQ(f("day"), "172");
+    EXPECT_EQ(f("sunspot_number"), "100");
     // The universal time as ISO 8601: day 172 of 1990 is 21 June.
-    EXPECT_EQ(f[8], "1990-06-21T" + std::string(f[1].size() < 2 ? "0" : "") + f[1] + ":" +
-                        (f[2].size() < 2 ? "0" : "") + f[2] + ":00Z");
-    by_place[{f[3], f[4]}].push_back(f[1] + "," + f[2] + "," + f[5] + "," + f[6] + "," + f[7]);
+    EXPECT_EQ(f("time"), "1990-06-21T" + std::string(f("hour").size() < 2 ? "0" : "") + f("hour") +
+                             ":" + (f("minute").size() < 2 ? "0" : "") + f("minute") + ":00Z");
+    by_place[{f("latitude"), f("longitude")}].push_back(day_columns(table, k));
   }
   ASSERT_EQ(by_place.size(), 42u);
   EXPECT_EQ(by_place.count({"-90", "0"}), 1u);
@@ -52,12 +60,9 @@ TEST(GridCommand, CsvEqualsTheDayCommandAtEveryPlace) {
                     {"day", "--lat=" + place.first, "--lon", place.second, "--year", "90", "--day",
                      "172", "--ssn", "100", "--interval", "390", "--coeffs", IONPRED_DEMO_DIR});
     ASSERT_EQ(day.status, 0) << day.err;
+    const CsvTable day_table(day.out);
     std::vector<std::string> want;
-    for (const std::string& line : lines_of(day.out)) {
-      const std::vector<std::string> f = csv_fields(line);
-      if (f[0] == "hour") continue;
-      want.push_back(f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + f[4]);
-    }
+    for (std::size_t k = 0; k < day_table.rows(); ++k) want.push_back(day_columns(day_table, k));
     EXPECT_EQ(rows, want);
   }
 }
@@ -66,11 +71,12 @@ TEST(GridCommand, DaysRangeGivesEveryDayInTurn) {
   const CommandRun run = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--days", "30:32"}));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_EQ(lines.size(), 1u + 3 * 4 * 7 * 6);
-  EXPECT_EQ(csv_fields(lines[1])[0], "30");
-  EXPECT_EQ(csv_fields(lines[168])[0], "30");
-  EXPECT_EQ(csv_fields(lines[169])[0], "31");
-  EXPECT_EQ(csv_fields(lines.back())[0], "32");
+  const CsvTable table(run.out);
+  ASSERT_EQ(table.rows(), 3u * 4 * 7 * 6);
+  EXPECT_EQ(table.at(0, "day"), "30");
+  EXPECT_EQ(table.at(167, "day"), "30");
+  EXPECT_EQ(table.at(168, "day"), "31");
+  EXPECT_EQ(table.at(table.rows() - 1, "day"), "32");
 
   // Day 31 is January's, day 32 February's: the months differ, so do the values.
   const CommandRun january = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--day", "31"}));
@@ -148,7 +154,7 @@ TEST(GridCommand, NetcdfFollowsTheConventionsAndHoldsTheCsvValues) {
   const CommandRun dump = run_command(NCDUMP_EXE, {"-p", "9,17", path});
   ASSERT_EQ(dump.status, 0) << dump.err;
   const CommandRun csv = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--days", "172:173"}));
-  const std::vector<std::string> rows = lines_of(csv.out);
+  const CsvTable rows(csv.out);
   const std::vector<std::string> times = ncdump_values(dump.out, "time");
   const std::vector<std::string> lats = ncdump_values(dump.out, "latitude");
   const std::vector<std::string> lons = ncdump_values(dump.out, "longitude");
@@ -160,10 +166,10 @@ TEST(GridCommand, NetcdfFollowsTheConventionsAndHoldsTheCsvValues) {
   for (int layer = 0; layer < 3; ++layer) {
     SCOPED_TRACE(layers[layer]);
     const std::vector<std::string> values = ncdump_values(dump.out, layers[layer]);
-    ASSERT_EQ(values.size(), rows.size() - 1);
+    ASSERT_EQ(values.size(), rows.rows());
     int fills = 0;
     for (std::size_t k = 0; k < values.size(); ++k) {
-      const std::string csv_value = csv_fields(rows[k + 1])[5 + static_cast<std::size_t>(layer)];
+      const std::string& csv_value = rows.at(k, layers[layer]);
       if (values[k] == "_") {
         ++fills;
         EXPECT_EQ(csv_value, "") << "point " << k;
@@ -228,10 +234,11 @@ TEST(GridCommand, TimesAreInOrderAndEachMomentOnce) {
     const CommandRun csv = run_command(IONPRED_MAP_EXE, with(grid, c.days));
     ASSERT_EQ(csv.status, 0) << csv.err;
     std::vector<std::string> stamps;
-    for (const std::string& line : lines_of(csv.out)) {
-      const std::vector<std::string> f = csv_fields(line);
-      const std::string stamp = f[0] + "," + f[1] + "," + f[2];
-      if (f[0] != "day" && (stamps.empty() || stamps.back() != stamp)) stamps.push_back(stamp);
+    const CsvTable table(csv.out);
+    for (std::size_t k = 0; k < table.rows(); ++k) {
+      const std::string stamp =
+          table.at(k, "day") + "," + table.at(k, "hour") + "," + table.at(k, "minute");
+      if (stamps.empty() || stamps.back() != stamp) stamps.push_back(stamp);
     }
     EXPECT_EQ(stamps, c.stamps);
   }
@@ -335,14 +342,14 @@ namespace {
 void expect_netcdf_holds_the_csv(const std::string& path, const std::string& csv) {
   const CommandRun dump = run_command(NCDUMP_EXE, {"-p", "9,17", path});
   ASSERT_EQ(dump.status, 0) << dump.err;
-  const std::vector<std::string> rows = lines_of(csv);
+  const CsvTable rows(csv);
   const char* layers[] = {"foE", "foF1", "foF2"};
   for (std::size_t layer = 0; layer < 3; ++layer) {
     SCOPED_TRACE(layers[layer]);
     const std::vector<std::string> values = ncdump_values(dump.out, layers[layer]);
-    ASSERT_EQ(values.size() + 1, rows.size());
+    ASSERT_EQ(values.size(), rows.rows());
     for (std::size_t k = 0; k < values.size(); ++k) {
-      const std::string csv_value = csv_fields(rows[k + 1])[5 + layer];
+      const std::string& csv_value = rows.at(k, layers[layer]);
       if (values[k] == "_") {
         EXPECT_EQ(csv_value, "") << "point " << k;
       } else {

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kYear = 1990;
 constexpr int kDay = 172;
+constexpr float kSunspot = 87.5f;
 
 // A grid of `rows` latitudes from -90 by 2.5 degrees and `columns` longitudes from -180 by
 // 0.1 degree (shortest forms of several lengths).
@@ -52,7 +53,7 @@ std::vector<ionpred::LayerFrequencies> values_of(std::size_t count, std::uint32_
 }
 
 // The lines of the values by the plain composition, one line after the other.
-std::string plain_lines(int day, const std::vector<ionpred::UniversalTime>& times,
+std::string plain_lines(int day, float sunspot, const std::vector<ionpred::UniversalTime>& times,
                         const ionpred::GridPlaces& places,
                         const std::vector<ionpred::LayerFrequencies>& values, std::size_t lines) {
   std::string text;
@@ -62,11 +63,12 @@ std::string plain_lines(int day, const std::vector<ionpred::UniversalTime>& time
       for (const float lon : places.longitudes) {
         if (k == lines) return text;
         const ionpred::LayerFrequencies& v = values[k++];
-        text += std::to_string(day) + ',' + std::to_string(time.hour) + ',' +
-                std::to_string(time.minute) + ',' + format_coordinate(lat) + ',' +
-                format_coordinate(lon) + ',' + format_thousandths(v.foe) + ',' +
+        text += iso_time(kYear, day, time) + ',' + format_coordinate(lat) + ',' +
+                format_coordinate(lon) + ',' + format_coordinate(sunspot) + ',' +
+                std::to_string(day) + ',' + std::to_string(time.hour) + ',' +
+                std::to_string(time.minute) + ',' + format_thousandths(v.foe) + ',' +
                 (v.fof1 ? format_thousandths(*v.fof1) : "") + ',' + format_thousandths(v.fof2) +
-                ',' + iso_time(kYear, day, time) + '\n';
+                '\n';
       }
     }
   }
@@ -103,10 +105,11 @@ TEST(GridCsvWriter, PiecesOnThreadsGiveThePlainLinesInOrder) {
     // Two blocks through one writer, as a run hands them over: its buffers are reused.
     GridCsvWriter writer(c.threads, c.piece_lines);
     std::ostringstream out;
-    writer.write_day(kYear, kDay, morning, places, first, out);
-    writer.write_day(kYear, kDay + 1, midnight, places, second, out);
-    EXPECT_EQ(out.str(), plain_lines(kDay, morning, places, first, first.size()) +
-                             plain_lines(kDay + 1, midnight, places, second, second.size()));
+    writer.write_day(kYear, kDay, kSunspot, morning, places, first, out);
+    writer.write_day(kYear, kDay + 1, 120.0f, midnight, places, second, out);
+    EXPECT_EQ(out.str(),
+              plain_lines(kDay, kSunspot, morning, places, first, first.size()) +
+                  plain_lines(kDay + 1, 120.0f, midnight, places, second, second.size()));
   }
 }
 
@@ -129,16 +132,17 @@ TEST(GridCsvWriter, AValueThatCannotBeWrittenStopsAtItsPiece) {
     values[c.at].fof2 = std::numeric_limits<float>::infinity();
     GridCsvWriter writer(4, kPieceLines);
     std::ostringstream out;
-    EXPECT_THROW(writer.write_day(kYear, kDay, times, places, values, out), InternalError);
+    EXPECT_THROW(writer.write_day(kYear, kDay, kSunspot, times, places, values, out),
+                 InternalError);
     EXPECT_EQ(out.str(),
-              plain_lines(kDay, times, places, values, c.at / kPieceLines * kPieceLines));
+              plain_lines(kDay, kSunspot, times, places, values, c.at / kPieceLines * kPieceLines));
   }
 
   // Values that are not those of the grid are refused before anything is written.
   std::ostringstream out;
-  EXPECT_THROW(
-      GridCsvWriter(4, kPieceLines).write_day(kYear, kDay, times, places, values_of(199, 5), out),
-      InternalError);
+  EXPECT_THROW(GridCsvWriter(4, kPieceLines)
+                   .write_day(kYear, kDay, kSunspot, times, places, values_of(199, 5), out),
+               InternalError);
   EXPECT_EQ(out.str(), "");
 }
 
@@ -177,7 +181,7 @@ TEST(GridCsvWriter, AFailedWriteEndsTheWritingWithItsError) {
   const std::vector<ionpred::UniversalTime> times = {{0, 0}, {1, 0}, {2, 0}};
   const ionpred::GridPlaces places = places_of(20, 50);
   const std::vector<ionpred::LayerFrequencies> values = values_of(3000, 9);
-  const std::string all = plain_lines(kDay, times, places, values, values.size());
+  const std::string all = plain_lines(kDay, kSunspot, times, places, values, values.size());
   struct RoomCase {
     std::size_t room;  // bytes taken before the failure
     const char* why;
@@ -194,7 +198,7 @@ TEST(GridCsvWriter, AFailedWriteEndsTheWritingWithItsError) {
     out.exceptions(std::ios::badbit);
     GridCsvWriter writer(6, 16);
     try {
-      writer.write_day(kYear, kDay, times, places, values, out);
+      writer.write_day(kYear, kDay, kSunspot, times, places, values, out);
       ADD_FAILURE() << "no error";
     } catch (const OutputError& error) {
       EXPECT_STREQ(error.what(), "cannot write grid.csv: No space left on device");

@@ -286,7 +286,7 @@ TEST(Provenance, EveryOutputNamesItsCoefficients) {
                                         "--date", "1990-06-21", "--ssn", "100"};
   // CSV: comment lines with --metadata only.
   const CommandRun plain = run_command(IONPRED_MAP_EXE, with(day, {"--coeffs", kDemo}));
-  EXPECT_EQ(plain.out.rfind("hour,", 0), 0u);
+  EXPECT_EQ(plain.out.rfind("time,latitude,longitude,sunspot_number,hour,", 0), 0u);
   EXPECT_EQ(plain.err, kDemonstrationNote);
   const CommandRun commented =
       run_command(IONPRED_MAP_EXE, with(day, {"--coeffs", kDemo, "--metadata"}));
@@ -302,7 +302,7 @@ TEST(Provenance, EveryOutputNamesItsCoefficients) {
   EXPECT_EQ(lines[5],
             "# coefficients_sha256: URSI16.ASC:"
             "72c5af652feb5ca9005ac3a1fd92dfc50ec88fbb1d2e3e2aa228760791138af4");
-  EXPECT_EQ(lines[6].rfind("hour,", 0), 0u);
+  EXPECT_EQ(lines[6].rfind("time,latitude,longitude,sunspot_number,hour,", 0), 0u);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), lines_of(plain.out));
 
   // Other files: not synthetic, no note, no note on standard error.
@@ -410,7 +410,7 @@ TEST(Provenance, OutsideTextCannotBreakTheMetadata) {
   ASSERT_GE(lines.size(), 7u);
   for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(lines[k].rfind("# ", 0), 0u) << lines[k];
   EXPECT_TRUE(has(lines[2], "/x\\x0atime,latitude\\x0d\\x0a1,2")) << lines[2];
-  EXPECT_EQ(lines[6].rfind("hour,", 0), 0u) << lines[6];
+  EXPECT_EQ(lines[6].rfind("time,latitude,longitude,sunspot_number,hour,", 0), 0u) << lines[6];
 
   for (const std::string& folder : {broken, latin}) {
     SCOPED_TRACE(folder);
@@ -443,11 +443,11 @@ struct MetadataCase {
 // --metadata writes the same six comment lines before every CSV header.
 const MetadataCase kMetadata[] = {
     {{"day", "--lat", "40", "--lon", "255", "--date", "1990-06-21", "--ssn", "100"},
-     "hour,",
+     "time,latitude,longitude,sunspot_number,hour,",
      "URSI16.ASC"},
     {{"grid", "--date", "1990-12-31", "--ssn", "1", "--ut", "0", "--lat-step", "90", "--lon-step",
       "180"},
-     "day,",
+     "time,latitude,longitude,sunspot_number,day,",
      "URSI22.ASC"},
     {{"series", "--lat", "40", "--lon", "255", "--from", "1990-02-28", "--to", "1990-03-01", "--ut",
       "0", "--ssn", "1"},

@@ -68,7 +68,7 @@ TEST(NonFinite, DayTablesRefuseIt) {
     for (const Field field : fields) {
       for (const auto& [name, write] : writers) {
         SCOPED_TRACE(::testing::Message() << name << ", " << b.why);
-        DayTable table{{40.0f, 255.0f, 1990, 172, 100.0f, 720}, {}};
+        DayTable table{{40.0f, 255.0f, 1990, 172, 100.0f, 720}, {}, {}, {}};
         table.rows.push_back({{0, 0}, good_step()});
         table.rows.push_back({{12, 0}, good_step()});
         field(table.rows.back().result, b.value);
@@ -99,7 +99,8 @@ TEST(NonFinite, GridCsvAndNetcdfRefuseIt) {
       field(values[4], b.value);
 
       std::ostringstream out;
-      EXPECT_THROW(write_grid_csv_day(1990, 172, times, places, values, out), InternalError);
+      EXPECT_THROW(write_grid_csv_day(1990, 172, 100.0f, times, places, values, out),
+                   InternalError);
       EXPECT_EQ(out.str().find("inf"), std::string::npos) << out.str();
       EXPECT_EQ(out.str().find("nan"), std::string::npos) << out.str();
 

@@ -57,15 +57,11 @@ double day_plot_x(double hours) {
   return 80.0 + 620.0 * hours / 24.0;
 }
 
-// The day command's CSV rows of a place, split into fields.
-std::vector<std::vector<std::string>> day_rows(const std::vector<std::string>& place) {
+// The day command's CSV table of a place.
+CsvTable day_rows(const std::vector<std::string>& place) {
   std::vector<std::string> arguments = {"day", "--coeffs", IONPRED_DEMO_DIR};
   arguments.insert(arguments.end(), place.begin(), place.end());
-  std::vector<std::vector<std::string>> rows;
-  for (const std::string& line : lines_of(run_command(IONPRED_MAP_EXE, arguments).out)) {
-    if (line.rfind("hour,", 0) != 0) rows.push_back(csv_fields(line));
-  }
-  return rows;
+  return CsvTable(run_command(IONPRED_MAP_EXE, arguments).out);
 }
 
 // The attributes of every element of a kind ("line", "rect") in the picture, in order.
@@ -117,11 +113,12 @@ TEST(PlotDay, ShowsTheCurvesWithAxesLegendAndSunMarks) {
   }
 
   // foE and foF2 in one piece each, foF1 in one piece for each run of rows that have it.
-  const std::vector<std::vector<std::string>> rows = day_rows(place);
-  ASSERT_EQ(rows.size(), 145u);
+  const CsvTable rows = day_rows(place);
+  ASSERT_EQ(rows.rows(), 145u);
+  const auto has_f1 = [&](std::size_t r) { return !rows.at(r, "foF1").empty(); };
   int f1_runs = 0;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (!rows[r][3].empty() && (r == 0 || rows[r - 1][3].empty())) ++f1_runs;
+  for (std::size_t r = 0; r < rows.rows(); ++r) {
+    if (has_f1(r) && (r == 0 || !has_f1(r - 1))) ++f1_runs;
   }
   EXPECT_GE(f1_runs, 1);
   EXPECT_EQ(count_of(svg, "<polyline"), 2 + f1_runs);
@@ -129,18 +126,18 @@ TEST(PlotDay, ShowsTheCurvesWithAxesLegendAndSunMarks) {
   // Too many rows for a marker at each; a run of one row (foF1 at 00:00 alone here) still
   // shows, as a marker, since a line of one point is not drawn.
   int lone_f1_rows = 0;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const bool before = r > 0 && !rows[r - 1][3].empty();
-    const bool after = r + 1 < rows.size() && !rows[r + 1][3].empty();
-    if (!rows[r][3].empty() && !before && !after) ++lone_f1_rows;
+  for (std::size_t r = 0; r < rows.rows(); ++r) {
+    const bool before = r > 0 && has_f1(r - 1);
+    const bool after = r + 1 < rows.rows() && has_f1(r + 1);
+    if (has_f1(r) && !before && !after) ++lone_f1_rows;
   }
   EXPECT_GE(lone_f1_rows, 1);
   EXPECT_EQ(count_of(svg, "<circle"), lone_f1_rows);
 
   // Sunrise and sunset, local mean times at 255 degrees east, stand at their universal times
   // (17 hours earlier), and the night is shaded from sunset to sunrise.
-  const double sunrise_ut = std::stod(rows[0][5]) - 17.0 + 24.0;
-  const double sunset_ut = std::stod(rows[0][6]) - 17.0;
+  const double sunrise_ut = std::stod(rows.at(0, "sunrise")) - 17.0 + 24.0;
+  const double sunset_ut = std::stod(rows.at(0, "sunset")) - 17.0;
   std::vector<double> marks;
   for (const Attributes& line : elements(svg, "line")) {
     if (line.at("x1") == line.at("x2") && line.at("y1") == "100" && line.at("y2") == "480" &&
@@ -164,6 +161,28 @@ TEST(PlotDay, ShowsTheCurvesWithAxesLegendAndSunMarks) {
   EXPECT_NEAR(night_from + std::stod(nights[0].at("width")), day_plot_x(sunrise_ut), kHalfPixel);
 }
 
+// --tz adds a local time axis under the universal one, in a taller picture: on the day that
+// summer time begins in Berlin, 03:00 local stands at 01:00 UT and 06:00 at 04:00 UT.
+TEST(PlotDay, LocalTimeIsASecondAxis) {
+  const std::vector<std::string> plot = {"plot-day", "--lat",  "52.5",         "--lon",
+                                         "13.4",     "--date", "2027-03-28",   "--ssn",
+                                         "100",      "--tz",   "Europe/Berlin"};
+  const std::string svg = make_picture(plot, "local-day", 920, 630);
+  EXPECT_TRUE(has(svg, ">Universal time (hours)<"));
+  EXPECT_TRUE(has(svg, ">Local time, Europe/Berlin (hours)<"));
+  // The labels of the local axis, under its ticks at their universal times.
+  const auto label_at = [](double hours, const char* label) {
+    char x[32];
+    std::snprintf(x, sizeof x, "%.2f", day_plot_x(hours));
+    return "<text x=\"" + std::string(x) + "\" y=\"568\" text-anchor=\"middle\">" + label +
+           "</text>";
+  };
+  EXPECT_TRUE(has(svg, label_at(1.0, "03:00"))) << label_at(1.0, "03:00");
+  EXPECT_TRUE(has(svg, label_at(4.0, "06:00"))) << label_at(4.0, "06:00");
+  EXPECT_TRUE(has(svg, label_at(22.0, "00:00"))) << label_at(22.0, "00:00");
+  EXPECT_FALSE(has(svg, "y=\"568\" text-anchor=\"middle\">02:00<"));  // skipped that day
+}
+
 TEST(PlotDay, PolarDayHasANoticeAndNoSunMarks) {
   const std::vector<std::string> place = {"--lat", "78.2", "--lon", "15.6", "--year",     "95",
                                           "--day", "172",  "--ssn", "10",   "--interval", "60"};
@@ -176,7 +195,8 @@ TEST(PlotDay, PolarDayHasANoticeAndNoSunMarks) {
 
   // A marker for every row of foE and foF2, and for foF1 where the table has it.
   int with_f1 = 0;
-  for (const std::vector<std::string>& row : day_rows(place)) with_f1 += row[3].empty() ? 0 : 1;
+  const CsvTable rows = day_rows(place);
+  for (std::size_t r = 0; r < rows.rows(); ++r) with_f1 += rows.at(r, "foF1").empty() ? 0 : 1;
   EXPECT_GT(with_f1, 0);
   EXPECT_LT(with_f1, 25);
   EXPECT_EQ(count_of(svg, "<circle"), 25 * 2 + with_f1);

@@ -40,10 +40,14 @@ std::map<std::string, std::string> day_rows(const std::string& lat, const std::s
                         "--interval", std::to_string(interval), "--coeffs", kDemo});
   EXPECT_EQ(day.status, 0) << day.err;
   std::map<std::string, std::string> rows;
-  for (const std::string& line : lines_of(day.out)) {
-    const std::vector<std::string> f = csv_fields(line);
-    if (f[0] == "hour" || f[0] == "24") continue;
-    rows[f[8]] = f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "," + f[7];
+  const CsvTable table(day.out);
+  for (std::size_t k = 0; k < table.rows(); ++k) {
+    if (table.at(k, "hour") == "24") continue;
+    std::string fields;
+    for (const char* name : {"foE", "foF1", "foF2", "sunrise", "sunset", "sun"}) {
+      fields += (fields.empty() ? "" : ",") + table.at(k, name);
+    }
+    rows[table.at(k, "time")] = fields;
   }
   return rows;
 }
@@ -105,6 +109,39 @@ TEST(SeriesCommand, SunspotNumbersFromAFileAreInterpolatedPerDay) {
     EXPECT_EQ(f[4] + "," + f[5] + "," + f[6] + "," + f[7] + "," + f[8] + "," + f[9],
               day_rows("40", "255", f[0].substr(0, 10), want_ssn[d], 60)[f[0]]);
   }
+}
+
+// --tz: local time after the universal time, its offset changing with the clocks (Berlin,
+// 31 October 2027, back from summer time at 01:00 UT); the other columns as without.
+TEST(SeriesCommand, LocalTimeFollowsUniversalTime) {
+  const std::vector<std::string> series = {"series", "--lat",      "52.5", "--lon",      "13.4",
+                                           "--from", "2027-10-30", "--to", "2027-10-31", "--ut",
+                                           "0,1,12", "--ssn",      "100",  "--coeffs",   kDemo};
+  const CommandRun plain = run_command(IONPRED_MAP_EXE, series);
+  const CommandRun local = run_command(IONPRED_MAP_EXE, with(series, {"--tz", "Europe/Berlin"}));
+  ASSERT_EQ(local.status, 0) << local.err;
+  const CsvTable with_local(local.out), without(plain.out);
+  ASSERT_EQ(with_local.header()[1], "local_time");
+  ASSERT_EQ(with_local.rows(), 6u);
+  std::vector<std::string> times;
+  for (std::size_t k = 0; k < with_local.rows(); ++k) {
+    std::vector<std::string> row = with_local.row(k);
+    times.push_back(row[1]);
+    row.erase(row.begin() + 1);
+    EXPECT_EQ(row, without.row(k)) << k;
+  }
+  EXPECT_EQ(times,
+            (std::vector<std::string>{"2027-10-30T02:00:00+02:00", "2027-10-30T03:00:00+02:00",
+                                      "2027-10-30T14:00:00+02:00", "2027-10-31T02:00:00+02:00",
+                                      "2027-10-31T02:00:00+01:00", "2027-10-31T13:00:00+01:00"}));
+  const std::vector<std::string> json =
+      lines_of(run_command(IONPRED_MAP_EXE, with(series, {"--tz", "LMT", "--format", "json"})).out);
+  ASSERT_EQ(json.size(), 7u);
+  EXPECT_EQ(json[1].rfind("{\"time\":\"2027-10-30T00:00:00Z\",\"local_time\":"
+                          "\"2027-10-30T00:53:36\",\"latitude\":52.5,",
+                          0),
+            0u)
+      << json[1];
 }
 
 TEST(SeriesCommand, NetcdfIsATimeSeriesWithStrictlyRisingTime) {
@@ -208,6 +245,36 @@ TEST(SeriesCommand, ErrorsInASunspotFileAreDataErrorsAtTheirLine) {
   }
 }
 
+// --tz: a local time axis at the right of the universal one, on the first day's clock, its
+// title naming the offset (and the day it holds for when summer time changes it).
+TEST(PlotSeries, LocalTimeIsASecondAxis) {
+  struct Case {
+    const char* zone;
+    const char* to;
+    const char* title;
+    const char* tick;  // the label of 03:00 local, at its universal time
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", "2027-12-31", ">Local time, Europe/Berlin, UTC+01:00 as on 2027-01-01<",
+       // 03:00 local is 02:00 UT: y = 460 - 380 * 2 / 24, the text 4.5 lower.
+       "<text x=\"830\" y=\"432.83\" text-anchor=\"start\">03:00</text>"},
+      {"LMT", "2027-01-10", ">Local mean time (UTC+00:53:36)<",
+       // 13.4 degrees east: 03:00 local is 02:06:24 UT.
+       "<text x=\"830\" y=\"431.14\" text-anchor=\"start\">03:00</text>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const CommandRun run =
+        run_command(IONPRED_MAP_EXE, {"plot-series", "--lat", "52.5", "--lon", "13.4", "--from",
+                                      "2027-01-01", "--to", c.to, "--interval", "60", "--ssn",
+                                      "100", "--tz", c.zone, "--coeffs", kDemo, "--format", "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "width=\"1060\"")) << run.out.substr(0, 300);
+    EXPECT_TRUE(has(run.out, c.title));
+    EXPECT_TRUE(has(run.out, c.tick));
+  }
+}
+
 TEST(PlotSeries, DrawsTheDaysByUniversalTimeWithSunriseAndSunset) {
   const std::string folder = scratch_folder("plot-series");
   const std::vector<std::string> year = {"plot-series", "--lat",      "40",   "--lon",      "255",
@@ -263,10 +330,11 @@ TEST(PointsCommand, RowsCarryTheResultsOfEachPoint) {
   const CommandRun day =
       run_command(IONPRED_MAP_EXE, {"day", "--lat", "78.2", "--lon", "15.6", "--date", "1990-06-21",
                                     "--ssn", "10", "--coeffs", kDemo});
-  const std::vector<std::string> day_lines = lines_of(day.out);
-  const std::vector<std::string> last = csv_fields(day_lines.back());  // 24:00
+  const CsvTable day_table(day.out);
+  const std::size_t last = day_table.rows() - 1;  // 24:00
   EXPECT_EQ(lines[4].substr(lines[4].find(",10,") + 4),
-            last[2] + "," + last[3] + "," + last[4] + ",,," + last[7]);
+            day_table.at(last, "foE") + "," + day_table.at(last, "foF1") + "," +
+                day_table.at(last, "foF2") + ",,," + day_table.at(last, "sun"));
 
   // From a file, as JSON lines after the metadata line.
   const CommandRun json =
@@ -310,6 +378,46 @@ const BadRow kBadRows[] = {
     {"time,latitude,longitude,sunspot_number\n1990-06-21T25:00Z,40,255,100\n",
      "standard input:2:1: ", 0, "hour 25"},
 };
+
+// --tz: each point's local time after its time, at its own longitude; the rest as without.
+TEST(PointsCommand, LocalTimeFollowsTheTimeOfEachRow) {
+  const std::string table =
+      "time,latitude,longitude,sunspot_number\n"
+      "2027-03-28T00:30:00Z,52.5,13.4,100\n"
+      "2027-03-28T01:30:00Z,52.5,13.4,100\n"
+      "2027-03-28T01:30:00Z,40,-105.25,100\n";
+  const std::vector<std::string> points = {"points", "--coeffs", kDemo};
+  const CommandRun plain = run_command(IONPRED_MAP_EXE, points, table);
+  const CommandRun zone =
+      run_command(IONPRED_MAP_EXE, with(points, {"--tz", "Europe/Berlin"}), table);
+  const CommandRun mean = run_command(IONPRED_MAP_EXE, with(points, {"--tz", "LMT"}), table);
+  ASSERT_EQ(zone.status, 0) << zone.err;
+  ASSERT_EQ(mean.status, 0) << mean.err;
+  const CsvTable without(plain.out), with_zone(zone.out), with_mean(mean.out);
+  ASSERT_EQ(with_zone.header()[1], "local_time");
+  ASSERT_EQ(with_zone.rows(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::vector<std::string> row = with_zone.row(k);
+    row.erase(row.begin() + 1);
+    EXPECT_EQ(row, without.row(k)) << k;
+  }
+  EXPECT_EQ(with_zone.at(0, "local_time"), "2027-03-28T01:30:00+01:00");
+  EXPECT_EQ(with_zone.at(1, "local_time"), "2027-03-28T03:30:00+02:00");
+  EXPECT_EQ(with_mean.at(1, "local_time"), "2027-03-28T02:23:36");  // 13.4 E: +53:36
+  EXPECT_EQ(with_mean.at(2, "local_time"), "2027-03-27T18:29:00");  // 105.25 W: -7:01:00
+  const std::vector<std::string> json = lines_of(
+      run_command(IONPRED_MAP_EXE, with(points, {"--tz", "UTC", "--format", "json"}), table).out);
+  ASSERT_EQ(json.size(), 4u);
+  EXPECT_EQ(json[1].rfind("{\"time\":\"2027-03-28T00:30:00Z\",\"local_time\":"
+                          "\"2027-03-28T00:30:00+00:00\",\"latitude\":52.5,",
+                          0),
+            0u)
+      << json[1];
+  const CommandRun unknown =
+      run_command(IONPRED_MAP_EXE, with(points, {"--tz", "Mars/Base"}), table);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(has(unknown.err, "--tz: unknown time zone 'Mars/Base'")) << unknown.err;
+}
 
 TEST(PointsCommand, ABadRowStopsAfterTheRowsBeforeIt) {
   for (const BadRow& c : kBadRows) {

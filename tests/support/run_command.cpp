@@ -335,3 +335,22 @@ std::vector<std::string> csv_fields(const std::string& line) {
   }
   return fields;
 }
+
+CsvTable::CsvTable(const std::string& text) {
+  const std::vector<std::string> lines = lines_of(text);
+  if (lines.empty()) return;
+  header_ = csv_fields(lines.front());
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    if (!lines[k].empty()) rows_.push_back(csv_fields(lines[k]));
+  }
+}
+
+std::size_t CsvTable::column(const std::string& name) const {
+  const auto found = std::find(header_.begin(), header_.end(), name);
+  if (found == header_.end()) throw std::out_of_range("no CSV column " + name);
+  return static_cast<std::size_t>(found - header_.begin());
+}
+
+const std::string& CsvTable::at(std::size_t r, const std::string& name) const {
+  return row(r).at(column(name));
+}

@@ -113,3 +113,25 @@ std::vector<std::string> lines_of(const std::string& text);
 
 // The fields of a CSV line split at commas (no quoting in these files).
 std::vector<std::string> csv_fields(const std::string& line);
+
+// A CSV text read by its header line, so that tests find a field by its column's name and
+// not by its place in the line.
+class CsvTable {
+ public:
+  explicit CsvTable(const std::string& text);
+
+  const std::vector<std::string>& header() const { return header_; }
+  std::size_t rows() const { return rows_.size(); }
+  const std::vector<std::string>& row(std::size_t r) const { return rows_.at(r); }
+
+  // The field of row r (0 the first line after the header) in the column `name`; throws
+  // std::out_of_range naming the column when the header has none of that name.
+  const std::string& at(std::size_t r, const std::string& name) const;
+
+  // The position of the column `name` in the header, as `at` finds it.
+  std::size_t column(const std::string& name) const;
+
+ private:
+  std::vector<std::string> header_;
+  std::vector<std::vector<std::string>> rows_;
+};

@@ -280,9 +280,7 @@ const std::array<FieldRule, 7> kFieldRules{{
     {"ut", "a time from 00:00 to 24:00 (HH:MM)", [](const std::string& t) { parse_time(t); }},
     {"ssn", "a sunspot number from 0 to 400", &read_sunspot_number},
     {"interval", "a whole number of minutes from 1 to 32767",
-     [](const std::string& t) {
-       batch::parse_integer_option("interval", t, 1, batch::kMostDayInterval);
-     }},
+     [](const std::string& t) { batch::parse_interval("interval", t); }},
     {"layer", "foE, foF1 or foF2", &read_layer},
 }};
 
