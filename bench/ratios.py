@@ -90,10 +90,23 @@ def main():
                  "BM_ParallelForCall/threads:2/real_time", 15)
     microseconds("the same after a rest (threads asleep)",
                  "BM_ParallelForCallAfterRest/threads:2/iterations:500/manual_time", 15)
-    ratio("grid in ionpred-map's 1-degree blocks (8 times), 1 thread / step by place",
+    ratio("grid in blocks of 8 times, 1 thread / step by place",
           "BM_GlobalGridStepsByPlace/real_time", "BM_GlobalGridInBlocks/times:8/real_time")
-    print(f"{'grid as ionpred-map computes it, N threads':48} TODO: no benchmark of ionpred-map's "
-          "own blocks on N threads yet")
+    as_map = "BM_GlobalGridAsIonpredMap/centidegrees:{}/real_time"
+    if as_map.format(100) in medians:
+        ratio("grid as ionpred-map computes it / step by place",
+              "BM_GlobalGridStepsByPlace/real_time", as_map.format(100))
+    else:
+        print(f"{'grid as ionpred-map computes it / step by place':48} TODO: no benchmark of "
+              "the grid in ionpred-map's own blocks (BM_GlobalGridAsIonpredMap) in this build")
+    if as_map.format(25) in medians and as_map.format(50) in medians:
+        points = {25: 721 * 1440, 50: 361 * 720}  # a day's grid at one time
+        seconds = {d: points[d] / medians[as_map.format(d)] for d in points}
+        slower = seconds[25] / seconds[50]
+        print(f"{'grid 0.25 / 0.5 degree as ionpred-map (time)':48} {slower:8.2f}   "
+              "computation only; target <= 4.3 end to end")
+    print(f"{'the same on N threads':48} TODO: no benchmark of ionpred-map's own blocks on "
+          "N threads yet")
 
     def beside(label, whole, floor, arithmetic):
         if all(name in medians for name in (whole, floor, arithmetic)):
