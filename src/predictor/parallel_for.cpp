@@ -103,9 +103,9 @@ class WorkerPool {
     }
   }
 
-  // A thread of the pool: the work of each call that gives it some, once.
-  // It waits awake for a while after each work, so that a call soon after the last (a loop
-  // of small calls) finds it awake, and then sleeps.
+  // A thread of the pool: the work of each call that gives it some, once. It waits awake for
+  // a while after each work, so that a call soon after the last (a loop of small calls) finds
+  // it awake, and then sleeps.
   void serve(Thread& self) {
     for (;;) {
       const auto awake_until = std::chrono::steady_clock::now() + kAwakeWait;
