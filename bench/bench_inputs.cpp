@@ -66,4 +66,24 @@ std::vector<ionpred::detail::PointInputs> random_step_points(
   return points;
 }
 
+std::vector<ionpred::StepRequest> random_point_requests(const bool alternate) {
+  std::vector<ionpred::StepRequest> requests;
+  std::uint32_t seed = 12345;
+  const auto uniform = [&](double low, double high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * (seed >> 8) / double(1u << 24);
+  };
+  for (int k = 0; k < 100000; ++k) {
+    const int day = alternate ? 15 + 30 * (k % 12) : 172;
+    requests.push_back(
+        {.latitude = uniform(-90, 90),
+         .longitude = uniform(0, 360),
+         .year = 1990,
+         .day = day,
+         .time = {static_cast<int>(uniform(0, 24)), static_cast<int>(uniform(0, 60))},
+         .sunspot_number = 100});
+  }
+  return requests;
+}
+
 }  // namespace ionpred::bench

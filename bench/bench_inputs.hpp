@@ -50,4 +50,10 @@ void run_step(ionpred::detail::CoefficientCache& cache, const StepInputs& in, fl
 std::vector<ionpred::detail::PointInputs> random_step_points(
     ionpred::detail::CoefficientCache& cache);
 
+// The requests of the points benchmarks: 100 000 random places and times of 1990 at sunspot
+// number 100, on day 172 (June) or, when `alternate`, with every point in the next month of
+// the last (days 15, 45, ... of each month in turn), so that the months and their
+// interpolations alternate from point to point. The same on every call and in every program.
+std::vector<ionpred::StepRequest> random_point_requests(bool alternate);
+
 }  // namespace ionpred::bench

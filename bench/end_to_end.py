@@ -1,24 +1,28 @@
 #!/usr/bin/env python3
 """Times `ionpred-map grid` end to end on the 1 degree grid at 24 universal times (day 172 of
-1990, sunspot number 100, the demonstration set) against the computation alone of the same
-grid, and prints the ratios end to end / computation.
+1990, sunspot number 100, the demonstration set) and, given a benchmark of the computation alone
+as ionpred-map performs it, prints the ratios end to end / computation.
 
     bench/end_to_end.py build/apps/ionpred-map build/bench/ionpred_bench [OTHER_MAP ...]
-                        [--runs N] [--threads N]
+                        [--runs N] [--threads N] [--computation BENCHMARK]
+                        [--console build/apps/ionpred]
 
 End to end: CSV into a file, CSV to /dev/null and NetCDF into a file, each the median of N runs
 (5 by default) of the whole program, wall clock. A file of an earlier run is removed before
 each run, outside the timing, so that a run does not pay for freeing the last one's file.
 
-Computation alone: the median of N runs of BM_GlobalGridPath, one in each round of the
-program's runs, at the same number of threads (one per hardware thread by default; the
-benchmark has 1, 2 and that), which computes the same grid through Predictor::grid from a
-fresh predictor (the month's file read and the field of every place worked out, as the
-program does).
+Computation alone: the median of N runs of the benchmark named by --computation (its full
+name, as ionpred_bench --benchmark_list_tests gives it), one in each round of the program's
+runs, whose iteration must compute the same grid in the blocks of times that ionpred-map
+computes and on the same number of threads; and likewise the median of N fresh processes of
+the benchmark that each run it for a single iteration, with its threads started cold, as a run
+of the program starts them. Without --computation no ratio is printed: BM_GlobalGridPath
+computes all 24 times in one call, which ionpred-map never does, so it is no measure of the
+program's computation.
 
-The computation once in a fresh process: likewise, the median of N processes of the benchmark
-that each run BM_GlobalGridPath for a single iteration, with its threads started cold, as a
-run of the program starts them.
+With --console, the interactive program too: a day at a 1-minute interval at 40 N 255 E (day
+172, sunspot number 100), its answers piped in and its output to /dev/null, started in the
+coefficient directory, the median of N runs.
 
 With more than one ionpred-map (an older build, say), the programs take turns run by run, so
 that the load of the machine falls on them alike.
@@ -27,6 +31,7 @@ that the load of the machine falls on them alike.
 import argparse
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -34,29 +39,30 @@ import tempfile
 import time
 
 GRID = ["grid", "--year", "1990", "--day", "172", "--ssn", "100", "--ut", "0-23", "--quiet"]
+CONSOLE_ANSWERS = b"40\n255\n90\n172\n1\n100\nn\n"  # place, year, day, interval, R, no more
 DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "data", "demo")
 
 
-def grid_path_times(bench, threads, options):
-    """The real times of BM_GlobalGridPath at `threads` in one run of the benchmark, seconds."""
-    command = [bench, f"--benchmark_filter=^BM_GlobalGridPath/threads:{threads}/",
-               "--benchmark_format=json", *options]
+def computation_times(bench, name, options):
+    """The real times of benchmark `name` in one run of the benchmark program, seconds."""
+    command = [bench, f"--benchmark_filter=^{re.escape(name)}$", "--benchmark_format=json",
+               *options]
     report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
     times = [b["real_time"] for b in report["benchmarks"] if b.get("run_type") == "iteration"]
     if not times:
-        sys.exit(f"{bench}: no BM_GlobalGridPath/threads:{threads}")
+        sys.exit(f"{bench}: no benchmark {name}")
     unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[report["benchmarks"][0]["time_unit"]]
     return [t * unit for t in times]
 
 
-def computation_seconds(bench, threads):
-    """BM_GlobalGridPath at `threads` as the benchmark times it (many iterations), seconds."""
-    return grid_path_times(bench, threads, [])[0]
+def computation_seconds(bench, name):
+    """The computation as the benchmark times it (many iterations), seconds."""
+    return computation_times(bench, name, [])[0]
 
 
-def first_computation_seconds(bench, threads):
+def first_computation_seconds(bench, name):
     """A fresh process of the benchmark that computes the grid once, seconds."""
-    return grid_path_times(bench, threads, ["--benchmark_min_time=1e-9"])[0]
+    return computation_times(bench, name, ["--benchmark_min_time=1e-9"])[0]
 
 
 def run_once(program, arguments, output):
@@ -69,10 +75,20 @@ def run_once(program, arguments, output):
     return time.perf_counter() - start
 
 
+def console_once(program, folder):
+    """Wall-clock seconds of one run of the console program on CONSOLE_ANSWERS."""
+    start = time.perf_counter()
+    subprocess.run([os.path.abspath(program)], input=CONSOLE_ANSWERS, cwd=folder, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("map", help="ionpred-map")
     parser.add_argument("bench", help="ionpred_bench, for the computation alone")
+    parser.add_argument("--computation", help="the benchmark of the computation alone")
+    parser.add_argument("--console", help="ionpred, to time a day at a 1-minute interval")
     parser.add_argument("others", nargs="*", help="more ionpred-map builds, timed in turn")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--threads", type=int, default=os.cpu_count())
@@ -90,25 +106,38 @@ def main():
         }
         base = [*GRID, "--coeffs", options.coeffs, "--threads", str(options.threads)]
         times = {(p, c): [] for p in programs for c in cases}
-        computations, firsts = [], []
+        computations, firsts, consoles = [], [], []
         for _ in range(options.runs):
             for case, (extra, output) in cases.items():
                 for program in programs:
                     times[(program, case)].append(run_once(program, [*base, *extra], output))
-            computations.append(computation_seconds(options.bench, options.threads))
-            firsts.append(first_computation_seconds(options.bench, options.threads))
-    computation = statistics.median(computations)
-    first = statistics.median(firsts)
+            if options.console:
+                consoles.append(console_once(options.console, options.coeffs))
+            if options.computation:
+                computations.append(computation_seconds(options.bench, options.computation))
+                firsts.append(first_computation_seconds(options.bench, options.computation))
 
     print(f"1 degree x 24 UT, {options.threads} threads, median of {options.runs}")
-    print(f"  computation alone (BM_GlobalGridPath)      {computation * 1e3:7.1f} ms")
-    print(f"  the same, once in a fresh process          {first * 1e3:7.1f} ms")
+    if options.computation:
+        computation = statistics.median(computations)
+        first = statistics.median(firsts)
+        print(f"  computation alone ({options.computation}) {computation * 1e3:7.1f} ms")
+        print(f"  the same, once in a fresh process {first * 1e3:7.1f} ms")
+    else:
+        print("  computation alone: TODO, no benchmark of the grid as ionpred-map computes it "
+              "(its blocks of times) on N threads yet; give one with --computation")
+    if options.console:
+        print(f"  {options.console}, a day at 1 minute  {statistics.median(consoles) * 1e3:7.2f} ms"
+              f"   ({min(consoles) * 1e3:.2f}-{max(consoles) * 1e3:.2f})")
     for program in programs:
         print(program)
         for case in cases:
             median = statistics.median(times[(program, case)])
-            print(f"  {case:<18} {median * 1e3:7.1f} ms   end to end / computation "
-                  f"{median / computation:5.2f}   / once in a fresh process {median / first:5.2f}")
+            line = f"  {case:<18} {median * 1e3:7.1f} ms"
+            if options.computation:
+                line += (f"   end to end / computation {median / computation:5.2f}"
+                         f"   / once in a fresh process {median / first:5.2f}")
+            print(line)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
-// Speed of the predictor: random steps (whose libm calls alone ionpred_libm_floor times), the
-// models of one step, a day's rows through the step driver and through the console, and a
-// global grid through ionpred-map's grid path against the per-point driver. Every result is
-// reported per step, row or point (items_per_second); bench/ratios.py prints their ratios.
+// Speed of the predictor: random steps and points (whose libm calls alone ionpred_libm_floor
+// times), the models of one step, a day's rows through the step driver and through the
+// console, and a global grid through the grid path against the same grid step by step. Every result
+// is reported per step, row or point (items_per_second); bench/ratios.py prints their ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -262,23 +263,23 @@ void BM_ConsoleDayOneMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleDayOneMinute)->Unit(benchmark::kMillisecond);
 
-// The naive grid: the per-point driver called for every point, on one thread.
-void BM_GlobalGridPerPointDriver(benchmark::State& state) {
+// The grid point by point through the public Predictor::step, as a user of the library
+// would loop: place by place, each place at the day's 24 times in turn (so that the step
+// driver keeps the place's terms from one time to the next), on one thread.
+void BM_GlobalGridStepsByPlace(benchmark::State& state) {
   const ionpred::GridPlaces places = global_grid();
   const std::vector<ionpred::UniversalTime> times = hourly();
-  CoefficientCache cache(kDemo);
-  const std::int16_t year = 1990, day = 172, second = 0;
-  const float ssn = 100.0f;
-  float sunrise, sunset, foe, fof1, fof2;
+  ionpred::Predictor predictor(kDemo);
   for (auto _ : state) {
-    for (const ionpred::UniversalTime& t : times) {
-      const auto hour = static_cast<std::int16_t>(t.hour);
-      const auto minute = static_cast<std::int16_t>(t.minute);
-      for (const float lat : places.latitudes) {
-        for (const float lon : places.longitudes) {
-          evaluate_step_with(cache, lat, lon, year, day, hour, minute, second, ssn, sunrise, sunset,
-                             foe, fof1, fof2);
-          benchmark::DoNotOptimize(fof2);
+    for (const float lat : places.latitudes) {
+      for (const float lon : places.longitudes) {
+        for (const ionpred::UniversalTime& t : times) {
+          benchmark::DoNotOptimize(predictor.step({.latitude = lat,
+                                                   .longitude = lon,
+                                                   .year = 1990,
+                                                   .day = 172,
+                                                   .time = t,
+                                                   .sunspot_number = 100}));
         }
       }
     }
@@ -287,7 +288,7 @@ void BM_GlobalGridPerPointDriver(benchmark::State& state) {
       state.iterations() *
       static_cast<std::int64_t>(times.size() * places.latitudes.size() * places.longitudes.size()));
 }
-BENCHMARK(BM_GlobalGridPerPointDriver)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlobalGridStepsByPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The grid path of ionpred-map: a fresh predictor for each run (the month's file read and the
 // field of every place worked out anew), on the given number of threads.
@@ -322,27 +323,10 @@ void BM_GridPlaceFields(benchmark::State& state) {
 }
 BENCHMARK(BM_GridPlaceFields)->Unit(benchmark::kMillisecond);
 
-// Independent points through points() on one thread: 100 000 random places and times, in
-// one month (range 0 = 0) or with every point in the next month of the last (range 0 = 1), so
-// that the months and their interpolations alternate from point to point.
+// Independent points through points() on one thread: random_point_requests, in one month
+// (range 0 = 0) or with the months alternating from point to point (range 0 = 1).
 void BM_Points(benchmark::State& state) {
-  const bool alternate = state.range(0) != 0;
-  std::vector<ionpred::StepRequest> requests;
-  std::uint32_t seed = 12345;
-  const auto uniform = [&](double low, double high) {
-    seed = seed * 1664525u + 1013904223u;
-    return low + (high - low) * (seed >> 8) / double(1u << 24);
-  };
-  for (int k = 0; k < 100000; ++k) {
-    const int day = alternate ? 15 + 30 * (k % 12) : 172;
-    requests.push_back(
-        {.latitude = uniform(-90, 90),
-         .longitude = uniform(0, 360),
-         .year = 1990,
-         .day = day,
-         .time = {static_cast<int>(uniform(0, 24)), static_cast<int>(uniform(0, 60))},
-         .sunspot_number = 100});
-  }
+  const std::vector<ionpred::StepRequest> requests = random_point_requests(state.range(0) != 0);
   ionpred::Predictor predictor(kDemo);
   ionpred::RunOptions options;
   options.threads = 1;
@@ -436,10 +420,15 @@ BENCHMARK(BM_GlobalGridInBlocks)
     ->UseRealTime();
 
 // A loop of one empty iteration a thread on range(0) threads: what a call of the threaded
-// loop costs beside its work (the grid makes two or three such calls, points() one).
+// loop costs beside its work (the grid makes two or three such calls, points() one), in a
+// process that has already made a call on one thread per processor, as one that has computed
+// a grid on all threads has: the kept threads are as many as the processors, whatever ran
+// before. The calls follow each other at once, as in a loop of small calls of points().
 void BM_ParallelForCall(benchmark::State& state) {
   const unsigned threads = static_cast<unsigned>(state.range(0));
+  const unsigned all = std::max(1u, std::thread::hardware_concurrency());
   std::atomic<std::size_t> sum{0};
+  parallel_for(all, all, [&](std::size_t k) { sum.fetch_add(k); });
   for (auto _ : state) {
     parallel_for(threads, threads, [&](std::size_t k) { sum.fetch_add(k); });
   }
@@ -452,6 +441,31 @@ BENCHMARK(BM_ParallelForCall)
     ->Arg(static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The same call after a rest of 2 ms (untimed), long enough for the kept threads to have gone
+// to sleep: a call that must wake the threads it uses, as one made now and then is.
+void BM_ParallelForCallAfterRest(benchmark::State& state) {
+  const unsigned threads = static_cast<unsigned>(state.range(0));
+  const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> sum{0};
+  parallel_for(all, all, [&](std::size_t k) { sum.fetch_add(k); });
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto start = std::chrono::steady_clock::now();
+    parallel_for(threads, threads, [&](std::size_t k) { sum.fetch_add(k); });
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  benchmark::DoNotOptimize(sum.load());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParallelForCallAfterRest)
+    ->Iterations(500)  // 1 s of rests
+    ->ArgName("threads")
+    ->Arg(2)
+    ->Arg(static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 }  // namespace
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Runs ionpred_bench and ionpred_libm_floor (the libm calls of its step and grid benchmarks
-alone, and their arithmetic alone, from the same directory) and prints the ratios that matter,
-from the medians of the repetitions of each: the random step against the least time of its libm
-calls, a day's row against the random step, the grid path against the per-point driver and
-against the least time of its libm calls, the speed-up over the per-point driver that this least
-time allows, and two threads against one. Then, for the random step, its runs and the grid, the
-arithmetic alone against the libm floor, and the share of the arithmetic that runs beside the
-libm calls: (floor + arithmetic - whole) / arithmetic, 0 when the two run one after the other.
-The arithmetic is timed with the calls' results handed back, which costs a little per call, so
-the share is a little high.
+"""Runs ionpred_bench and ionpred_libm_floor (the libm calls of its step, points and grid
+benchmarks alone, and their arithmetic alone, from the same directory) and prints, from the
+medians of the repetitions of each, the ratios that guard the speed of the library, each of two
+benchmarks of the same inputs: the random step against the least time of its libm calls, both
+free to overlap (throughput) and in the step's order, each waiting for the calls it depends on
+(latency); its runs against the same floor; points() against the floor of the same points; the
+grid path against the same grid step by step through Predictor::step, place by place, and
+against the floor of its calls; two threads against one. Then the targets: an empty call of the
+threaded loop on 2 threads in a process that has used all threads, and the grid as ionpred-map
+computes it. Then, for the random step, its runs and the grid, the arithmetic alone against the
+libm floor, and the share of the arithmetic that runs beside the libm calls: (floor +
+arithmetic - whole) / arithmetic, 0 when the two run one after the other. The arithmetic is
+timed with the calls' results handed back, which costs a little per call, so the share is a
+little high.
 
     bench/ratios.py build/bench/ionpred_bench [--repetitions N] [extra benchmark options]
 """
@@ -58,20 +62,51 @@ def main():
             print(f"{label:48} {medians[fast] / medians[slow]:8.2f}")
 
     print()
-    ratio("random step / libm floor (time)", "BM_RandomStep", "BM_RandomStepLibmFloor")
+    print("guards (no change may make these worse)")
+    ratio("random step / libm floor, throughput (time)", "BM_RandomStep", "BM_RandomStepLibmFloor")
+    ratio("random step / libm floor, latency (time)", "BM_RandomStep", "BM_RandomStepLibmLatency")
     ratio("random steps in runs / libm floor (time)", "BM_RandomStepRuns",
           "BM_RandomStepLibmFloor")
-    ratio("points / random step libm floor (time)", "BM_Points/alternating_months:0",
-          "BM_RandomStepLibmFloor")
+    ratio("points / their libm floor (time)", "BM_Points/alternating_months:0",
+          "BM_PointsLibmFloor")
     ratio("day row (driver) vs random step (speed-up)", "BM_RandomStep", "BM_DayRow")
-    ratio("grid 1 thread / per-point loop (speed-up)", "BM_GlobalGridPerPointDriver/real_time",
+    ratio("grid 1 thread / step by place (speed-up)", "BM_GlobalGridStepsByPlace/real_time",
           "BM_GlobalGridPath/threads:1/real_time")
     ratio("grid 1 thread / its libm floor (time)", "BM_GlobalGridPath/threads:1/real_time",
           "BM_GlobalGridLibmFloor")
-    ratio("per-point loop / grid libm floor (best speed-up)",
-          "BM_GlobalGridPerPointDriver/real_time", "BM_GlobalGridLibmFloor")
+    ratio("step by place / grid libm floor (best speed-up)",
+          "BM_GlobalGridStepsByPlace/real_time", "BM_GlobalGridLibmFloor")
     ratio("grid 2 threads / 1 thread (speed-up)", "BM_GlobalGridPath/threads:1/real_time",
           "BM_GlobalGridPath/threads:2/real_time")
+
+    print()
+    print("targets")
+
+    def microseconds(label, name, target):
+        if name in medians:
+            print(f"{label:48} {1e6 / medians[name]:8.2f} us   target <= {target} us")
+
+    microseconds("empty 2-thread call after an all-thread call",
+                 "BM_ParallelForCall/threads:2/real_time", 15)
+    microseconds("the same after a rest (threads asleep)",
+                 "BM_ParallelForCallAfterRest/threads:2/iterations:500/manual_time", 15)
+    ratio("grid in blocks of 8 times, 1 thread / step by place",
+          "BM_GlobalGridStepsByPlace/real_time", "BM_GlobalGridInBlocks/times:8/real_time")
+    as_map = "BM_GlobalGridAsIonpredMap/centidegrees:{}/real_time"
+    if as_map.format(100) in medians:
+        ratio("grid as ionpred-map computes it / step by place",
+              "BM_GlobalGridStepsByPlace/real_time", as_map.format(100))
+    else:
+        print(f"{'grid as ionpred-map computes it / step by place':48} TODO: no benchmark of "
+              "the grid in ionpred-map's own blocks (BM_GlobalGridAsIonpredMap) in this build")
+    if as_map.format(25) in medians and as_map.format(50) in medians:
+        points = {25: 721 * 1440, 50: 361 * 720}  # a day's grid at one time
+        seconds = {d: points[d] / medians[as_map.format(d)] for d in points}
+        slower = seconds[25] / seconds[50]
+        print(f"{'grid 0.25 / 0.5 degree as ionpred-map (time)':48} {slower:8.2f}   "
+              "computation only; target <= 4.3 end to end")
+    print(f"{'the same on N threads':48} TODO: no benchmark of ionpred-map's own blocks on "
+          "N threads yet")
 
     def beside(label, whole, floor, arithmetic):
         if all(name in medians for name in (whole, floor, arithmetic)):

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -22,7 +24,9 @@ namespace {
 // its own, grown to the most that a call has wanted, and kept for the life of the process:
 // never destroyed, so that no thread is waited for while the program's static objects are
 // destroyed. One call at a time uses them; a call made meanwhile (from another thread, or
-// from within a call's work) starts threads of its own.
+// from within a call's work) starts threads of its own. Each thread waits on a signal of its
+// own, so that a call wakes only the threads it uses: a small call made after one on many
+// threads does not wait while all the others wake, find nothing to do and sleep again.
 class WorkerPool {
  public:
   // The pool of this process: a process made by fork() gets a pool of its own, as the
@@ -41,60 +45,96 @@ class WorkerPool {
   //
   // Returns:  false, having run nothing, when the pool is in use
   bool try_run(std::size_t helpers, const std::function<void()>& work) {
+    std::size_t wanted = 0;
     {
       const std::lock_guard<std::mutex> hold(lock_);
       if (busy_) return false;
       busy_ = true;
-      while (started_ < helpers) {
-        try {
-          std::thread(&WorkerPool::serve, this, started_).detach();
-        } catch (const std::system_error&) {
-          break;
-        }
-        ++started_;
-      }
+      grow(helpers);
       work_ = &work;
-      wanted_ = std::min(helpers, started_);
-      running_ = wanted_;
-      ++job_;
+      wanted = std::min(helpers, threads_.size());
+      running_.store(wanted, std::memory_order_relaxed);
+      for (std::size_t t = 0; t < wanted; ++t) {
+        threads_[t]->given.store(true, std::memory_order_release);
+      }
     }
-    wake_.notify_all();
+    // The threads are never destroyed, so they may be signalled outside the lock; the others
+    // sleep on.
+    for (std::size_t t = 0; t < wanted; ++t) threads_[t]->wake.notify_one();
     work();
+    // The calling thread is done with its share; its helpers finish at most an iteration
+    // each. It waits for them awake for a while, so that a short wait does not cost it the
+    // time the system takes to wake a thread that sleeps.
+    const auto awake_until = std::chrono::steady_clock::now() + kAwakeWait;
+    while (running_.load(std::memory_order_acquire) != 0 &&
+           std::chrono::steady_clock::now() < awake_until) {
+      std::this_thread::yield();
+    }
     std::unique_lock<std::mutex> hold(lock_);
-    finished_.wait(hold, [&] { return running_ == 0; });
+    finished_.wait(hold, [&] { return running_.load(std::memory_order_acquire) == 0; });
     work_ = nullptr;
     busy_ = false;
     return true;
   }
 
  private:
+  // A thread of the pool and its signal.
+  struct Thread {
+    std::condition_variable wake;     // signalled when a call gives it the work in hand
+    std::atomic<bool> given = false;  // the work in hand is this thread's to run, once
+  };
+
+  // How long the calling thread waits awake for its helpers, and a thread of the pool for its
+  // next work, before it sleeps.
+  static constexpr auto kAwakeWait = std::chrono::microseconds(50);
+
   WorkerPool() = default;
 
-  // Thread `index` of the pool: the work of each job that wants it, once.
-  void serve(std::size_t index) {
-    std::uint64_t done = 0;  // the last job done here
+  // Starts threads until the pool has `helpers`, or as many as the system gives.
+  void grow(std::size_t helpers) {
+    try {
+      threads_.reserve(helpers);
+      while (threads_.size() < helpers) {
+        auto thread = std::make_unique<Thread>();
+        std::thread(&WorkerPool::serve, this, std::ref(*thread)).detach();
+        threads_.push_back(std::move(thread));  // room reserved: does not throw
+      }
+    } catch (const std::exception&) {  // no thread or no memory: fewer threads help
+    }
+  }
+
+  // A thread of the pool: the work of each call that gives it some, once. It waits awake for
+  // a while after each work, so that a call soon after the last (a loop of small calls) finds
+  // it awake, and then sleeps.
+  void serve(Thread& self) {
     for (;;) {
+      const auto awake_until = std::chrono::steady_clock::now() + kAwakeWait;
+      while (!self.given.load(std::memory_order_acquire) &&
+             std::chrono::steady_clock::now() < awake_until) {
+        std::this_thread::yield();
+      }
       const std::function<void()>* work = nullptr;
       {
         std::unique_lock<std::mutex> hold(lock_);
-        wake_.wait(hold, [&] { return job_ != done && index < wanted_ && work_ != nullptr; });
-        done = job_;
+        self.wake.wait(hold, [&] { return self.given.load(std::memory_order_acquire); });
+        self.given.store(false, std::memory_order_relaxed);
         work = work_;
       }
       (*work)();
-      const std::lock_guard<std::mutex> hold(lock_);
-      if (--running_ == 0) finished_.notify_one();
+      if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        // The caller may be about to sleep: it is woken once the lock shows it asleep.
+        { const std::lock_guard<std::mutex> hold(lock_); }
+        finished_.notify_one();
+      }
     }
   }
 
   const pid_t process_ = ::getpid();
   std::mutex lock_;
-  std::condition_variable wake_;      // the threads wait here for a job
-  std::condition_variable finished_;  // the caller waits here for its helpers
-  std::size_t started_ = 0;           // threads of the pool
-  std::uint64_t job_ = 0;             // jobs given out
-  std::size_t wanted_ = 0;            // threads that the job in hand wants: 0 to wanted_ - 1
-  std::size_t running_ = 0;           // of those, the ones not yet finished
+  std::condition_variable finished_;              // the caller waits here for its helpers
+  std::vector<std::unique_ptr<Thread>> threads_;  // of the pool; a call uses the first ones
+  // Threads given the work in hand and not yet finished with it.
+  std::atomic<std::size_t> running_ = 0;
   const std::function<void()>* work_ = nullptr;
   bool busy_ = false;
 };

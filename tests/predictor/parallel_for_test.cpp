@@ -1,7 +1,8 @@
 // The loop shared out among threads: every index once, whatever the threads; the first
 // failure passed on; calls at the same time from several threads, and from within a call's
-// work, each complete. The threads are kept from one call to the next, so the cases run one
-// after the other on the same threads, with more and fewer of them.
+// work, each complete; a call on no more threads than it asks. The threads are kept from one
+// call to the next, so the cases run one after the other on the same threads, with more and
+// fewer of them.
 #include "predictor/parallel_for.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -48,6 +51,29 @@ TEST(ParallelFor, EveryIndexOnceOnAnyThreads) {
       const std::vector<int> visits = visits_of(c.count, c.threads);
       for (std::size_t k = 0; k < c.count; ++k) ASSERT_EQ(visits[k], 1) << "index " << k;
     }
+  }
+}
+
+// A call runs its loop on no more threads than it asks for, also after calls on more: the
+// pool's other threads sleep on. (Were they to join in, every index would still run once, on
+// more threads than asked.) Each iteration sleeps a while, so that a thread that joins in
+// finds indices left to take.
+TEST(ParallelFor, ACallRunsOnNoMoreThreadsThanItAsks) {
+  for (const unsigned threads : {16u, 2u, 1u, 3u, 16u, 2u}) {
+    SCOPED_TRACE(threads);
+    std::mutex lock;
+    std::set<std::thread::id> ran_on;
+    std::vector<std::atomic<int>> visits(64);
+    parallel_for(visits.size(), threads, [&](std::size_t k) {
+      visits[k].fetch_add(1);
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        ran_on.insert(std::this_thread::get_id());
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    EXPECT_LE(ran_on.size(), threads);
+    for (std::size_t k = 0; k < visits.size(); ++k) ASSERT_EQ(visits[k], 1) << "index " << k;
   }
 }
 
