@@ -23,20 +23,32 @@ struct RunOfRowKernel {
   [[gnu::always_inline]] static void run(const LatitudeTerms& latitude,
                                          const ActivityTerms& activity, const Fof2RowSeries& row,
                                          const RowPlace* in, std::size_t count, std::size_t stride,
-                                         float* map, float* of_place, StepValues* values) {
-    PlaceRunInputs places;
-    places.count = count;
+                                         KeptPlaceTerms* kept, bool known, float* map,
+                                         float* of_place, StepValues* values) {
     const FoeLatitudeTerms foe_latitude =
         foe_latitude_terms(latitude.magnitude, latitude.cos_latitude);
-    for (std::size_t k = 0; k < count; ++k) {
-      places.latitude[k] = &latitude;
-      places.longitude[k] = in[k].longitude;
-      places.foe_latitude[k] = foe_latitude;
-      places.field[k] = in[k].field;
-      places.activity[k] = activity;
-    }
     std::array<PlaceTerms, ROW_RUN_PLACES> place;
-    PlaceRun(places, place.data()).run();
+    if (kept != nullptr && known) {
+      for (std::size_t k = 0; k < count; ++k) {
+        place[k] = place_terms_of_kept(latitude, *in[k].longitude, in[k].field, activity,
+                                       foe_latitude, kept[k]);
+      }
+    } else {
+      PlaceRunInputs places;
+      places.count = count;
+      for (std::size_t k = 0; k < count; ++k) {
+        places.latitude[k] = &latitude;
+        places.longitude[k] = in[k].longitude;
+        places.foe_latitude[k] = foe_latitude;
+        places.field[k] = in[k].field;
+        places.activity[k] = activity;
+      }
+      PlaceRun run(places, place.data());
+      run.run();
+      if (kept != nullptr) {
+        for (std::size_t k = 0; k < count; ++k) kept[k] = run.kept(k);
+      }
+    }
 
     const std::size_t times = row.time_count;
     for (std::size_t k = 0; k < count; ++k) {
@@ -66,12 +78,14 @@ struct RunOfRowKernel {
 
 void row_steps(const LatitudeTerms& latitude, const ActivityTerms& activity,
                const Fof2RowSeries& row, std::span<const RowPlace> places,
-               std::span<StepValues> values, VectorBuild build) {
+               std::span<StepValues> values, RowKeptTerms kept, VectorBuild build) {
   std::vector<float> map(row.time_count * ROW_RUN_PLACES), of_place(row.time_count);
   for (std::size_t first = 0; first < places.size(); first += ROW_RUN_PLACES) {
     const std::size_t count = std::min(ROW_RUN_PLACES, places.size() - first);
+    KeptPlaceTerms* kept_of_run = kept.places.empty() ? nullptr : kept.places.data() + first;
     run_in_build<RunOfRowKernel>(build, latitude, activity, row, places.data() + first, count,
-                                 places.size(), map.data(), of_place.data(), values.data() + first);
+                                 places.size(), kept_of_run, kept.known, map.data(),
+                                 of_place.data(), values.data() + first);
   }
 }
 

@@ -82,6 +82,31 @@ struct PlaceRunInputs {
   std::array<ActivityTerms, RUN_KERNEL_MOST> activity;           // of the day's sunspot number
 };
 
+// The place terms of a place from what was kept of them: the stages of PlaceRun::layer_terms
+// with the noon factor kept, so the same bits as PlaceRun's.
+//
+// Given:    latitude, longitude, field, activity   as PlaceRunInputs has them
+//           foe_latitude   foe_latitude_terms of the latitude
+//           kept           PlaceRun::kept of the place on the same day
+[[gnu::always_inline]] inline PlaceTerms place_terms_of_kept(const LatitudeTerms& latitude,
+                                                             const LongitudeTerms& longitude,
+                                                             const PlaceField& field,
+                                                             const ActivityTerms& activity,
+                                                             const FoeLatitudeTerms& foe_latitude,
+                                                             const KeptPlaceTerms& kept) {
+  PlaceTerms place;
+  place.latitude = latitude.solar;
+  place.sunrise = kept.sunrise;
+  place.sunset = kept.sunset;
+  place.foe = foe_terms_of_noon_factor(activity.flux_index, latitude.magnitude, foe_latitude,
+                                       kept.noon_factor, activity.foe_floor);
+  place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
+  place.geography =
+      fof2_geography_with_sine(narrow(std::sin(map_geography_sine_argument(field.modified_dip))),
+                               latitude.cos_latitude, longitude.fof2);
+  return place;
+}
+
 // place_terms of each place of a run, stage by stage. The stages of the noon sun come first:
 // noon_cosines, then noon_arccosines of each place (which a caller may run beside other work:
 // the arccosine need not wait for the work in flight, see docs/performance.md), then
@@ -99,6 +124,11 @@ class PlaceRun {
     for (std::size_t k = 0; k < in_.count; ++k) noon_arccosines(k);
     noon_times();
     layer_terms();
+  }
+
+  // What a grid keeps of the terms of place k, after layer_terms.
+  [[gnu::always_inline]] KeptPlaceTerms kept(std::size_t k) const {
+    return {place_[k].sunrise, place_[k].sunset, narrow(noon_power_[k])};
   }
 
   // The noon sun: the cosine of its zenith angle and that of the half-day hour angle, with the

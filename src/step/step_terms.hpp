@@ -68,6 +68,17 @@ struct PlaceTerms {
   Fof2Geography geography;  // factors of the geographic functions of the foF2 map
 };
 
+// What a grid keeps of the place terms of a place on a day, for its steps at other times of
+// the day: the terms that the libm calls of the noon sun make. The rest of the place terms
+// is arithmetic on the latitude, the longitude, the field and the activity, worked out anew
+// (place_terms_of_kept of step_run_kernel.hpp), so that the terms of one day serve every sunspot
+// number.
+struct KeptPlaceTerms {
+  float sunrise, sunset;  // of the noon sun, as in PlaceTerms
+  float noon_factor;      // narrow(pow(cos(foe_noon_cosine_argument(noon zenith angle)),
+                          // wide(latitude exponent))), as foe_terms_of_noon_factor takes it
+};
+
 // Terms of a universal time at a longitude on a day.
 struct TimeTerms {
   float local_time;    // local mean time, hours in [0, 24)
