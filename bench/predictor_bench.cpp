@@ -314,7 +314,7 @@ void BM_GridPlaceFields(benchmark::State& state) {
   const std::vector<float>& latitudes = places.latitudes;
   const std::vector<float>& longitudes = places.longitudes;
   for (auto _ : state) {
-    const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 1, {});
+    const std::vector<GridPlaceField> fields = grid_place_fields(latitudes, longitudes, 1, {});
     benchmark::DoNotOptimize(fields.data());
   }
   state.SetItemsProcessed(state.iterations() *

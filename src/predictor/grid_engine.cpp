@@ -12,15 +12,16 @@
 
 namespace ionpred::detail {
 
-std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
-                                          const std::vector<float>& longitudes, unsigned threads,
-                                          const std::function<void()>& alongside) {
+std::vector<GridPlaceField> grid_place_fields(const std::vector<float>& latitudes,
+                                              const std::vector<float>& longitudes,
+                                              unsigned threads,
+                                              const std::function<void()>& alongside) {
   const std::size_t columns = longitudes.size();
   std::vector<Fof2LongitudeTerms> longitude_terms_of(columns);
   for (std::size_t j = 0; j < columns; ++j) {
     longitude_terms_of[j] = fof2_longitude_terms(longitudes[j]);
   }
-  std::vector<PlaceField> fields(latitudes.size() * columns);
+  std::vector<GridPlaceField> fields(latitudes.size() * columns);
   const std::size_t first_row = alongside ? 1 : 0;
   parallel_for(first_row + latitudes.size(), threads, [&](std::size_t task) {
     if (task < first_row) {
@@ -36,7 +37,9 @@ std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
     }
     std::vector<FieldDip> dips(columns);
     field_dips(positions, STEP_FIELD_HEIGHT, dips);
-    for (std::size_t j = 0; j < columns; ++j) fields[i * columns + j] = place_field_of(dips[j]);
+    for (std::size_t j = 0; j < columns; ++j) {
+      fields[i * columns + j] = grid_place_field_of(dips[j]);
+    }
   });
   return fields;
 }
@@ -44,7 +47,7 @@ std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
 void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16_t& day_number,
                        const float& sunspot_number, const std::vector<GridTime>& times,
                        const std::vector<float>& latitudes, const std::vector<float>& longitudes,
-                       const std::vector<PlaceField>& fields, unsigned threads,
+                       const std::vector<GridPlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
                        std::vector<ionpred::LayerFrequencies>& values, const GridDayPart& part) {
   const std::size_t time_count = times.size();
@@ -127,8 +130,8 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
       std::vector<float> map_fof2(time_count);
       std::vector<StepValues> steps(time_count);
       for (std::size_t j = 0; j < columns; ++j) {
-        const PlaceTerms place =
-            place_terms(latitude, longitude_terms_of[j], fields[at * columns + j], activity);
+        const PlaceTerms place = place_terms_of_grid_field(latitude, longitude_terms_of[j],
+                                                           fields[at * columns + j], activity);
         fof2_row_sums(row, place.geography, map_fof2);
         steps_with_fof2(place, step_times_of_column(time_terms_of, j), map_fof2, steps);
         ionpred::LayerFrequencies* point = values.data() + i * columns + j;

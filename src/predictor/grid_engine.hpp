@@ -27,16 +27,18 @@ struct GridTime {
   std::int16_t second;
 };
 
-// Field terms of every place of a grid at 300 km, as the step driver works them out.
+// Field terms of every place of a grid at 300 km, as the step driver works them out, in the
+// form a grid keeps them (GridPlaceField).
 //
 // Given:    latitudes, longitudes   the grid, degrees
 //           threads                 worker threads (at least 1)
 //           alongside               work of the caller's run as one more task of the loop,
 //                                   the first, on whichever thread takes it; may be empty
 // Returns:  latitudes.size() x longitudes.size() values, latitude index slowest
-std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
-                                          const std::vector<float>& longitudes, unsigned threads,
-                                          const std::function<void()>& alongside = {});
+std::vector<GridPlaceField> grid_place_fields(const std::vector<float>& latitudes,
+                                              const std::vector<float>& longitudes,
+                                              unsigned threads,
+                                              const std::function<void()>& alongside = {});
 
 // Most times of a grid whose rows run their places side by side, time by time (row_steps);
 // a grid of more times runs the times of each place side by side (steps_with_fof2).
@@ -79,7 +81,7 @@ struct GridDayPart {
 void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16_t& day_number,
                        const float& sunspot_number, const std::vector<GridTime>& times,
                        const std::vector<float>& latitudes, const std::vector<float>& longitudes,
-                       const std::vector<PlaceField>& fields, unsigned threads,
+                       const std::vector<GridPlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
                        std::vector<ionpred::LayerFrequencies>& values,
                        const GridDayPart& part = {});

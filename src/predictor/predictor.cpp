@@ -297,7 +297,7 @@ struct Predictor::State {
   // Field terms of the last grid, kept for the next grid on the same places, and the place
   // terms of the day of the last grid that kept them, on the same places.
   std::vector<float> field_latitudes, field_longitudes;
-  std::vector<PlaceField> fields;
+  std::vector<GridPlaceField> fields;
   GridKeptTerms kept;
   int kept_day = 0;  // 0: none kept
 };

@@ -7,6 +7,7 @@
 
 #include "common/vector_lanes.hpp"
 #include "models/foe_terms.hpp"
+#include "models/fof2_place_sums.hpp"
 #include "step/step_run_kernel.hpp"
 
 namespace ionpred::detail {
@@ -14,6 +15,7 @@ namespace ionpred::detail {
 namespace {
 
 static_assert(ROW_RUN_PLACES <= RUN_KERNEL_MOST, "a run of a row's places is a run of the kernel");
+static_assert(ROW_RUN_PLACES <= FOF2_PLACE_SUMS_MOST, "a run's places' sums side by side");
 
 // row_steps on one run of at most ROW_RUN_PLACES places, as a kernel of both builds: the run
 // kernel's place terms of the places, each place's map at the row's times, then at each time the
@@ -40,9 +42,11 @@ struct RunOfRowKernel {
         places.latitude[k] = &latitude;
         places.longitude[k] = in[k].longitude;
         places.foe_latitude[k] = foe_latitude;
-        places.field[k] = in[k].field;
+        places.field[k] = {in[k].field.dip_latitude_magnitude, 0.0f};
+        places.modified_dip_sine[k] = in[k].field.modified_dip_sine;
         places.activity[k] = activity;
       }
+      places.sines_given = true;
       PlaceRun run(places, place.data());
       run.run();
       if (kept != nullptr) {
@@ -51,9 +55,23 @@ struct RunOfRowKernel {
     }
 
     const std::size_t times = row.time_count;
-    for (std::size_t k = 0; k < count; ++k) {
-      fof2_row_sums(row, place[k].geography, {of_place, times}, kBuildOf<Lanes>);
-      for (std::size_t t = 0; t < times; ++t) map[t * count + k] = of_place[t];
+    if (times < FOF2_ROW_LANES) {
+      // Fewer times than a vector of the row's sums: the places' sums side by side, the lanes
+      // past the last place on its factors.
+      Fof2PlaceFactors factors;
+      const std::size_t lanes =
+          (count + FOF2_PLACE_GROUP - 1) / FOF2_PLACE_GROUP * FOF2_PLACE_GROUP;
+      for (std::size_t k = 0; k < lanes; ++k) {
+        put_place_factors(place[std::min(k, count - 1)].geography, k, factors);
+      }
+      for (std::size_t t = 0; t < times; ++t) {
+        fof2_place_sums<Lanes>(row, t, factors, count, map + t * count);
+      }
+    } else {
+      for (std::size_t k = 0; k < count; ++k) {
+        fof2_row_sums(row, place[k].geography, {of_place, times}, kBuildOf<Lanes>);
+        for (std::size_t t = 0; t < times; ++t) map[t * count + k] = of_place[t];
+      }
     }
     std::array<float, ROW_RUN_PLACES> local_time;
     std::array<double, ROW_RUN_PLACES> sin_declination, cos_declination, cos_hour_angle;

@@ -22,7 +22,7 @@ inline constexpr std::size_t ROW_RUN_PLACES = 32;
 // A place of a row, with what the grid keeps of it.
 struct RowPlace {
   const LongitudeTerms* longitude;  // longitude_terms of its longitude on the day
-  PlaceField field;                 // place_field of the place
+  GridPlaceField field;             // grid_place_field_of the field at the place
   StepTimes times;                  // the terms of the row's times at its longitude
 };
 
@@ -34,9 +34,9 @@ struct RowKeptTerms {
 };
 
 // The steps of places of one row at its times: for place k and time t, step_with_fof2 of
-// place_terms(latitude, *places[k].longitude, places[k].field, activity), the time terms of
-// time t at the place, and the map's value fof2_at(series t, the place's factors), with their
-// bits, in runs of up to ROW_RUN_PLACES places.
+// place_terms_of_grid_field(latitude, *places[k].longitude, places[k].field, activity), the time
+// terms of time t at the place, and the map's value fof2_at(series t, the place's factors), with
+// their bits, in runs of up to ROW_RUN_PLACES places.
 //
 // Given:    latitude   latitude_terms of the row
 //           activity   activity_terms of the day's sunspot number

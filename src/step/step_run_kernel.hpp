@@ -80,6 +80,11 @@ struct PlaceRunInputs {
   std::array<FoeLatitudeTerms, RUN_KERNEL_MOST> foe_latitude;    // of the latitude
   std::array<PlaceField, RUN_KERNEL_MOST> field;                 // place_field
   std::array<ActivityTerms, RUN_KERNEL_MOST> activity;           // of the day's sunspot number
+  // With sines_given, narrow(sin(map_geography_sine_argument(field[k].modified_dip))) of each
+  // place, which layer_terms then takes rather than call the sine (field[k].modified_dip is
+  // not read).
+  bool sines_given = false;
+  std::array<float, RUN_KERNEL_MOST> modified_dip_sine;
 };
 
 // The place terms of a place from what was kept of them: the stages of PlaceRun::layer_terms
@@ -90,7 +95,7 @@ struct PlaceRunInputs {
 //           kept           PlaceRun::kept of the place on the same day
 [[gnu::always_inline]] inline PlaceTerms place_terms_of_kept(const LatitudeTerms& latitude,
                                                              const LongitudeTerms& longitude,
-                                                             const PlaceField& field,
+                                                             const GridPlaceField& field,
                                                              const ActivityTerms& activity,
                                                              const FoeLatitudeTerms& foe_latitude,
                                                              const KeptPlaceTerms& kept) {
@@ -102,8 +107,7 @@ struct PlaceRunInputs {
                                        kept.noon_factor, activity.foe_floor);
   place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
   place.geography =
-      fof2_geography_with_sine(narrow(std::sin(map_geography_sine_argument(field.modified_dip))),
-                               latitude.cos_latitude, longitude.fof2);
+      fof2_geography_with_sine(field.modified_dip_sine, latitude.cos_latitude, longitude.fof2);
   return place;
 }
 
@@ -180,6 +184,13 @@ class PlaceRun {
                                                in_.activity[k].foe_floor);
       place_[k].fof1 =
           fof1_terms(in_.field[k].dip_latitude_magnitude, in_.activity[k].sunspot_number);
+    }
+    if (in_.sines_given) {
+      for (std::size_t k = 0; k < count; ++k) {
+        place_[k].geography = fof2_geography_with_sine(
+            in_.modified_dip_sine[k], in_.latitude[k]->cos_latitude, in_.longitude[k]->fof2);
+      }
+      return;
     }
     for (std::size_t k = 0; k < count; ++k) {
       modified_dip_sine_[k] = std::sin(map_geography_sine_argument(in_.field[k].modified_dip));

@@ -130,6 +130,21 @@ struct StepValues {
   float fof2;
 };
 
+// The field at a place as a grid keeps it: the dip latitude and, of the modified dip, the
+// sine that the foF2 map's factors take, worked out once for the place rather than at every
+// call on it.
+struct GridPlaceField {
+  float dip_latitude_magnitude;  // as in PlaceField
+  float modified_dip_sine;       // narrow(sin(map_geography_sine_argument(modified dip)))
+};
+
+// Given:    field   the dip and modified dip that the field model gives at STEP_FIELD_HEIGHT
+GridPlaceField grid_place_field_of(const FieldDip& field);
+
+// place_terms from the field as a grid keeps it: the same terms, with the same bits.
+PlaceTerms place_terms_of_grid_field(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
+                                     const GridPlaceField& field, const ActivityTerms& activity);
+
 // The field at a place at STEP_FIELD_HEIGHT: the dip latitude and the modified dip, from the
 // terms of the latitude and the foF2 map's terms of the longitude, which hold the sines and
 // cosines that the field model takes (those of order 1).

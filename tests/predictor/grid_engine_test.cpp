@@ -72,7 +72,7 @@ int differences_from(const std::vector<ionpred::LayerFrequencies>& values,
 // terms kept by a call at another time of the day.
 void check_grid(const std::vector<float>& latitudes, const std::vector<float>& longitudes,
                 const std::vector<GridTime>& times) {
-  const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
+  const std::vector<GridPlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
   CoefficientCache grid_cache(IONPRED_DEMO_DIR), reference_cache(IONPRED_DEMO_DIR);
   const std::size_t rows = latitudes.size(), half = rows / 2;
   for (const GridDay& d : kDays) {
