@@ -4,7 +4,7 @@
 grid, and prints the ratios end to end / computation.
 
     bench/end_to_end.py build/apps/ionpred-map build/bench/ionpred_bench [OTHER_MAP ...]
-                        [--runs N] [--threads N]
+                        [--runs N] [--threads N] [--fine]
 
 End to end: CSV into a file, CSV to /dev/null and NetCDF into a file, each the median of N runs
 (5 by default) of the whole program, wall clock. A file of an earlier run is removed before
@@ -22,6 +22,10 @@ run of the program starts them.
 
 With more than one ionpred-map (an older build, say), the programs take turns run by run, so
 that the load of the machine falls on them alike.
+
+With --fine, the same day's grid end to end at 0.5 and at 0.25 degrees instead, in each of the
+three cases, and the ratio time(0.25) / time(0.5): four times the points, computed as the
+program computes them (at 0.25 degrees one time per block, in bands of latitudes for CSV).
 """
 
 import argparse
@@ -69,6 +73,25 @@ def run_once(program, arguments, output):
     return time.perf_counter() - start
 
 
+def fine_grid_ratios(programs, cases, base, runs):
+    """Medians of `runs` runs of each program at 0.5 and 0.25 degrees in each case, printed with
+    the ratio time(0.25) / time(0.5)."""
+    steps = ["0.5", "0.25"]
+    times = {(p, c, s): [] for p in programs for c in cases for s in steps}
+    for _ in range(runs):
+        for case, (extra, output) in cases.items():
+            for step in steps:
+                for program in programs:
+                    arguments = [*base, "--lat-step", step, "--lon-step", step, *extra]
+                    times[(program, case, step)].append(run_once(program, arguments, output))
+    for program in programs:
+        print(program)
+        for case in cases:
+            half, quarter = (statistics.median(times[(program, case, s)]) for s in steps)
+            print(f"  {case:<18} 0.5 deg {half * 1e3:8.1f} ms   0.25 deg {quarter * 1e3:8.1f} ms"
+                  f"   ratio {quarter / half:5.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("map", help="ionpred-map")
@@ -77,6 +100,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--threads", type=int, default=os.cpu_count())
     parser.add_argument("--coeffs", default=os.path.normpath(DEMO))
+    parser.add_argument("--fine", action="store_true",
+                        help="0.25 against 0.5 degrees instead of the computation alone")
     options = parser.parse_args()
 
     programs = [options.map, *options.others]
@@ -89,6 +114,11 @@ def main():
                                  os.path.join(folder, "grid.nc")),
         }
         base = [*GRID, "--coeffs", options.coeffs, "--threads", str(options.threads)]
+        if options.fine:
+            print(f"0.5 and 0.25 degrees x 24 UT, {options.threads} threads, "
+                  f"median of {options.runs}")
+            fine_grid_ratios(programs, cases, base, options.runs)
+            return
         times = {(p, c): [] for p in programs for c in cases}
         computations, firsts = [], []
         for _ in range(options.runs):

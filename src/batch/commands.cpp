@@ -12,7 +12,6 @@
 #include <set>
 #include <span>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "batch/day_plot.hpp"
 #include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
+#include "batch/grid_blocks.hpp"
 #include "batch/grid_csv.hpp"
 #include "batch/map_plot.hpp"
 #include "batch/netcdf_grid_file.hpp"
@@ -48,25 +48,9 @@ namespace ionpred::batch {
 namespace {
 
 constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // points of all times of one day
-// Points computed and written at a time: 8 times of a 1-degree grid, as many as the grid
-// engine sums side by side.
-constexpr std::int64_t kBlockPoints = 1 << 19;
-// Points of values held at once, in the block being written and the one being computed:
-// for CSV two blocks of a quarter-degree grid (16 bytes a point); for NetCDF, whose library
-// keeps buffers of its own, two blocks of a 1-degree grid.
-constexpr std::int64_t kMostCsvPointsHeld = 1 << 21;
-constexpr std::int64_t kMostNetcdfPointsHeld = 1 << 20;
-// Bytes of the values of the blocks held, of the place terms kept from block to block and of
-// what the writer holds for the size of the grid, beyond which the place terms are not kept:
-// with the rest of a run (the field of every place, the libraries) well inside 64 MiB.
-constexpr std::int64_t kMostBytesWithKeptTerms = std::int64_t{30} << 20;
-// A NetCDF file's compressing threads, each beside the first holding about two chunks of a
-// layer (a chunk is a band of an eighth of a time's latitudes, singles).
-constexpr std::int64_t kNetcdfChunkBands = 8;
-constexpr std::int64_t kNetcdfChunksHeldPerThread = 2;
-constexpr double kTerminatorStep = 1.0;          // degrees of longitude
-constexpr long kMostSeriesDays = 366L * 400;     // days of a series
-constexpr std::size_t kMostPoints = 10'000'000;  // rows of a table of points
+constexpr double kTerminatorStep = 1.0;                 // degrees of longitude
+constexpr long kMostSeriesDays = 366L * 400;            // days of a series
+constexpr std::size_t kMostPoints = 10'000'000;         // rows of a table of points
 
 // The files that a run reads, which its output never overwrites (see OutputFile): the
 // coefficient files of the directory and the command's own inputs ("-" for standard input;
@@ -370,55 +354,22 @@ void return_large_blocks_when_freed() {
 // Thrown from the progress of a computation that is no longer wanted, to stop it.
 struct ComputationAbandoned {};
 
-// How a format takes the blocks of a grid.
-struct GridBlocking {
-  std::int64_t most_points_held;  // values of two blocks computed side by side, at most
-  // Whether a time of more than kBlockPoints points may come in bands of latitudes (the
-  // lines of a CSV file are the same, band after band).
-  bool bands;
-  std::int64_t writer_bytes;  // what the writer holds for the size of the grid
-};
-
-// Computes the grid in blocks of times of about kBlockPoints points (at least one time
-// each; with blocking.bands, a time of more in bands of latitudes of about kBlockPoints
-// points) and hands each block to `write` as it is done, on this thread and in order, with
-// its day, times and rows. While `write` runs, the next block is computed on another thread
-// when the two blocks together have at most blocking.most_points_held points and the run may
-// take more than one thread; else it is computed after. The values go into two buffers taken
-// in turn (one, when the blocks are computed after each other), kept for the whole run, so
-// that the memory of a block is allocated, mapped and cleared once rather than for every
-// block. The place terms of the day are kept from block to block when they fit beside the
-// values held and the writer's memory in kMostBytesWithKeptTerms. When `write` throws, the
+// Computes the grid in the blocks of plan_grid_blocks and hands each block to `write` as it
+// is done, on this thread and in order, with its day, times and rows. While `write` runs,
+// the next block is computed on another thread when the plan has the blocks overlap; else it
+// is computed after. The values go into two buffers taken in turn (one, when the blocks are
+// computed after each other), kept for the whole run, so that the memory of a block is
+// allocated, mapped and cleared once rather than for every block. When `write` throws, the
 // block in computation is abandoned (its remaining rows are skipped) and waited for, and the
 // exception passed on: nothing is written after it.
 template <class Write>
 void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
                   const ionpred::RunOptions& options, const GridBlocking& blocking, Write write) {
-  const std::size_t rows = r.places.latitudes.size();
-  const std::int64_t columns = static_cast<std::int64_t>(r.places.longitudes.size());
-  const std::int64_t per_time = static_cast<std::int64_t>(rows) * columns;
-  const std::size_t block = static_cast<std::size_t>(
-      std::max<std::int64_t>(1, kBlockPoints / std::max<std::int64_t>(1, per_time)));
-  const std::size_t band =
-      blocking.bands && per_time > kBlockPoints
-          ? static_cast<std::size_t>(std::max<std::int64_t>(1, kBlockPoints / columns))
-          : std::max<std::size_t>(1, rows);
-  struct Block {
-    int day;
-    std::span<const ionpred::UniversalTime> times;
-    ionpred::GridRows rows;
-  };
-  std::vector<Block> blocks;
-  for (int day = r.days.first; day <= r.days.last; ++day) {
-    const std::span<const ionpred::UniversalTime> times = times_of_day(r, day);
-    for (std::size_t start = 0; start < times.size(); start += block) {
-      for (std::size_t first = 0; first < std::max<std::size_t>(1, rows); first += band) {
-        blocks.push_back({day,
-                          times.subspan(start, std::min(block, times.size() - start)),
-                          {first, std::min(band, rows - std::min(first, rows))}});
-      }
-    }
-  }
+  std::vector<GridDayTimes> days;
+  for (int day = r.days.first; day <= r.days.last; ++day)
+    days.push_back({day, times_of_day(r, day)});
+  const GridBlockPlan plan = plan_grid_blocks(r.places, days, options.threads, blocking);
+  const std::vector<GridBlock>& blocks = plan.blocks;
   if (blocks.empty()) return;
 
   std::atomic<bool> abandoned{false};
@@ -427,15 +378,8 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
     if (abandoned.load(std::memory_order_relaxed)) throw ComputationAbandoned{};
     if (progress) progress(points);
   };
-  const std::int64_t block_points =
-      static_cast<std::int64_t>(block) * static_cast<std::int64_t>(std::min(band, rows)) * columns;
-  const bool overlap = options.threads != 1 && 2 * block_points <= blocking.most_points_held;
-  const std::int64_t values_bytes = (overlap ? 2 : 1) * block_points *
-                                    static_cast<std::int64_t>(sizeof(ionpred::LayerFrequencies));
-  run.keep_place_terms = values_bytes +
-                             per_time * static_cast<std::int64_t>(ionpred::kKeptPlaceTermBytes) +
-                             blocking.writer_bytes <=
-                         kMostBytesWithKeptTerms;
+  run.keep_place_terms = plan.keep_place_terms;
+  const bool overlap = plan.overlap;
   std::array<std::vector<ionpred::LayerFrequencies>, 2> buffers;
   const auto buffer_of = [&](std::size_t k) -> std::vector<ionpred::LayerFrequencies>& {
     return buffers[overlap ? k % 2 : 0];
@@ -467,19 +411,6 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
     }
     if (more && !overlap) next = std::async(std::launch::deferred, compute, k + 1);
   }
-}
-
-// What a NetCDF file of the grid holds for its size: its compressing threads' chunks.
-std::int64_t netcdf_writer_bytes(const GridDays& r, unsigned threads) {
-  const std::int64_t rows = static_cast<std::int64_t>(r.places.latitudes.size());
-  const std::int64_t columns = static_cast<std::int64_t>(r.places.longitudes.size());
-  const std::int64_t workers =
-      static_cast<std::int64_t>(threads > 0 ? threads
-                                            : std::max(1u, std::thread::hardware_concurrency())) -
-      1;
-  const std::int64_t chunk = (rows + kNetcdfChunkBands - 1) / kNetcdfChunkBands * columns *
-                             static_cast<std::int64_t>(sizeof(float));
-  return workers * kNetcdfChunksHeldPerThread * chunk;
 }
 
 }  // namespace
@@ -556,11 +487,12 @@ void run_grid(const GridCommand& command) {
     NetcdfGridFile file(output.write_path(), output.path(), r.places,
                         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
                          provenance, command.deflate, command.threads});
-    compute_grid(predictor, r, options,
-                 {kMostNetcdfPointsHeld, false, netcdf_writer_bytes(r, command.threads)},
-                 [&](int day, auto times, ionpred::GridRows, const auto& values) {
-                   file.append_day(day, times, values);
-                 });
+    compute_grid(
+        predictor, r, options,
+        {GRID_MOST_NETCDF_POINTS_HELD, false, netcdf_writer_bytes(r.places, command.threads)},
+        [&](int day, auto times, ionpred::GridRows, const auto& values) {
+          file.append_day(day, times, values);
+        });
     file.close();
     output.commit();
   } else {
@@ -570,7 +502,7 @@ void run_grid(const GridCommand& command) {
     GridCsvWriter writer(command.threads);
     ionpred::GridPlaces band;  // the places of a block of rows short of the whole grid
     compute_grid(
-        predictor, r, options, {kMostCsvPointsHeld, true, 0},
+        predictor, r, options, {GRID_MOST_CSV_POINTS_HELD, true, 0},
         [&](int day, auto times, ionpred::GridRows rows, const auto& values) {
           const bool whole = rows.count == r.places.latitudes.size();
           if (!whole) {
