@@ -106,17 +106,16 @@ inline constexpr std::size_t kKeptPlaceTermBytes = 12;
 // How points() and grid() run.
 struct RunOptions {
   unsigned threads = 0;  // worker threads; 0 for one per hardware thread
-  // grid(): keep the terms of every place of the grid on the day that cost the most to work
-  // out (kKeptPlaceTermBytes a place) for the next calls on the same places and day, so that
-  // a grid computed a few times (or a few rows) a call costs per point about what it costs
-  // in one call of all its times. They are worked out anew for other places or another day;
-  // the values are the same either way. Calls of more than eight times neither keep nor
-  // take them.
-  bool keep_place_terms = false;
   // Called from the worker threads, possibly at the same time, with the number of points
   // just finished; may be empty. An exception thrown from it stops the run (the remaining
   // work is skipped) and is thrown again by points() or grid().
   std::function<void(std::int64_t)> progress;
+  // grid(): keep the terms of every place of the grid on the day that cost the most to work
+  // out (kKeptPlaceTermBytes a place) for the next calls on the same places and day, so that
+  // a grid computed a few times (or a few rows) a call works them out once. They are worked
+  // out anew for other places or another day; the values are the same either way. Calls of
+  // more than eight times neither keep nor take them.
+  bool keep_place_terms = false;
 };
 
 // A coefficient file that is missing, unreadable, short or malformed.

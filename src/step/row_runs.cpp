@@ -31,9 +31,14 @@ struct RunOfRowKernel {
         foe_latitude_terms(latitude.magnitude, latitude.cos_latitude);
     std::array<PlaceTerms, ROW_RUN_PLACES> place;
     if (kept != nullptr && known) {
+      std::array<float, ROW_RUN_PLACES> dip_latitude;
+      std::array<Fof1Terms, ROW_RUN_PLACES> fof1;
+      for (std::size_t k = 0; k < count; ++k) dip_latitude[k] = in[k].field.dip_latitude_magnitude;
+      fof1_terms_of_places(dip_latitude.data(), activity.sunspot_number, count, fof1.data(),
+                           kBuildOf<Lanes>);
       for (std::size_t k = 0; k < count; ++k) {
         place[k] = place_terms_of_kept(latitude, *in[k].longitude, in[k].field, activity,
-                                       foe_latitude, kept[k]);
+                                       foe_latitude, fof1[k], kept[k]);
       }
     } else {
       PlaceRunInputs places;

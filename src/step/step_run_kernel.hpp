@@ -92,20 +92,20 @@ struct PlaceRunInputs {
 //
 // Given:    latitude, longitude, field, activity   as PlaceRunInputs has them
 //           foe_latitude   foe_latitude_terms of the latitude
+//           fof1           fof1_terms of the field's dip latitude and the activity's sunspot
+//                          number
 //           kept           PlaceRun::kept of the place on the same day
-[[gnu::always_inline]] inline PlaceTerms place_terms_of_kept(const LatitudeTerms& latitude,
-                                                             const LongitudeTerms& longitude,
-                                                             const GridPlaceField& field,
-                                                             const ActivityTerms& activity,
-                                                             const FoeLatitudeTerms& foe_latitude,
-                                                             const KeptPlaceTerms& kept) {
+[[gnu::always_inline]] inline PlaceTerms place_terms_of_kept(
+    const LatitudeTerms& latitude, const LongitudeTerms& longitude, const GridPlaceField& field,
+    const ActivityTerms& activity, const FoeLatitudeTerms& foe_latitude, const Fof1Terms& fof1,
+    const KeptPlaceTerms& kept) {
   PlaceTerms place;
   place.latitude = latitude.solar;
   place.sunrise = kept.sunrise;
   place.sunset = kept.sunset;
   place.foe = foe_terms_of_noon_factor(activity.flux_index, latitude.magnitude, foe_latitude,
                                        kept.noon_factor, activity.foe_floor);
-  place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
+  place.fof1 = fof1;
   place.geography =
       fof2_geography_with_sine(field.modified_dip_sine, latitude.cos_latitude, longitude.fof2);
   return place;
