@@ -36,9 +36,11 @@ struct RunOfRowKernel {
       for (std::size_t k = 0; k < count; ++k) dip_latitude[k] = in[k].field.dip_latitude_magnitude;
       fof1_terms_of_places(dip_latitude.data(), activity.sunspot_number, count, fof1.data(),
                            kBuildOf<Lanes>);
+      const FoeRowTerms foe_row =
+          foe_row_terms(activity.flux_index, latitude.magnitude, foe_latitude, activity.foe_floor);
       for (std::size_t k = 0; k < count; ++k) {
-        place[k] = place_terms_of_kept(latitude, *in[k].longitude, in[k].field, activity,
-                                       foe_latitude, fof1[k], kept[k]);
+        place[k] =
+            place_terms_of_kept(latitude, *in[k].longitude, in[k].field, foe_row, fof1[k], kept[k]);
       }
     } else {
       PlaceRunInputs places;

@@ -90,21 +90,19 @@ struct PlaceRunInputs {
 // The place terms of a place from what was kept of them: the stages of PlaceRun::layer_terms
 // with the noon factor kept, so the same bits as PlaceRun's.
 //
-// Given:    latitude, longitude, field, activity   as PlaceRunInputs has them
-//           foe_latitude   foe_latitude_terms of the latitude
+// Given:    latitude, longitude, field   as PlaceRunInputs has them
+//           foe_row        foe_row_terms of the latitude and the activity
 //           fof1           fof1_terms of the field's dip latitude and the activity's sunspot
 //                          number
 //           kept           PlaceRun::kept of the place on the same day
 [[gnu::always_inline]] inline PlaceTerms place_terms_of_kept(
     const LatitudeTerms& latitude, const LongitudeTerms& longitude, const GridPlaceField& field,
-    const ActivityTerms& activity, const FoeLatitudeTerms& foe_latitude, const Fof1Terms& fof1,
-    const KeptPlaceTerms& kept) {
+    const FoeRowTerms& foe_row, const Fof1Terms& fof1, const KeptPlaceTerms& kept) {
   PlaceTerms place;
   place.latitude = latitude.solar;
   place.sunrise = kept.sunrise;
   place.sunset = kept.sunset;
-  place.foe = foe_terms_of_noon_factor(activity.flux_index, latitude.magnitude, foe_latitude,
-                                       kept.noon_factor, activity.foe_floor);
+  place.foe = foe_terms_of_row(foe_row, kept.noon_factor);
   place.fof1 = fof1;
   place.geography =
       fof2_geography_with_sine(field.modified_dip_sine, latitude.cos_latitude, longitude.fof2);
