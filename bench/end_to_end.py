@@ -5,7 +5,7 @@ as ionpred-map performs it, prints the ratios end to end / computation.
 
     bench/end_to_end.py build/apps/ionpred-map build/bench/ionpred_bench [OTHER_MAP ...]
                         [--runs N] [--threads N] [--computation BENCHMARK]
-                        [--console build/apps/ionpred]
+                        [--console build/apps/ionpred] [--fine]
 
 End to end: CSV into a file, CSV to /dev/null and NetCDF into a file, each the median of N runs
 (5 by default) of the whole program, wall clock. A file of an earlier run is removed before
@@ -26,6 +26,10 @@ coefficient directory, the median of N runs.
 
 With more than one ionpred-map (an older build, say), the programs take turns run by run, so
 that the load of the machine falls on them alike.
+
+With --fine, the same day's grid end to end at 0.5 and at 0.25 degrees instead, in each of the
+three cases, and the ratio time(0.25) / time(0.5): four times the points, computed as the
+program computes them (at 0.25 degrees one time per block, in bands of latitudes for CSV).
 """
 
 import argparse
@@ -83,6 +87,25 @@ def console_once(program, folder):
     return time.perf_counter() - start
 
 
+def fine_grid_ratios(programs, cases, base, runs):
+    """Medians of `runs` runs of each program at 0.5 and 0.25 degrees in each case, printed with
+    the ratio time(0.25) / time(0.5)."""
+    steps = ["0.5", "0.25"]
+    times = {(p, c, s): [] for p in programs for c in cases for s in steps}
+    for _ in range(runs):
+        for case, (extra, output) in cases.items():
+            for step in steps:
+                for program in programs:
+                    arguments = [*base, "--lat-step", step, "--lon-step", step, *extra]
+                    times[(program, case, step)].append(run_once(program, arguments, output))
+    for program in programs:
+        print(program)
+        for case in cases:
+            half, quarter = (statistics.median(times[(program, case, s)]) for s in steps)
+            print(f"  {case:<18} 0.5 deg {half * 1e3:8.1f} ms   0.25 deg {quarter * 1e3:8.1f} ms"
+                  f"   ratio {quarter / half:5.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("map", help="ionpred-map")
@@ -93,6 +116,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--threads", type=int, default=os.cpu_count())
     parser.add_argument("--coeffs", default=os.path.normpath(DEMO))
+    parser.add_argument("--fine", action="store_true",
+                        help="0.25 against 0.5 degrees instead of the computation alone")
     options = parser.parse_args()
 
     programs = [options.map, *options.others]
@@ -105,6 +130,11 @@ def main():
                                  os.path.join(folder, "grid.nc")),
         }
         base = [*GRID, "--coeffs", options.coeffs, "--threads", str(options.threads)]
+        if options.fine:
+            print(f"0.5 and 0.25 degrees x 24 UT, {options.threads} threads, "
+                  f"median of {options.runs}")
+            fine_grid_ratios(programs, cases, base, options.runs)
+            return
         times = {(p, c): [] for p in programs for c in cases}
         computations, firsts, consoles = [], [], []
         for _ in range(options.runs):

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "batch/command_values.hpp"
+#include "batch/grid_blocks.hpp"
 #include "bench_inputs.hpp"
 #include "coefficients/coefficient_cache.hpp"
 #include "common/calendar_month.hpp"
@@ -315,7 +317,7 @@ void BM_GridPlaceFields(benchmark::State& state) {
   const std::vector<float>& latitudes = places.latitudes;
   const std::vector<float>& longitudes = places.longitudes;
   for (auto _ : state) {
-    const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 1, {});
+    const std::vector<GridPlaceField> fields = grid_place_fields(latitudes, longitudes, 1, {});
     benchmark::DoNotOptimize(fields.data());
   }
   state.SetItemsProcessed(state.iterations() *
@@ -416,6 +418,47 @@ BENCHMARK(BM_GlobalGridInBlocks)
     ->Arg(3)
     ->Arg(4)
     ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One day's grid at 24 hourly times, range(0) hundredths of a degree apart in latitude and
+// longitude (the places of ionpred-map's --lat-step and --lon-step), computed as ionpred-map
+// grid computes it for a CSV file on one thread: in the blocks of plan_grid_blocks (blocks
+// of times of about 2^19 points, a time of more in bands of latitudes), with the place terms
+// kept from block to block when the plan keeps them, from a fresh predictor (the month's
+// file read and the field of every place worked out in the first block); nothing written.
+// Reported per point.
+void BM_GlobalGridAsIonpredMap(benchmark::State& state) {
+  const std::string step = std::to_string(static_cast<double>(state.range(0)) / 100.0);
+  const ionpred::GridPlaces places =
+      ionpred::batch::parse_grid_steps("--lat-step", step, "--lon-step", step);
+  const std::vector<ionpred::UniversalTime> times = hourly();
+  const ionpred::batch::GridDayTimes days[] = {{172, times}};
+  const ionpred::batch::GridBlockPlan plan = ionpred::batch::plan_grid_blocks(
+      places, days, 1, {ionpred::batch::GRID_MOST_CSV_POINTS_HELD, true, 0});
+  ionpred::RunOptions options;
+  options.threads = 1;
+  options.keep_place_terms = plan.keep_place_terms;
+  std::vector<ionpred::LayerFrequencies> values;
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    ionpred::Predictor predictor(kDemo);
+    for (const ionpred::batch::GridBlock& block : plan.blocks) {
+      predictor.grid({1990, 172, 100.0, {block.times.begin(), block.times.end()}, places},
+                     block.rows, values, options);
+      benchmark::DoNotOptimize(values.data());
+      points += static_cast<std::int64_t>(values.size());
+    }
+  }
+  state.SetItemsProcessed(points);
+  state.counters["blocks"] = static_cast<double>(plan.blocks.size());
+  state.counters["kept"] = plan.keep_place_terms ? 1.0 : 0.0;
+}
+BENCHMARK(BM_GlobalGridAsIonpredMap)
+    ->ArgName("centidegrees")
+    ->Arg(100)
+    ->Arg(50)
+    ->Arg(25)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

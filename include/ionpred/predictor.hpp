@@ -23,6 +23,7 @@
 // coefficient file that is missing, unreadable or malformed throws DataError.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,16 @@ struct GridRequest {
   GridPlaces places;
 };
 
+// The rows of a grid that a call of grid() computes: the latitudes from `first` on, `count`
+// of them (or as many as there are from `first`).
+struct GridRows {
+  std::size_t first = 0;
+  std::size_t count = static_cast<std::size_t>(-1);
+};
+
+// Memory that grid() keeps for each place of a grid with RunOptions::keep_place_terms, bytes.
+inline constexpr std::size_t kKeptPlaceTermBytes = 12;
+
 // How points() and grid() run.
 struct RunOptions {
   unsigned threads = 0;  // worker threads; 0 for one per hardware thread
@@ -99,6 +110,12 @@ struct RunOptions {
   // just finished; may be empty. An exception thrown from it stops the run (the remaining
   // work is skipped) and is thrown again by points() or grid().
   std::function<void(std::int64_t)> progress;
+  // grid(): keep the terms of every place of the grid on the day that cost the most to work
+  // out (kKeptPlaceTermBytes a place) for the next calls on the same places and day, so that
+  // a grid computed a few times (or a few rows) a call works them out once. They are worked
+  // out anew for other places or another day; the values are the same either way. Calls of
+  // more than eight times neither keep nor take them.
+  bool keep_place_terms = false;
 };
 
 // A coefficient file that is missing, unreadable, short or malformed.
@@ -184,6 +201,16 @@ class IONPRED_API Predictor {
   // Throws as step() does; `values` then holds no result: its size may have changed, and
   // some of its elements may have been overwritten and others not.
   void grid(const GridRequest& request, std::vector<LayerFrequencies>& values,
+            const RunOptions& options = {});
+
+  // The same values of some rows of the grid alone, into `values`, resized to times x rows
+  // x longitudes: element (t * rows + i) * longitudes.size() + j is time t, latitude
+  // rows.first + i, longitude j, with the value that the whole grid has there. The field
+  // and the terms kept are those of the whole grid, so that its rows computed part after
+  // part work out what they share once.
+  //
+  // Throws as step() does, and std::invalid_argument for a first row past the last.
+  void grid(const GridRequest& request, const GridRows& rows, std::vector<LayerFrequencies>& values,
             const RunOptions& options = {});
 
   // Reads the coefficient file of the month of a day unless it has been read, so that a

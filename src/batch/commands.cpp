@@ -28,6 +28,7 @@
 #include "batch/day_plot.hpp"
 #include "batch/day_request.hpp"
 #include "batch/day_table.hpp"
+#include "batch/grid_blocks.hpp"
 #include "batch/grid_csv.hpp"
 #include "batch/local_time.hpp"
 #include "batch/map_plot.hpp"
@@ -49,17 +50,9 @@ namespace ionpred::batch {
 namespace {
 
 constexpr std::int64_t kMostPointsPerDay = 50'000'000;  // points of all times of one day
-// Points computed and written at a time: 8 times of a 1-degree grid, as many as the grid
-// engine sums side by side.
-constexpr std::int64_t kBlockPoints = 1 << 19;
-// Points of values held at once, in the block being written and the one being computed:
-// for CSV two blocks of a quarter-degree grid (16 bytes a point); for NetCDF, whose library
-// keeps buffers of its own, two blocks of a 1-degree grid.
-constexpr std::int64_t kMostCsvPointsHeld = 1 << 21;
-constexpr std::int64_t kMostNetcdfPointsHeld = 1 << 20;
-constexpr double kTerminatorStep = 1.0;          // degrees of longitude
-constexpr long kMostSeriesDays = 366L * 400;     // days of a series
-constexpr std::size_t kMostPoints = 10'000'000;  // rows of a table of points
+constexpr double kTerminatorStep = 1.0;                 // degrees of longitude
+constexpr long kMostSeriesDays = 366L * 400;            // days of a series
+constexpr std::size_t kMostPoints = 10'000'000;         // rows of a table of points
 
 // The files that a run reads, which its output never overwrites (see OutputFile): the
 // coefficient files of the directory and the command's own inputs ("-" for standard input;
@@ -459,33 +452,22 @@ void return_large_blocks_when_freed() {
 // Thrown from the progress of a computation that is no longer wanted, to stop it.
 struct ComputationAbandoned {};
 
-// Computes the grid in blocks of times of about kBlockPoints points (at least one time
-// each) and hands each block to `write` as it is done, on this thread and in order. While
-// `write` runs, the next block is computed on another thread when the two blocks together
-// have at most `most_points_held` points and the run may take more than one thread; else
-// it is computed after. The values go into two buffers taken in turn (one, when the blocks
-// are computed after each other), kept for the whole run, so that the memory of a block is
-// allocated, mapped and cleared once rather than for every block. When `write` throws,
-// the block in computation is abandoned (its remaining rows are skipped) and waited for, and
-// the exception passed on: nothing is written after it.
+// Computes the grid in the blocks of plan_grid_blocks and hands each block to `write` as it
+// is done, on this thread and in order, with its day, times and rows. While `write` runs,
+// the next block is computed on another thread when the plan has the blocks overlap; else it
+// is computed after. The values go into two buffers taken in turn (one, when the blocks are
+// computed after each other), kept for the whole run, so that the memory of a block is
+// allocated, mapped and cleared once rather than for every block. When `write` throws, the
+// block in computation is abandoned (its remaining rows are skipped) and waited for, and the
+// exception passed on: nothing is written after it.
 template <class Write>
 void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
-                  const ionpred::RunOptions& options, std::int64_t most_points_held, Write write) {
-  const std::int64_t per_time = static_cast<std::int64_t>(r.places.latitudes.size()) *
-                                static_cast<std::int64_t>(r.places.longitudes.size());
-  const std::size_t block = static_cast<std::size_t>(
-      std::max<std::int64_t>(1, kBlockPoints / std::max<std::int64_t>(1, per_time)));
-  struct Block {
-    int day;
-    std::span<const ionpred::UniversalTime> times;
-  };
-  std::vector<Block> blocks;
-  for (int day = r.days.first; day <= r.days.last; ++day) {
-    const std::span<const ionpred::UniversalTime> times = times_of_day(r, day);
-    for (std::size_t start = 0; start < times.size(); start += block) {
-      blocks.push_back({day, times.subspan(start, std::min(block, times.size() - start))});
-    }
-  }
+                  const ionpred::RunOptions& options, const GridBlocking& blocking, Write write) {
+  std::vector<GridDayTimes> days;
+  for (int day = r.days.first; day <= r.days.last; ++day)
+    days.push_back({day, times_of_day(r, day)});
+  const GridBlockPlan plan = plan_grid_blocks(r.places, days, options.threads, blocking);
+  const std::vector<GridBlock>& blocks = plan.blocks;
   if (blocks.empty()) return;
 
   std::atomic<bool> abandoned{false};
@@ -494,8 +476,8 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
     if (abandoned.load(std::memory_order_relaxed)) throw ComputationAbandoned{};
     if (progress) progress(points);
   };
-  const bool overlap =
-      options.threads != 1 && 2 * static_cast<std::int64_t>(block) * per_time <= most_points_held;
+  run.keep_place_terms = plan.keep_place_terms;
+  const bool overlap = plan.overlap;
   std::array<std::vector<ionpred::LayerFrequencies>, 2> buffers;
   const auto buffer_of = [&](std::size_t k) -> std::vector<ionpred::LayerFrequencies>& {
     return buffers[overlap ? k % 2 : 0];
@@ -503,7 +485,7 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
   const auto compute = [&](std::size_t k) {
     ionpred::GridRequest request = r.of_day(blocks[k].day);
     request.times.assign(blocks[k].times.begin(), blocks[k].times.end());
-    predictor.grid(request, buffer_of(k), run);
+    predictor.grid(request, blocks[k].rows, buffer_of(k), run);
   };
   // The next block on a thread of its own (or here, when no thread can be started).
   const auto start = [&](std::size_t k) {
@@ -519,7 +501,7 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
     const bool more = k + 1 < blocks.size();
     if (more && overlap) next = start(k + 1);
     try {
-      write(blocks[k].day, blocks[k].times, std::as_const(buffer_of(k)));
+      write(blocks[k].day, blocks[k].times, blocks[k].rows, std::as_const(buffer_of(k)));
     } catch (...) {
       abandoned.store(true, std::memory_order_relaxed);
       if (next.valid()) next.wait();
@@ -610,10 +592,12 @@ void run_grid(const GridCommand& command) {
     NetcdfGridFile file(output.write_path(), output.path(), r.places,
                         {r.year, r.days.first, r.days.last, r.sunspot, command.coefficients,
                          provenance, command.deflate, command.threads, !r.sunspots_by_day.empty()});
-    compute_grid(predictor, r, options, kMostNetcdfPointsHeld,
-                 [&](int day, auto times, const auto& values) {
-                   file.append_day(day, times, values, r.sunspot_of(day));
-                 });
+    compute_grid(
+        predictor, r, options,
+        {GRID_MOST_NETCDF_POINTS_HELD, false, netcdf_writer_bytes(r.places, command.threads)},
+        [&](int day, auto times, ionpred::GridRows, const auto& values) {
+          file.append_day(day, times, values, r.sunspot_of(day));
+        });
     file.close();
     output.commit();
   } else {
@@ -621,11 +605,19 @@ void run_grid(const GridCommand& command) {
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
     GridCsvWriter writer(command.threads);
-    compute_grid(predictor, r, options, kMostCsvPointsHeld,
-                 [&](int day, auto times, const auto& values) {
+    ionpred::GridPlaces band;  // the places of a block of rows short of the whole grid
+    compute_grid(predictor, r, options, {GRID_MOST_CSV_POINTS_HELD, true, 0},
+                 [&](int day, auto times, ionpred::GridRows rows, const auto& values) {
+                   const bool whole = rows.count == r.places.latitudes.size();
+                   if (!whole) {
+                     const auto first =
+                         r.places.latitudes.begin() + static_cast<std::ptrdiff_t>(rows.first);
+                     band.latitudes.assign(first, first + static_cast<std::ptrdiff_t>(rows.count));
+                     band.longitudes = r.places.longitudes;
+                   }
                    const YearDay d = r.year_day_of(day);
-                   writer.write_day(d.year, d.day, r.sunspot_of(day), times, r.places, values,
-                                    output.stream());
+                   writer.write_day(d.year, d.day, r.sunspot_of(day), times,
+                                    whole ? r.places : band, values, output.stream());
                    output.stream().flush();
                  });
     output.commit();

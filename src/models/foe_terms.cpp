@@ -109,9 +109,8 @@ FoeFloor foe_floor(const float& flux_index) {
   return {product_floor, narrow(std::pow(wide(product_floor), wide(FOE_ROOT_POWER)))};
 }
 
-FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
-                                  const FoeLatitudeTerms& latitude, const float& noon_factor,
-                                  const FoeFloor& floor) {
+FoeRowTerms foe_row_terms(const float& flux_index, const float& latitude_magnitude,
+                          const FoeLatitudeTerms& latitude, const FoeFloor& floor) {
   // Solar-activity factor.
   const float activity_factor =
       narrow(1.0 + wide(kFluxSlope) * (wide(flux_index) - wide(kFluxReference)));
@@ -119,8 +118,14 @@ FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude
   // Exponent of the step factor.
   const float step_exponent = latitude_magnitude > kLatitudeSplitP ? kExponentHigh : kExponentLow;
 
-  return {wide(activity_factor) * wide(noon_factor) * wide(latitude.factor), step_exponent,
-          floor.product_floor, floor.floor_foe};
+  return {activity_factor, latitude.factor, step_exponent, floor};
+}
+
+FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude_magnitude,
+                                  const FoeLatitudeTerms& latitude, const float& noon_factor,
+                                  const FoeFloor& floor) {
+  return foe_terms_of_row(foe_row_terms(flux_index, latitude_magnitude, latitude, floor),
+                          noon_factor);
 }
 
 }  // namespace ionpred::detail

@@ -95,6 +95,26 @@ FoeTerms foe_terms_of_noon_factor(const float& flux_index, const float& latitude
                                   const FoeLatitudeTerms& latitude, const float& noon_factor,
                                   const FoeFloor& floor);
 
+// The steps of foe_terms_of_noon_factor that the places of one latitude at one solar activity
+// share: foe_terms_of_noon_factor is foe_terms_of_row of them and the noon factor.
+struct FoeRowTerms {
+  float activity_factor;  // of the flux index
+  float latitude_factor;  // FoeLatitudeTerms::factor
+  float step_exponent;    // of the latitude
+  FoeFloor floor;
+};
+
+// Given:    flux_index, latitude_magnitude, latitude, floor   as for foe_terms_of_noon_factor
+FoeRowTerms foe_row_terms(const float& flux_index, const float& latitude_magnitude,
+                          const FoeLatitudeTerms& latitude, const FoeFloor& floor);
+
+// Given:    row           foe_row_terms of the place's latitude and activity
+//           noon_factor   as for foe_terms_of_noon_factor
+inline FoeTerms foe_terms_of_row(const FoeRowTerms& row, const float& noon_factor) {
+  return {wide(row.activity_factor) * wide(noon_factor) * wide(row.latitude_factor),
+          row.step_exponent, row.floor.product_floor, row.floor.floor_foe};
+}
+
 // Zenith-angle limiter of the step factor: chi - 3 ln(1 + exp((chi - 89.98) / 3)).
 inline constexpr float FOE_LIMITER_CENTRE = 89.98f;  // angle the limited angle tends to, deg
 inline constexpr float FOE_LIMITER_WIDTH = 3.0f;     // width of the transition, deg

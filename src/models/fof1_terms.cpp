@@ -4,6 +4,7 @@
 
 #include "common/constants.hpp"
 #include "common/precision.hpp"
+#include "common/vector_lanes.hpp"
 
 namespace ionpred::detail {
 
@@ -63,6 +64,65 @@ Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_n
                                 wide(kExpSunspot) * wide(sunspot_number) + wide(kExpOffset));
 
   return {limit, freq, exponent};
+}
+
+namespace {
+
+// A single as a lane of each element.
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes wide_lanes(const float& value) {
+  return lanes_of<Lanes>(wide(value));
+}
+
+// quadratic_in_latitude lane by lane.
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes quadratic_lanes(const float& linear, const float& quadratic,
+                                                    const float& offset, const Lanes& l) {
+  return stored((wide_lanes<Lanes>(linear) - wide_lanes<Lanes>(quadratic) * l) * l +
+                wide_lanes<Lanes>(offset));
+}
+
+// in_sunspot lane by lane.
+template <typename Lanes>
+[[gnu::always_inline]] inline Singles<Lanes> in_sunspot_lanes(const Lanes& at_0,
+                                                              const Lanes& at_100, const Lanes& r) {
+  return narrowed(((at_100 - at_0) * r) / wide_lanes<Lanes>(kSunspotSpan) + at_0);
+}
+
+// fof1_terms_of_places in each build: the steps of fof1_terms on whole vectors of places, the
+// places after the last vector one by one.
+struct PlacesKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static void run(const float* l, const float& r, std::size_t count,
+                                         Fof1Terms* terms) {
+    constexpr std::size_t kWidth = kLanes<Lanes>;
+    const Lanes sunspot = wide_lanes<Lanes>(r);
+    std::size_t k = 0;
+    for (; k + kWidth <= count; k += kWidth) {
+      const Lanes at = load_wide<Lanes>(l + k);
+      const Singles<Lanes> limit = in_sunspot_lanes(
+          stored(wide_lanes<Lanes>(kLimit0Slope) * at + wide_lanes<Lanes>(kLimit0Offset)),
+          stored(wide_lanes<Lanes>(kLimit100Slope) * at + wide_lanes<Lanes>(kLimit100Offset)),
+          sunspot);
+      const Singles<Lanes> frequency = in_sunspot_lanes(
+          quadratic_lanes(kFreq0Linear, kFreq0Quadratic, kFreq0Offset, at),
+          quadratic_lanes(kFreq100Linear, kFreq100Quadratic, kFreq100Offset, at), sunspot);
+      const Singles<Lanes> exponent =
+          narrowed((wide_lanes<Lanes>(kExpLinear) - wide_lanes<Lanes>(kExpQuadratic) * at) * at +
+                   wide_lanes<Lanes>(kExpSunspot) * sunspot + wide_lanes<Lanes>(kExpOffset));
+      for (std::size_t lane = 0; lane < kWidth; ++lane) {
+        terms[k + lane] = {limit[lane], frequency[lane], exponent[lane]};
+      }
+    }
+    for (; k < count; ++k) terms[k] = fof1_terms(l[k], r);
+  }
+};
+
+}  // namespace
+
+void fof1_terms_of_places(const float* dip_latitude_magnitude, const float& sunspot_number,
+                          std::size_t count, Fof1Terms* terms, VectorBuild build) {
+  run_in_build<PlacesKernel>(build, dip_latitude_magnitude, sunspot_number, count, terms);
 }
 
 }  // namespace ionpred::detail

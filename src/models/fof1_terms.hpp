@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "common/constants.hpp"
+#include "common/cpu_features.hpp"
 #include "common/precision.hpp"
 
 namespace ionpred::detail {
@@ -26,6 +28,17 @@ struct Fof1Terms {
 //           sunspot_number          sunspot number R as typed, not limited
 // Returns:  the terms
 Fof1Terms fof1_terms(const float& dip_latitude_magnitude, const float& sunspot_number);
+
+// fof1_terms of many places at one sunspot number, whole vectors of places side by side, each
+// lane with the operations of fof1_terms in their order, so the same bits.
+//
+// Given:    dip_latitude_magnitude   of each place, `count` of them
+//           sunspot_number           as for fof1_terms
+//           build                    the build of the loop (see cpu_features.hpp)
+// Returns:  terms                    of each place
+void fof1_terms_of_places(const float* dip_latitude_magnitude, const float& sunspot_number,
+                          std::size_t count, Fof1Terms* terms,
+                          VectorBuild build = best_vector_build());
 
 // Zenith angle of the horizon, degrees: no F1 layer with the sun below it.
 inline constexpr float FOF1_HORIZON = 90.0f;

@@ -1,7 +1,9 @@
 #include "predictor/grid_engine.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "geometry/field_dip.hpp"
 #include "predictor/parallel_for.hpp"
@@ -10,15 +12,16 @@
 
 namespace ionpred::detail {
 
-std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
-                                          const std::vector<float>& longitudes, unsigned threads,
-                                          const std::function<void()>& alongside) {
+std::vector<GridPlaceField> grid_place_fields(const std::vector<float>& latitudes,
+                                              const std::vector<float>& longitudes,
+                                              unsigned threads,
+                                              const std::function<void()>& alongside) {
   const std::size_t columns = longitudes.size();
   std::vector<Fof2LongitudeTerms> longitude_terms_of(columns);
   for (std::size_t j = 0; j < columns; ++j) {
     longitude_terms_of[j] = fof2_longitude_terms(longitudes[j]);
   }
-  std::vector<PlaceField> fields(latitudes.size() * columns);
+  std::vector<GridPlaceField> fields(latitudes.size() * columns);
   const std::size_t first_row = alongside ? 1 : 0;
   parallel_for(first_row + latitudes.size(), threads, [&](std::size_t task) {
     if (task < first_row) {
@@ -34,7 +37,9 @@ std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
     }
     std::vector<FieldDip> dips(columns);
     field_dips(positions, STEP_FIELD_HEIGHT, dips);
-    for (std::size_t j = 0; j < columns; ++j) fields[i * columns + j] = place_field_of(dips[j]);
+    for (std::size_t j = 0; j < columns; ++j) {
+      fields[i * columns + j] = grid_place_field_of(dips[j]);
+    }
   });
   return fields;
 }
@@ -42,12 +47,18 @@ std::vector<PlaceField> grid_place_fields(const std::vector<float>& latitudes,
 void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16_t& day_number,
                        const float& sunspot_number, const std::vector<GridTime>& times,
                        const std::vector<float>& latitudes, const std::vector<float>& longitudes,
-                       const std::vector<PlaceField>& fields, unsigned threads,
+                       const std::vector<GridPlaceField>& fields, unsigned threads,
                        const std::function<void(std::int64_t)>& progress,
-                       std::vector<ionpred::LayerFrequencies>& values) {
+                       std::vector<ionpred::LayerFrequencies>& values, const GridDayPart& part) {
   const std::size_t time_count = times.size();
-  const std::size_t rows = latitudes.size();
+  const std::size_t first_row = std::min(part.first_row, latitudes.size());
+  const std::size_t rows = std::min(part.rows, latitudes.size() - first_row);
   const std::size_t columns = longitudes.size();
+  GridKeptTerms* const kept = time_count <= GRID_FEW_TIMES ? part.kept : nullptr;
+  if (kept != nullptr && kept->rows_known.size() != latitudes.size()) {
+    kept->places.assign(latitudes.size() * columns, {});
+    kept->rows_known.assign(latitudes.size(), 0);
+  }
   const std::size_t points = time_count * rows * columns;
   if (points == 0) {
     values.clear();
@@ -88,18 +99,25 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
   // terms, the map's values at its times, and its steps at all the times together.
   const std::size_t plane = rows * columns;  // points of one time
   parallel_for(rows, threads, [&](std::size_t i) {
-    const LatitudeTerms latitude = latitude_terms(latitudes[i]);
+    const std::size_t at = first_row + i;  // the row in the grid
+    const LatitudeTerms latitude = latitude_terms(latitudes[at]);
     Fof2RowSeries row;
     fof2_row_series(series, latitude.cos_latitude, row);
     if (time_count <= GRID_FEW_TIMES) {
       // Few times: the places of the row side by side, time by time.
       std::vector<RowPlace> places(columns);
       for (std::size_t j = 0; j < columns; ++j) {
-        places[j] = {&longitude_terms_of[j], fields[i * columns + j],
+        places[j] = {&longitude_terms_of[j], fields[at * columns + j],
                      step_times_of_column(time_terms_of, j)};
       }
       std::vector<StepValues> steps(time_count * columns);
-      row_steps(latitude, activity, row, places, steps);
+      RowKeptTerms row_kept;
+      if (kept != nullptr) {
+        row_kept = {std::span(kept->places).subspan(at * columns, columns),
+                    kept->rows_known[at] != 0};
+      }
+      row_steps(latitude, activity, row, places, steps, row_kept);
+      if (kept != nullptr) kept->rows_known[at] = 1;
       for (std::size_t t = 0; t < time_count; ++t) {
         ionpred::LayerFrequencies* point = values.data() + t * plane + i * columns;
         const StepValues* step = steps.data() + t * columns;
@@ -112,8 +130,8 @@ void evaluate_grid_day(const MapCoefficientArray& coefficients, const std::int16
       std::vector<float> map_fof2(time_count);
       std::vector<StepValues> steps(time_count);
       for (std::size_t j = 0; j < columns; ++j) {
-        const PlaceTerms place =
-            place_terms(latitude, longitude_terms_of[j], fields[i * columns + j], activity);
+        const PlaceTerms place = place_terms_of_grid_field(latitude, longitude_terms_of[j],
+                                                           fields[at * columns + j], activity);
         fof2_row_sums(row, place.geography, map_fof2);
         steps_with_fof2(place, step_times_of_column(time_terms_of, j), map_fof2, steps);
         ionpred::LayerFrequencies* point = values.data() + i * columns + j;

@@ -286,15 +286,20 @@ DataError::DataError(std::string path, std::string code, std::string reason)
       code_(std::move(code)),
       reason_(std::move(reason)) {}
 
+static_assert(sizeof(KeptPlaceTerms) == kKeptPlaceTermBytes, "the memory kept is as stated");
+
 struct Predictor::State {
   explicit State(std::string directory) : months(std::move(directory)), interpolations(months) {}
 
   MonthStore months;
   InterpolationCache interpolations;  // of step() and grid()
 
-  // Field terms of the last grid, kept for the next grid on the same places.
+  // Field terms of the last grid, kept for the next grid on the same places, and the place
+  // terms of the day of the last grid that kept them, on the same places.
   std::vector<float> field_latitudes, field_longitudes;
-  std::vector<PlaceField> fields;
+  std::vector<GridPlaceField> fields;
+  GridKeptTerms kept;
+  int kept_day = 0;  // 0: none kept
 };
 
 Predictor::Predictor(std::string coefficient_directory)
@@ -384,7 +389,17 @@ std::vector<LayerFrequencies> Predictor::grid(const GridRequest& request,
 
 void Predictor::grid(const GridRequest& request, std::vector<LayerFrequencies>& values,
                      const RunOptions& options) {
+  grid(request, GridRows{}, values, options);
+}
+
+void Predictor::grid(const GridRequest& request, const GridRows& rows,
+                     std::vector<LayerFrequencies>& values, const RunOptions& options) {
   const StoredGrid stored = stored_grid(request);
+  if (rows.first > stored.latitudes.size() ||
+      (rows.first == stored.latitudes.size() && rows.first > 0)) {
+    refuse("rows.first", std::to_string(rows.first),
+           "is past the last of " + std::to_string(stored.latitudes.size()) + " latitudes");
+  }
   const std::vector<float>& latitudes = stored.latitudes;
   const std::vector<float>& longitudes = stored.longitudes;
   const std::vector<GridTime>& times = stored.times;
@@ -402,14 +417,24 @@ void Predictor::grid(const GridRequest& request, std::vector<LayerFrequencies>& 
   const unsigned threads = worker_count(options.threads);
   State& s = *state_;
   if (s.fields.empty() || s.field_latitudes != latitudes || s.field_longitudes != longitudes) {
-    const std::size_t points = times.size() * latitudes.size() * longitudes.size();
+    const std::size_t points =
+        times.size() * std::min(rows.count, latitudes.size() - rows.first) * longitudes.size();
+    s.kept = {};
+    s.kept_day = 0;
     s.fields = grid_place_fields(latitudes, longitudes, threads, [&] { values.resize(points); });
     s.field_latitudes = latitudes;
     s.field_longitudes = longitudes;
   }
 
+  // The place terms of the day, kept while the places and the day stay the same.
+  GridDayPart part{rows.first, rows.count, nullptr};
+  if (options.keep_place_terms) {
+    if (s.kept_day != request.day) s.kept = {};
+    s.kept_day = request.day;
+    part.kept = &s.kept;
+  }
   evaluate_grid_day(coefficients, static_cast<std::int16_t>(request.day), sunspot_number, times,
-                    latitudes, longitudes, s.fields, threads, options.progress, values);
+                    latitudes, longitudes, s.fields, threads, options.progress, values, part);
 }
 
 }  // namespace ionpred

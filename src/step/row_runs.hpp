@@ -22,25 +22,36 @@ inline constexpr std::size_t ROW_RUN_PLACES = 32;
 // A place of a row, with what the grid keeps of it.
 struct RowPlace {
   const LongitudeTerms* longitude;  // longitude_terms of its longitude on the day
-  PlaceField field;                 // place_field of the place
+  GridPlaceField field;             // grid_place_field_of the field at the place
   StepTimes times;                  // the terms of the row's times at its longitude
 };
 
+// What a row keeps of its places' terms on a day (KeptPlaceTerms):
+// element k that of place k of the row.
+struct RowKeptTerms {
+  std::span<KeptPlaceTerms> places;  // empty when nothing is kept
+  bool known = false;  // they hold the terms of the row's day; else row_steps puts them there
+};
+
 // The steps of places of one row at its times: for place k and time t, step_with_fof2 of
-// place_terms(latitude, *places[k].longitude, places[k].field, activity), the time terms of
-// time t at the place, and the map's value fof2_at(series t, the place's factors), with their
-// bits, in runs of up to ROW_RUN_PLACES places.
+// place_terms_of_grid_field(latitude, *places[k].longitude, places[k].field, activity), the time
+// terms of time t at the place, and the map's value fof2_at(series t, the place's factors), with
+// their bits, in runs of up to ROW_RUN_PLACES places.
 //
 // Given:    latitude   latitude_terms of the row
 //           activity   activity_terms of the day's sunspot number
 //           row        fof2_row_series of the row's times (row.time_count of them, as many
 //                      as each place's times)
 //           places     the places
+//           kept       the kept terms of the places: when known, the place terms are
+//                      made from them (place_terms_of_kept) rather than worked out (the same
+//                      bits); when not, they are worked out and put there
 //           build      the build of the loops to run, one that the processor runs (both give
 //                      the same bits)
 // Returns:  values     the steps of place k at time t at t * places.size() + k
 void row_steps(const LatitudeTerms& latitude, const ActivityTerms& activity,
                const Fof2RowSeries& row, std::span<const RowPlace> places,
-               std::span<StepValues> values, VectorBuild build = best_vector_build());
+               std::span<StepValues> values, RowKeptTerms kept = {},
+               VectorBuild build = best_vector_build());
 
 }  // namespace ionpred::detail

@@ -80,7 +80,34 @@ struct PlaceRunInputs {
   std::array<FoeLatitudeTerms, RUN_KERNEL_MOST> foe_latitude;    // of the latitude
   std::array<PlaceField, RUN_KERNEL_MOST> field;                 // place_field
   std::array<ActivityTerms, RUN_KERNEL_MOST> activity;           // of the day's sunspot number
+  // With sines_given, narrow(sin(map_geography_sine_argument(field[k].modified_dip))) of each
+  // place, which layer_terms then takes rather than call the sine (field[k].modified_dip is
+  // not read).
+  bool sines_given = false;
+  std::array<float, RUN_KERNEL_MOST> modified_dip_sine;
 };
+
+// The place terms of a place from what was kept of them: the stages of PlaceRun::layer_terms
+// with the noon factor kept, so the same bits as PlaceRun's.
+//
+// Given:    latitude, longitude, field   as PlaceRunInputs has them
+//           foe_row        foe_row_terms of the latitude and the activity
+//           fof1           fof1_terms of the field's dip latitude and the activity's sunspot
+//                          number
+//           kept           PlaceRun::kept of the place on the same day
+[[gnu::always_inline]] inline PlaceTerms place_terms_of_kept(
+    const LatitudeTerms& latitude, const LongitudeTerms& longitude, const GridPlaceField& field,
+    const FoeRowTerms& foe_row, const Fof1Terms& fof1, const KeptPlaceTerms& kept) {
+  PlaceTerms place;
+  place.latitude = latitude.solar;
+  place.sunrise = kept.sunrise;
+  place.sunset = kept.sunset;
+  place.foe = foe_terms_of_row(foe_row, kept.noon_factor);
+  place.fof1 = fof1;
+  place.geography =
+      fof2_geography_with_sine(field.modified_dip_sine, latitude.cos_latitude, longitude.fof2);
+  return place;
+}
 
 // place_terms of each place of a run, stage by stage. The stages of the noon sun come first:
 // noon_cosines, then noon_arccosines of each place (which a caller may run beside other work:
@@ -99,6 +126,11 @@ class PlaceRun {
     for (std::size_t k = 0; k < in_.count; ++k) noon_arccosines(k);
     noon_times();
     layer_terms();
+  }
+
+  // What a grid keeps of the terms of place k, after layer_terms.
+  [[gnu::always_inline]] KeptPlaceTerms kept(std::size_t k) const {
+    return {place_[k].sunrise, place_[k].sunset, narrow(noon_power_[k])};
   }
 
   // The noon sun: the cosine of its zenith angle and that of the half-day hour angle, with the
@@ -150,6 +182,13 @@ class PlaceRun {
                                                in_.activity[k].foe_floor);
       place_[k].fof1 =
           fof1_terms(in_.field[k].dip_latitude_magnitude, in_.activity[k].sunspot_number);
+    }
+    if (in_.sines_given) {
+      for (std::size_t k = 0; k < count; ++k) {
+        place_[k].geography = fof2_geography_with_sine(
+            in_.modified_dip_sine[k], in_.latitude[k]->cos_latitude, in_.longitude[k]->fof2);
+      }
+      return;
     }
     for (std::size_t k = 0; k < count; ++k) {
       modified_dip_sine_[k] = std::sin(map_geography_sine_argument(in_.field[k].modified_dip));

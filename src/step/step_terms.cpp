@@ -57,6 +57,11 @@ PlaceField place_field_of(const FieldDip& field) {
   return {dip_latitude_of(field.dip), field.modified_dip};
 }
 
+GridPlaceField grid_place_field_of(const FieldDip& field) {
+  return {dip_latitude_of(field.dip),
+          narrow(std::sin(map_geography_sine_argument(field.modified_dip)))};
+}
+
 LatitudeTerms latitude_terms(const float& latitude) {
   LatitudeTerms terms;
   terms.latitude = latitude;
@@ -109,6 +114,24 @@ PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& long
   place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
   place.geography =
       fof2_geography_with_cosine(field.modified_dip, latitude.cos_latitude, longitude.fof2);
+  return place;
+}
+
+PlaceTerms place_terms_of_grid_field(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
+                                     const GridPlaceField& field, const ActivityTerms& activity) {
+  // place_terms, with the geographic factors from the sine: fof2_geography_with_cosine is
+  // fof2_geography_with_sine after that sine.
+  PlaceTerms place;
+  place.latitude = latitude.solar;
+  const DeclinationLatitudeProducts noon =
+      declination_latitude_products(longitude.noon, latitude.solar);
+  const float noon_zenith_angle = solar_zenith_angle(longitude.noon, noon);
+  solar_sun_times(longitude.noon, noon, place.sunrise, place.sunset);
+  place.foe = foe_terms_with_cosine(activity.flux_index, noon_zenith_angle, latitude.magnitude,
+                                    latitude.cos_latitude, activity.foe_floor);
+  place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
+  place.geography =
+      fof2_geography_with_sine(field.modified_dip_sine, latitude.cos_latitude, longitude.fof2);
   return place;
 }
 

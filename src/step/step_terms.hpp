@@ -68,6 +68,17 @@ struct PlaceTerms {
   Fof2Geography geography;  // factors of the geographic functions of the foF2 map
 };
 
+// What a grid keeps of the place terms of a place on a day, for its steps at other times of
+// the day: the terms that the libm calls of the noon sun make. The rest of the place terms
+// is arithmetic on the latitude, the longitude, the field and the activity, worked out anew
+// (place_terms_of_kept of step_run_kernel.hpp), so that the terms of one day serve every sunspot
+// number.
+struct KeptPlaceTerms {
+  float sunrise, sunset;  // of the noon sun, as in PlaceTerms
+  float noon_factor;      // narrow(pow(cos(foe_noon_cosine_argument(noon zenith angle)),
+                          // wide(latitude exponent))), as foe_terms_of_noon_factor takes it
+};
+
 // Terms of a universal time at a longitude on a day.
 struct TimeTerms {
   float local_time;    // local mean time, hours in [0, 24)
@@ -118,6 +129,21 @@ struct StepValues {
   float fof1;  // NO_F1_VALUE at night and wherever it is not above foE
   float fof2;
 };
+
+// The field at a place as a grid keeps it: the dip latitude and, of the modified dip, the
+// sine that the foF2 map's factors take, worked out once for the place rather than at every
+// call on it.
+struct GridPlaceField {
+  float dip_latitude_magnitude;  // as in PlaceField
+  float modified_dip_sine;       // narrow(sin(map_geography_sine_argument(modified dip)))
+};
+
+// Given:    field   the dip and modified dip that the field model gives at STEP_FIELD_HEIGHT
+GridPlaceField grid_place_field_of(const FieldDip& field);
+
+// place_terms from the field as a grid keeps it: the same terms, with the same bits.
+PlaceTerms place_terms_of_grid_field(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
+                                     const GridPlaceField& field, const ActivityTerms& activity);
 
 // The field at a place at STEP_FIELD_HEIGHT: the dip latitude and the modified dip, from the
 // terms of the latitude and the foF2 map's terms of the longitude, which hold the sines and

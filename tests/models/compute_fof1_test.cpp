@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "common/cpu_features.hpp"
 #include "common/output_rounding.hpp"
 #include "models/fof1_terms.hpp"
 
@@ -166,6 +169,45 @@ TEST(Fof1Terms, InterpolateValuesRoundedToSingles) {
     EXPECT_EQ(bits(terms.exponent), bits(c.want.exponent)) << std::hexfloat << terms.exponent;
     EXPECT_EQ(round_output(compute_fof1(c.dip_latitude, c.sunspots, 0.0f)), c.printed);
   }
+}
+
+// The terms of many places side by side against those of each place alone, bit for bit:
+// random dip latitudes after 0 and 90 at sunspot numbers across the range, in runs of 1 to 9
+// places (whole vectors and places left over), in each build.
+TEST(Fof1Terms, PlacesSideBySideEqualEachAlone) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  std::mt19937 generator(2027u);
+  std::uniform_real_distribution<float> dip_latitude(0.0f, 90.0f);
+  int differences = 0;
+  for (const float sunspots : {0.0f, 12.9f, 37.5f, 100.0f, 166.0f, 166.7f, 233.3f, 400.0f}) {
+    for (std::size_t count = 1; count <= 9; ++count) {
+      for (int run = 0; run < 2000; ++run) {
+        std::vector<float> l(count);
+        for (std::size_t k = 0; k < count; ++k) {
+          l[k] = run == 0 ? (k % 2 == 0 ? 0.0f : 90.0f) : dip_latitude(generator);
+        }
+        for (const VectorBuild build : available_vector_builds()) {
+          std::vector<Fof1Terms> got(count);
+          fof1_terms_of_places(l.data(), sunspots, count, got.data(), build);
+          for (std::size_t k = 0; k < count; ++k) {
+            const Fof1Terms want = fof1_terms(l[k], sunspots);
+            if (bits(got[k].limit) == bits(want.limit) &&
+                bits(got[k].frequency) == bits(want.frequency) &&
+                bits(got[k].exponent) == bits(want.exponent)) {
+              continue;
+            }
+            if (++differences <= 5) {
+              ADD_FAILURE() << std::hexfloat << "L " << l[k] << ", R " << sunspots << ", build "
+                            << static_cast<int>(build) << ": " << got[k].limit << " "
+                            << got[k].frequency << " " << got[k].exponent << " / " << want.limit
+                            << " " << want.frequency << " " << want.exponent;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The map's sums against the sum written out position by position, and the sums of a row's
-// times side by side against the sum of each time alone: the same bits for every time.
+// times, or of its places, side by side against the sum of each time alone: the same bits for
+// every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +12,9 @@
 
 #include "common/constants.hpp"
 #include "common/cpu_features.hpp"
+#include "common/vector_lanes.hpp"
 #include "models/compute_fof2.hpp"
+#include "models/fof2_place_sums.hpp"
 
 using namespace ionpred::detail;
 
@@ -157,6 +161,89 @@ TEST(MapSums, RowSideBySideEqualsOneByOne) {
                 ADD_FAILURE() << std::hexfloat << "latitude " << lat << " place " << k << " time "
                               << t << " of " << count << " build " << static_cast<int>(build)
                               << ": " << got[t] << " / " << want;
+              }
+            }
+          }
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0) << "of " << sums;
+  }
+}
+
+// fof2_place_sums in a build.
+struct PlaceSumsKernel {
+  template <typename Lanes>
+  [[gnu::always_inline]] static void run(const Fof2RowSeries& row, std::size_t t,
+                                         const Fof2PlaceFactors& factors, std::size_t count,
+                                         float* values) {
+    fof2_place_sums<Lanes>(row, t, factors, count, values);
+  }
+};
+
+// The sums of a row's places side by side at one of its times, against fof2_at place by place:
+// rows of 1 to 3 times, runs of 1 to 32 places (a group with lanes left over, whole groups,
+// two), 40 random latitudes with the poles and the equator, in each build. With cancelling
+// series the first place's sum is near nothing, so that an addition or a product out of
+// fof2_at's order changes its bits.
+TEST(MapSums, PlacesSideBySideEqualOneByOne) {
+  constexpr std::size_t kTimeCounts[] = {1, 2, 3};
+  constexpr std::size_t kPlaceCounts[] = {1, 5, 16, 17, 32};
+  for (const SeriesCase& c : kSeriesCases) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 generator(1802u);
+    std::uniform_real_distribution<float> coefficient(-40.0f, 40.0f), hours(0.0f, 24.0f),
+        modip(-90.0f, 90.0f), latitude(-90.0f, 90.0f), longitude(-180.0f, 360.0f);
+    std::uniform_real_distribution<double> term(-1e6, 1e6);
+    int differences = 0, sums = 0;
+    Fof2RowSeries row;
+    for (int row_number = 0; row_number < 40; ++row_number) {
+      MapCoefficientArray map{};
+      for (float& u : map) u = coefficient(generator);
+      const float lat = row_number == 0   ? 90.0f
+                        : row_number == 1 ? -90.0f
+                        : row_number == 2 ? 0.0f
+                                          : latitude(generator);
+      const float cos_lat = static_cast<float>(std::cos(static_cast<double>(lat) * DEG_TO_RAD));
+      for (const std::size_t times : kTimeCounts) {
+        for (const std::size_t count : kPlaceCounts) {
+          std::vector<float> modips, longitudes;
+          std::vector<Fof2Geography> places;
+          for (std::size_t k = 0; k < count; ++k) {
+            modips.push_back(modip(generator));
+            longitudes.push_back(longitude(generator));
+            places.push_back(fof2_geography(modips[k], lat, fof2_longitude_terms(longitudes[k])));
+          }
+          std::vector<Fof2TimeSeries> series(times);
+          for (Fof2TimeSeries& d : series) {
+            d = fof2_time_series(map, hours(generator));
+            if (c.kind == SeriesKind::kCancelling) {
+              d.series[0] = 0.0;
+              for (std::size_t i = 1; i < d.series.size(); ++i) d.series[i] = term(generator);
+              d.series[0] = -unrounded_sum_by_positions(d, modips[0], lat, longitudes[0]);
+            }
+          }
+          fof2_row_series(series, cos_lat, row);
+          Fof2PlaceFactors factors;
+          const std::size_t lanes =
+              (count + FOF2_PLACE_GROUP - 1) / FOF2_PLACE_GROUP * FOF2_PLACE_GROUP;
+          for (std::size_t k = 0; k < lanes; ++k) {
+            put_place_factors(places[std::min(k, count - 1)], k, factors);
+          }
+          for (const VectorBuild build : available_vector_builds()) {
+            for (std::size_t t = 0; t < times; ++t) {
+              std::vector<float> got(count);
+              run_in_build<PlaceSumsKernel>(build, row, t, factors, count, got.data());
+              for (std::size_t k = 0; k < count; ++k, ++sums) {
+                const float want = fof2_at(series[t], places[k]);
+                if (std::bit_cast<std::uint32_t>(got[k]) == std::bit_cast<std::uint32_t>(want)) {
+                  continue;
+                }
+                if (++differences <= 5) {
+                  ADD_FAILURE() << std::hexfloat << "latitude " << lat << " place " << k << " of "
+                                << count << " time " << t << " of " << times << " build "
+                                << static_cast<int>(build) << ": " << got[k] << " / " << want;
+                }
               }
             }
           }

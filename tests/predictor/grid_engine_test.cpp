@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -35,12 +36,45 @@ constexpr GridDay kDays[] = {
     {2000, 80, 200.0f, "March equinox, sunspot number above the cap"},
 };
 
+// The points of `values` (times x `rows` rows from `first_row` x columns) that differ from
+// those of `want` (times x every row x columns), the first few reported.
+int differences_from(const std::vector<ionpred::LayerFrequencies>& values,
+                     const std::vector<StepOutputs>& want, const std::vector<float>& latitudes,
+                     const std::vector<float>& longitudes, std::size_t first_row,
+                     std::size_t rows) {
+  const std::size_t columns = longitudes.size(), plane = rows * columns;
+  const std::size_t times = want.size() / (latitudes.size() * columns);
+  EXPECT_EQ(values.size(), times * plane);
+  if (values.size() != times * plane) return 1;
+  int differences = 0;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const std::size_t t = k / plane, i = first_row + k % plane / columns, j = k % columns;
+    const StepOutputs& w = want[(t * latitudes.size() + i) * columns + j];
+    const ionpred::LayerFrequencies& got = values[k];
+    // foF1 as the library shows it: NO_F1_VALUE stands for none on both sides.
+    const float got_fof1 = got.fof1.value_or(NO_F1_VALUE);
+    const float want_fof1 = shown_fof1(w.fof1).value_or(NO_F1_VALUE);
+    if (same_bits(got.foe, w.foe) && same_bits(got_fof1, want_fof1) &&
+        same_bits(got.fof2, w.fof2)) {
+      continue;
+    }
+    if (++differences <= 5) {
+      ADD_FAILURE() << std::hexfloat << "time " << t << " at " << latitudes[i] << " "
+                    << longitudes[j] << ": grid " << got.foe << " " << got_fof1 << " " << got.fof2
+                    << ", reference " << w.foe << " " << w.fof1 << " " << w.fof2;
+    }
+  }
+  return differences;
+}
+
 // Every point of the grid on every day against reference_step, in each build of the loops
-// that the processor runs.
+// that the processor runs: the whole grid in one call, and its rows in two parts from place
+// terms kept by a call at another time of the day.
 void check_grid(const std::vector<float>& latitudes, const std::vector<float>& longitudes,
                 const std::vector<GridTime>& times) {
-  const std::vector<PlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
+  const std::vector<GridPlaceField> fields = grid_place_fields(latitudes, longitudes, 2);
   CoefficientCache grid_cache(IONPRED_DEMO_DIR), reference_cache(IONPRED_DEMO_DIR);
+  const std::size_t rows = latitudes.size(), half = rows / 2;
   for (const GridDay& d : kDays) {
     SCOPED_TRACE(d.why);
     std::vector<StepOutputs> want;
@@ -61,27 +95,20 @@ void check_grid(const std::vector<float>& latitudes, const std::vector<float>& l
       std::vector<ionpred::LayerFrequencies> values;
       evaluate_grid_day(coefficients, d.day, d.sunspot, times, latitudes, longitudes, fields, 3, {},
                         values);
-      ASSERT_EQ(values.size(), want.size());
-      int differences = 0;
-      for (std::size_t k = 0; k < values.size(); ++k) {
-        const ionpred::LayerFrequencies& got = values[k];
-        // foF1 as the library shows it: NO_F1_VALUE stands for none on both sides.
-        const float got_fof1 = got.fof1.value_or(NO_F1_VALUE);
-        const float want_fof1 = shown_fof1(want[k].fof1).value_or(NO_F1_VALUE);
-        if (same_bits(got.foe, want[k].foe) && same_bits(got_fof1, want_fof1) &&
-            same_bits(got.fof2, want[k].fof2)) {
-          continue;
-        }
-        if (++differences <= 5) {
-          const std::size_t place = k % (latitudes.size() * longitudes.size());
-          ADD_FAILURE() << std::hexfloat << "time " << k / (latitudes.size() * longitudes.size())
-                        << " at " << latitudes[place / longitudes.size()] << " "
-                        << longitudes[place % longitudes.size()] << ": grid " << got.foe << " "
-                        << got_fof1 << " " << got.fof2 << ", reference " << want[k].foe << " "
-                        << want[k].fof1 << " " << want[k].fof2;
-        }
+      EXPECT_EQ(differences_from(values, want, latitudes, longitudes, 0, rows), 0);
+
+      // The terms kept at 05:00, at another sunspot number, then the rows in two parts.
+      GridKeptTerms kept;
+      evaluate_grid_day(coefficients, d.day, d.sunspot + 40.0f, {{5, 0, 0}}, latitudes, longitudes,
+                        fields, 2, {}, values, {0, rows, &kept});
+      for (const GridDayPart part : {GridDayPart{0, half, &kept}, GridDayPart{half, rows, &kept}}) {
+        SCOPED_TRACE(::testing::Message() << "kept terms, rows from " << part.first_row);
+        evaluate_grid_day(coefficients, d.day, d.sunspot, times, latitudes, longitudes, fields, 3,
+                          {}, values, part);
+        EXPECT_EQ(differences_from(values, want, latitudes, longitudes, part.first_row,
+                                   std::min(part.rows, rows - part.first_row)),
+                  0);
       }
-      EXPECT_EQ(differences, 0);
     }
   }
 }

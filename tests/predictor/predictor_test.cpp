@@ -190,6 +190,61 @@ TEST(PredictorGrid, IntoAVectorEqualsTheReturnedGrid) {
   }
 }
 
+// Parts of grids one after another through one predictor that keeps the place terms, as
+// ionpred-map computes a grid block by block: each part equals those rows of the whole grid
+// from a predictor of its own, whatever the part before it kept.
+struct PartCase {
+  int year, day;
+  float sunspot;
+  std::vector<ionpred::UniversalTime> times;
+  ionpred::GridRows rows;
+  bool moved;  // the coarse grid with its latitude of 50 degrees moved to 51
+  const char* why;
+};
+
+const PartCase kPartCases[] = {
+    {1990, 172, 100.0f, {{0, 0}}, {}, false, "the whole grid: every place's terms kept"},
+    {1990, 172, 100.0f, {{5, 20}, {24, 0}}, {3, 7}, false, "a band at other times: taken"},
+    {1990, 172, 160.0f, {{12, 0}}, {0, 10}, false, "another sunspot number: taken too"},
+    {1990, 173, 100.0f, {{12, 0}}, {5, 100}, false, "the next day: worked out anew"},
+    {1991, 173, 100.0f, {{17, 45}}, {0, 19}, false, "that day of another year: taken"},
+    {1991, 173, 100.0f, {{9, 59}}, {12, 4}, true, "as many places, one moved: anew"},
+    {1991, 173, 100.0f, {{9, 59}}, {12, 4}, false, "back on the coarse grid: anew"},
+    {1991, 173, 100.0f, kTimes, {0, 19}, false, "more times than the kept terms serve"},
+};
+
+TEST(PredictorGrid, PartsWithKeptPlaceTermsEqualTheWholeGrid) {
+  ionpred::Predictor parts(IONPRED_DEMO_DIR);
+  ionpred::RunOptions keeping = on_threads(3);
+  keeping.keep_place_terms = true;
+  std::vector<ionpred::LayerFrequencies> values;
+  for (const PartCase& c : kPartCases) {
+    SCOPED_TRACE(c.why);
+    ionpred::GridPlaces places = coarse_grid();
+    if (c.moved) places.latitudes[14] = 51.0f;
+    const ionpred::GridRequest request{c.year, c.day, c.sunspot, c.times, places};
+    parts.grid(request, c.rows, values, keeping);
+    const std::vector<ionpred::LayerFrequencies> whole =
+        ionpred::Predictor(IONPRED_DEMO_DIR).grid(request, on_threads(2));
+
+    const std::size_t columns = places.longitudes.size(), rows = places.latitudes.size();
+    const std::size_t count = std::min(c.rows.count, rows - c.rows.first);
+    ASSERT_EQ(values.size(), c.times.size() * count * columns);
+    int differences = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const std::size_t t = k / (count * columns), i = c.rows.first + k / columns % count;
+      const ionpred::LayerFrequencies& want = whole[(t * rows + i) * columns + k % columns];
+      if (!same_bits(bits_of(values[k]), bits_of(want)) && ++differences <= 5) {
+        ADD_FAILURE() << "time " << t << " row " << i << " column " << k % columns << ": part "
+                      << values[k].foe << " " << values[k].fof1.value_or(NO_F1_VALUE) << " "
+                      << values[k].fof2 << ", whole " << want.foe << " "
+                      << want.fof1.value_or(NO_F1_VALUE) << " " << want.fof2;
+      }
+    }
+    EXPECT_EQ(differences, 0);
+  }
+}
+
 TEST(PredictorGrid, ReportsProgressForEveryPoint) {
   ionpred::Predictor predictor(IONPRED_DEMO_DIR);
   const ionpred::GridPlaces places = coarse_grid();
@@ -352,6 +407,10 @@ TEST(PredictorErrors, GridInputsAreCheckedLikeSteps) {
   ionpred::GridPlaces beyond_pole = places;
   beyond_pole.latitudes.push_back(90.5f);
   EXPECT_THROW(predictor.grid({1990, 172, 50.0, kTimes, beyond_pole}), std::invalid_argument);
+  std::vector<ionpred::LayerFrequencies> values;
+  EXPECT_THROW(
+      predictor.grid({1990, 172, 50.0, kTimes, places}, {places.latitudes.size(), 1}, values),
+      std::invalid_argument);
 }
 
 // A longitude is taken modulo 360 before it is stored: west longitudes and longitudes a
