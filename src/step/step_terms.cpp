@@ -96,22 +96,31 @@ ActivityTerms activity_terms(const float& sunspot_number) {
   return {sunspot_number, flux_index, foe_floor(flux_index)};
 }
 
-PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
-                       const PlaceField& field, const ActivityTerms& activity) {
+namespace {
+
+// The terms of a place but the geographic factors of its foF2 map: the noon sun (the E layer's
+// noon zenith angle, the day's sunrise and sunset, both from the same products of the
+// declination and the latitude) and the place terms of the E and F1 layers.
+PlaceTerms place_terms_but_geography(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
+                                     float dip_latitude_magnitude, const ActivityTerms& activity) {
   PlaceTerms place;
   place.latitude = latitude.solar;
-
-  // The noon sun: the E layer's noon zenith angle, the day's sunrise and sunset, both from the
-  // same products of the declination and the latitude.
   const DeclinationLatitudeProducts noon =
       declination_latitude_products(longitude.noon, latitude.solar);
   const float noon_zenith_angle = solar_zenith_angle(longitude.noon, noon);
   solar_sun_times(longitude.noon, noon, place.sunrise, place.sunset);
-
-  // The layers' place terms and the geographic factors of the foF2 map.
   place.foe = foe_terms_with_cosine(activity.flux_index, noon_zenith_angle, latitude.magnitude,
                                     latitude.cos_latitude, activity.foe_floor);
-  place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
+  place.fof1 = fof1_terms(dip_latitude_magnitude, activity.sunspot_number);
+  return place;
+}
+
+}  // namespace
+
+PlaceTerms place_terms(const LatitudeTerms& latitude, const LongitudeTerms& longitude,
+                       const PlaceField& field, const ActivityTerms& activity) {
+  PlaceTerms place =
+      place_terms_but_geography(latitude, longitude, field.dip_latitude_magnitude, activity);
   place.geography =
       fof2_geography_with_cosine(field.modified_dip, latitude.cos_latitude, longitude.fof2);
   return place;
@@ -121,15 +130,8 @@ PlaceTerms place_terms_of_grid_field(const LatitudeTerms& latitude, const Longit
                                      const GridPlaceField& field, const ActivityTerms& activity) {
   // place_terms, with the geographic factors from the sine: fof2_geography_with_cosine is
   // fof2_geography_with_sine after that sine.
-  PlaceTerms place;
-  place.latitude = latitude.solar;
-  const DeclinationLatitudeProducts noon =
-      declination_latitude_products(longitude.noon, latitude.solar);
-  const float noon_zenith_angle = solar_zenith_angle(longitude.noon, noon);
-  solar_sun_times(longitude.noon, noon, place.sunrise, place.sunset);
-  place.foe = foe_terms_with_cosine(activity.flux_index, noon_zenith_angle, latitude.magnitude,
-                                    latitude.cos_latitude, activity.foe_floor);
-  place.fof1 = fof1_terms(field.dip_latitude_magnitude, activity.sunspot_number);
+  PlaceTerms place =
+      place_terms_but_geography(latitude, longitude, field.dip_latitude_magnitude, activity);
   place.geography =
       fof2_geography_with_sine(field.modified_dip_sine, latitude.cos_latitude, longitude.fof2);
   return place;
