@@ -511,6 +511,23 @@ void compute_grid(ionpred::Predictor& predictor, const GridDays& r,
   }
 }
 
+// The format of a table's output (series, points): csv, json or netcdf, by --format or by
+// the extension of --output; NetCDF only into a named file.
+std::string table_format(const std::string& format_option, const std::string& output,
+                         const std::vector<std::string>& inputs) {
+  const std::string format =
+      output_format_of(format_option, output, inputs, {"csv", "json", "netcdf"});
+  if (format != "netcdf" && format != "csv" && format != "json") {
+    throw UsageError("--format: " + format + " is not csv, json or netcdf");
+  }
+  if (format == "netcdf" && output == "-") {
+    throw UsageError(
+        "--format netcdf: name the file with --output; NetCDF is not written to "
+        "standard output");
+  }
+  return format;
+}
+
 }  // namespace
 
 void run_day(const DayCommand& command) {
@@ -676,18 +693,9 @@ void run_plot_map(const GridCommand& command) {
 }
 
 void run_series(const SeriesCommand& command) {
-  const std::string format = output_format_of(
-      command.format, command.output, run_inputs(command.coefficients, {command.sunspot_file}),
-      {"csv", "json", "netcdf"});
+  const std::string format = table_format(command.format, command.output,
+                                          run_inputs(command.coefficients, {command.sunspot_file}));
   const bool netcdf = format == "netcdf";
-  if (!netcdf && format != "csv" && format != "json") {
-    throw UsageError("--format: " + format + " is not csv, json or netcdf");
-  }
-  if (netcdf && command.output == "-") {
-    throw UsageError(
-        "--format netcdf: name the file with --output; NetCDF is not written to "
-        "standard output");
-  }
   if (netcdf && !command.time_zone.empty()) {
     throw UsageError("--tz: local time is a column of CSV and JSON lines, not of NetCDF");
   }
@@ -749,17 +757,8 @@ std::vector<std::string> point_local_times(const std::optional<LocalTime>& local
 void run_points(const PointsCommand& command, std::istream& standard_input) {
   const std::vector<std::string> inputs =
       run_inputs(command.coefficients, {command.input, command.sunspot_file});
-  const std::string format =
-      output_format_of(command.format, command.output, inputs, {"csv", "json", "netcdf"});
+  const std::string format = table_format(command.format, command.output, inputs);
   const bool netcdf = format == "netcdf";
-  if (!netcdf && format != "csv" && format != "json") {
-    throw UsageError("--format: " + format + " is not csv, json or netcdf");
-  }
-  if (netcdf && command.output == "-") {
-    throw UsageError(
-        "--format netcdf: name the file with --output; NetCDF is not written to "
-        "standard output");
-  }
   // The sunspot number of a table without the column.
   if (!command.sunspot.empty() && !command.sunspot_file.empty()) {
     throw UsageError("--ssn and --ssn-file: give only one");
