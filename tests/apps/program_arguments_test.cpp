@@ -9,10 +9,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
 TEST(ProgramArguments, HelpAndVersionAnswerAlone) {
   // Input that the dialogue would take: it must not be read.
   const std::string input = "40\n255\n90\n172\n720\n100\nn\n";

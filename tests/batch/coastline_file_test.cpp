@@ -16,10 +16,6 @@ namespace {
 
 const std::string kDemo = IONPRED_DEMO_DIR;
 
-bool has(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
 // A segment's packed description: its points and its level (sides 0).
 int segment(int points, int level) {
   return points << 9 | level << 6;

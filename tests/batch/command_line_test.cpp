@@ -13,10 +13,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
 TEST(CommandLine, HelpAndVersion) {
   const CommandRun help = run_command(IONPRED_MAP_EXE, {"--help"});
   EXPECT_EQ(help.status, 0);
@@ -53,11 +49,6 @@ const std::vector<std::string> kDay = {"day",    "--lat",    "40",    "--lon", "
 const std::vector<std::string> kGrid = {"grid",  "--year",     "1990", "--day",    "172",
                                         "--ssn", "100",        "--ut", "0,12",     "--lat-step",
                                         "30",    "--lon-step", "90",   "--coeffs", kDemo};
-
-std::vector<std::string> with(std::vector<std::string> base, const std::vector<std::string>& more) {
-  base.insert(base.end(), more.begin(), more.end());
-  return base;
-}
 
 // Usage errors end with 2, missing data and unwritable output with 1.
 const std::vector<Failure> kFailures = {

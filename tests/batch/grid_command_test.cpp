@@ -17,12 +17,6 @@ const std::vector<std::string> kCoarseGrid = {
     "grid",       "--year", "90",         "--ssn", "100",      "--ut",           "0,6:30-19:30/390",
     "--lat-step", "30",     "--lon-step", "60",    "--coeffs", IONPRED_DEMO_DIR, "--quiet"};
 
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 TEST(GridCommand, CsvEqualsTheDayCommandAtEveryPlace) {
   const CommandRun grid = run_command(IONPRED_MAP_EXE, with(kCoarseGrid, {"--day", "172"}));
   ASSERT_EQ(grid.status, 0) << grid.err;

@@ -10,16 +10,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 const std::vector<std::string> kGrid = {
     "grid",       "--ut", "0,13:30",  "--lat-step",     "30",
     "--lon-step", "60",   "--coeffs", IONPRED_DEMO_DIR, "--quiet"};

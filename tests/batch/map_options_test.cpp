@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 
 const std::string kDemo = IONPRED_DEMO_DIR;
 
-bool has(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 // The output of a command written to a file of the scratch folder, with its status checked;
 // an SVG picture is rendered by rsvg-convert too.
 std::string output_of(const std::vector<std::string>& arguments, const std::string& name) {

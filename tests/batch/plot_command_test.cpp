@@ -48,10 +48,6 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-bool has(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
 // x of a universal time in the day plot: its plot area spans x = 80 to 700 for 00:00 to 24:00.
 double day_plot_x(double hours) {
   return 80.0 + 620.0 * hours / 24.0;

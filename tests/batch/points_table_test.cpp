@@ -14,16 +14,6 @@ namespace {
 
 const std::string kDemo = IONPRED_DEMO_DIR;
 
-bool has(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
 const std::vector<std::string> kPoints = {"points", "--coeffs", kDemo};
 
 // Three points in the plain order, the middle one the earliest, the last at 24:00.

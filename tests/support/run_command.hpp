@@ -108,6 +108,18 @@ std::pair<std::uint32_t, std::uint32_t> png_size(const std::string& png);
 // The names in a folder, sorted.
 std::vector<std::string> names_in(const std::string& folder);
 
+// Whether a text holds another, as the tests look for a message in a program's output.
+inline bool has(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+
+// A command line with more arguments after it.
+inline std::vector<std::string> with(std::vector<std::string> arguments,
+                                     const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 // The lines of a text split at "\n" (a final line without "\n" included).
 std::vector<std::string> lines_of(const std::string& text);
 
