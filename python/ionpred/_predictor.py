@@ -6,7 +6,7 @@ import operator
 import os
 import warnings
 from pathlib import Path
-from typing import Any, Optional, Union
+from typing import Any, Iterator, Optional, Union
 
 import numpy as np
 import xarray as xr
@@ -191,16 +191,17 @@ class Predictor:
             ds = ds.assign_coords({k: v for k, v in coords.items() if k not in ds.coords})
         return ds
 
-    def grid(self, time: Any, sunspot_number: float, *, lat_step: float = 1.0,
+    def grid(self, time: Any, sunspot_number: Any, *, lat_step: float = 1.0,
              lon_step: float = 1.0, threads: int = 0) -> xr.Dataset:
         """foE, foF1 and foF2 over a latitude-longitude grid at a list of universal times.
 
         Parameters
         ----------
         time : array-like of numpy.datetime64
-            The universal times, one-dimensional (or one time), all in one year.
-        sunspot_number : float
-            Sunspot number R, 0 to 400.
+            The universal times, one-dimensional (or one time), on any days of any years, in
+            any order.
+        sunspot_number : float or array-like
+            Sunspot number R, 0 to 400: one for all the times, or one per time.
         lat_step, lon_step : float
             Steps in degrees: latitudes -90 to 90 and longitudes 0 up to but not including
             360, each the single nearest to its decimal value, as ``ionpred-map grid`` makes
@@ -212,36 +213,26 @@ class Predictor:
         -------
         xarray.Dataset
             foE, foF1 (NaN where none), foF2 (MHz, float32) over (time, latitude, longitude),
-            sunspot_number a scalar coordinate, with the variables, attributes and CF
-            conventions of ``ionpred-map grid --format netcdf``: ``to_netcdf()`` writes the
-            same values, the time in hours since the start of the year.
+            sunspot_number a coordinate (scalar for one number, along time for one per time),
+            with the variables, attributes and CF conventions of ``ionpred-map grid --format
+            netcdf``: ``to_netcdf()`` writes the same values in the same compressed chunks,
+            the time in hours since the start of the first time's year. Each time's maps
+            equal those of a grid of that time alone, bit for bit.
         """
-        times = datetimes(time)
-        if times.ndim == 0:
-            times = times.reshape(1)
-        if times.ndim != 1 or times.size == 0:
-            raise ValueError("time: give one universal time or a one-dimensional array of them")
-        seconds = np.ascontiguousarray(times.view(np.int64))
-        ssn = float(_numbers("sunspot_number", sunspot_number))
+        seconds, ssn = grid_inputs(time, sunspot_number)
         count = thread_count(threads)
         latitudes, longitudes = grid_places(lat_step, lon_step)
-        year, day, hour, minute, second = _ionpred.universal_times(seconds)
-        if np.any(year != year[0]):
-            raise ValueError(
-                f"time: a grid covers one year, not {year.min()} to {year.max()}; make one "
-                "grid per year and join them with xarray.concat")
-
-        values = np.empty((3, times.size, latitudes.size, longitudes.size), dtype=np.float32)
+        values = np.empty((3, seconds.size, latitudes.size, longitudes.size), dtype=np.float32)
         per_call = max(1, _MOST_POINTS_PER_CALL // max(1, latitudes.size * longitudes.size))
-        for one_day in np.unique(day):
-            on_day = np.flatnonzero(day == one_day)
-            for first in range(0, on_day.size, per_call):
-                at = on_day[first:first + per_call]
-                values[:, at] = self._library.grid(
-                    int(year[0]), int(one_day), ssn, hour[at], minute[at], second[at],
-                    latitudes, longitudes, count)
+        for year, day, number, at, fields in grid_calls(seconds, ssn):
+            for first in range(0, at.size, per_call):
+                part = slice(first, first + per_call)
+                values[:, at[part]] = self._library.grid(
+                    year, day, number, *(f[part] for f in fields), latitudes, longitudes,
+                    count)
+        ssn_text = repr(float(ssn)) if ssn.ndim == 0 else "sunspot_number"
         history = (f"ionpred.Predictor({self.coefficient_directory!r}).grid(time, "
-                   f"{ssn!r}, lat_step={lat_step!r}, lon_step={lon_step!r})")
+                   f"{ssn_text}, lat_step={lat_step!r}, lon_step={lon_step!r})")
         return grid_dataset(values, seconds, latitudes, longitudes, ssn, self._library, history)
 
     def day(self, latitude: float, longitude: float, date: Any, sunspot_number: float,
@@ -288,10 +279,10 @@ class Predictor:
                 for name, values in (("foE", foe), ("foF1", fof1), ("foF2", fof2))}
         data.update(_datasets.sun_variables((), sunrise[0], sunset[0], sun[0]))
         coords = {
-            "time": xr.Variable(dims, _datasets.time_values(
-                midnight.view(np.int64) + 60 * minutes), _datasets.TIME_ATTRS),
-            "ut": xr.Variable(dims, minutes / 60.0,
-                              {"long_name": "universal time of the day", "units": "h"}),
+            "time": _input_coordinate((dims, _datasets.time_values(
+                midnight.view(np.int64) + 60 * minutes)), _datasets.TIME_ATTRS),
+            "ut": _input_coordinate((dims, minutes / 60.0),
+                                    {"long_name": "universal time of the day", "units": "h"}),
             "latitude": xr.Variable((), lat, _datasets.LATITUDE_ATTRS),
             "longitude": xr.Variable((), lon, _datasets.LONGITUDE_ATTRS),
             "sunspot_number": xr.Variable((), ssn, _datasets.SUNSPOT_ATTRS),
@@ -311,10 +302,46 @@ class Predictor:
         self._library.load_month_of(int(fields[0][0]), int(fields[1][0]))
 
 
+def grid_inputs(time: Any, sunspot_number: Any) -> tuple:
+    """The times of a grid as datetime64[s] counts (one-dimensional) and its sunspot numbers
+    (float64, 0-d for one, else one per time), or ValueError."""
+    times = datetimes(time)
+    if times.ndim == 0:
+        times = times.reshape(1)
+    if times.ndim != 1 or times.size == 0:
+        raise ValueError("time: give one universal time or a one-dimensional array of them")
+    ssn = _numbers("sunspot_number", sunspot_number)
+    if ssn.ndim != 0 and ssn.shape != times.shape:
+        raise ValueError(f"sunspot_number: give one number or one per time ({times.size}), "
+                         f"not an array of shape {ssn.shape}")
+    return np.ascontiguousarray(times.view(np.int64)), ssn
+
+
+def grid_calls(seconds: np.ndarray, ssn: np.ndarray) -> Iterator[tuple]:
+    """The library's grid calls for times (datetime64[s] counts) and their sunspot numbers:
+    one per day and sunspot number, as (year, day of the year, sunspot number, the indices of
+    its times in their order, (hours, minutes, seconds) of those times)."""
+    year, day, hour, minute, second = _ionpred.universal_times(seconds)
+    numbers = np.broadcast_to(ssn, seconds.shape)
+    order = np.lexsort((numbers, day, year))  # stable: each call's times in their order
+    y, d, n = year[order], day[order], numbers[order]
+    starts = np.flatnonzero(np.concatenate(
+        ([True], (y[1:] != y[:-1]) | (d[1:] != d[:-1]) | (n[1:] != n[:-1]))))
+    for first, last in zip(starts, np.append(starts[1:], order.size)):
+        at = order[first:last]
+        yield int(y[first]), int(d[first]), float(n[first]), at, (hour[at], minute[at],
+                                                                    second[at])
+
+
 def grid_places(lat_step: float, lon_step: float) -> tuple:
     """Latitudes and longitudes (float32) of grid steps, as ionpred-map makes them."""
     return (_datasets.grid_coordinates("lat_step", lat_step, 180.0, -90.0, 90.0, True),
             _datasets.grid_coordinates("lon_step", lon_step, 360.0, 0.0, 360.0, False))
+
+
+def _input_coordinate(on: tuple, attrs: dict) -> xr.Variable:
+    """An input as a coordinate of (dimensions, values), compressed in files as the results."""
+    return xr.Variable(*on, attrs, _datasets.compressed(on[1], {}))
 
 
 def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarray,
@@ -331,10 +358,12 @@ def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarra
     data.update(_datasets.sun_variables(dims, sunrise, sunset, sun))
     time_dims, time_values = _coordinate(times.view(np.int64), shape, dims)
     coords = {
-        "latitude": xr.Variable(*_coordinate(lat, shape, dims), _datasets.LATITUDE_ATTRS),
-        "longitude": xr.Variable(*_coordinate(lon, shape, dims), _datasets.LONGITUDE_ATTRS),
-        "time": xr.Variable(time_dims, _datasets.time_values(time_values), _datasets.TIME_ATTRS),
-        "sunspot_number": xr.Variable(*_coordinate(ssn, shape, dims), _datasets.SUNSPOT_ATTRS),
+        "latitude": _input_coordinate(_coordinate(lat, shape, dims), _datasets.LATITUDE_ATTRS),
+        "longitude": _input_coordinate(_coordinate(lon, shape, dims), _datasets.LONGITUDE_ATTRS),
+        "time": _input_coordinate((time_dims, _datasets.time_values(time_values)),
+                                  _datasets.TIME_ATTRS),
+        "sunspot_number": _input_coordinate(_coordinate(ssn, shape, dims),
+                                            _datasets.SUNSPOT_ATTRS),
     }
     months = set()
     if isinstance(times, np.ndarray):
@@ -345,18 +374,26 @@ def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarra
 
 
 def grid_dataset(values: Any, seconds: np.ndarray, latitudes: np.ndarray,
-                 longitudes: np.ndarray, sunspot_number: float, library: Any,
+                 longitudes: np.ndarray, sunspot_number: np.ndarray, library: Any,
                  history: str) -> xr.Dataset:
     """The Dataset of grid(): values (3, time, latitude, longitude), numpy or dask, the
-    provenance of the months as `library` (the extension's Predictor) read them."""
+    sunspot numbers (0-d, or one per time), the provenance of the months as `library` (the
+    extension's Predictor) read them.
+
+    The attributes year, first_day_of_year and last_day_of_year (and sunspot_number, for one
+    number) are those of ionpred-map's files, for times within one year; times of several
+    years have none of them."""
     year, day = _ionpred.universal_times(seconds)[:2]
     dims = ("time", "latitude", "longitude")
-    data = {name: _datasets.frequency(name, dims, values[k])
+    chunks = _datasets.grid_chunks(latitudes.size, longitudes.size)
+    data = {name: _datasets.frequency(name, dims, values[k], chunks)
             for k, name in enumerate(("foE", "foF1", "foF2"))}
+    first_year = int(year[np.argmin(seconds)])
     time = xr.Variable(("time",), _datasets.time_values(seconds), _datasets.TIME_ATTRS,
-                       {"units": f"hours since {int(year[0]):04d}-01-01 00:00:00",
+                       {"units": f"hours since {first_year:04d}-01-01 00:00:00",
                         "calendar": "proleptic_gregorian", "dtype": "float64",
                         "_FillValue": None})
+    ssn = np.asarray(sunspot_number, np.float32)
     # Coordinates without a fill value, as in ionpred-map's files.
     coords = {
         "time": time,
@@ -364,11 +401,14 @@ def grid_dataset(values: Any, seconds: np.ndarray, latitudes: np.ndarray,
                                 {**_datasets.LATITUDE_ATTRS, "axis": "Y"}, {"_FillValue": None}),
         "longitude": xr.Variable(("longitude",), longitudes,
                                  {**_datasets.LONGITUDE_ATTRS, "axis": "X"}, {"_FillValue": None}),
-        "sunspot_number": xr.Variable((), np.float32(sunspot_number), _datasets.SUNSPOT_ATTRS,
-                                      {"_FillValue": None}),
+        "sunspot_number": xr.Variable(("time",) if ssn.ndim else (), ssn,
+                                      _datasets.SUNSPOT_ATTRS, {"_FillValue": None}),
     }
-    months = {_datasets.month_of_day(int(y), int(d)) for y, d in zip(year, day)}
-    attrs = _datasets.global_attrs(
-        library, history, months, year=np.int32(year[0]), first_day_of_year=np.int32(day.min()),
-        last_day_of_year=np.int32(day.max()), sunspot_number=np.float32(sunspot_number))
+    inputs = {}
+    if np.all(year == year[0]):
+        inputs.update(year=np.int32(year[0]), first_day_of_year=np.int32(day.min()),
+                      last_day_of_year=np.int32(day.max()))
+    if ssn.ndim == 0:
+        inputs["sunspot_number"] = ssn
+    attrs = _datasets.global_attrs(library, history, _datasets.months_of(seconds), **inputs)
     return xr.Dataset(data, coords, attrs)

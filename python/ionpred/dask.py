@@ -35,8 +35,9 @@ import numpy as np
 import xarray as xr
 
 from . import _datasets, _ionpred
-from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_dataset,
-                         grid_places, points_dataset, thread_count, whole_number)
+from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_calls,
+                         grid_dataset, grid_inputs, grid_places, points_dataset, thread_count,
+                         whole_number)
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -86,8 +87,8 @@ def _worker_predictor(source: tuple) -> Iterator[Predictor]:
             yield Predictor(directory)
 
 
-def _grid_block(source: tuple, seconds: np.ndarray, sunspot_number: float, lat_step: float,
-                lon_step: float, threads: int) -> np.ndarray:
+def _grid_block(source: tuple, seconds: np.ndarray, sunspot_number: np.ndarray,
+                lat_step: float, lon_step: float, threads: int) -> np.ndarray:
     with _worker_predictor(source) as predictor:
         ds = predictor.grid(seconds.astype("datetime64[s]"), sunspot_number, lat_step=lat_step,
                             lon_step=lon_step, threads=threads)
@@ -102,7 +103,7 @@ def _points_block(source: tuple, latitude: np.ndarray, longitude: np.ndarray,
     return np.stack([r.astype(np.float32) for r in results])  # the flags 0, 1, 2 stay exact
 
 
-def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
+def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: Any, *,
          lat_step: float = 1.0, lon_step: float = 1.0, time_chunk: int = 24,
          threads: int = 1, ship: bool = False) -> xr.Dataset:
     """Predictor(coefficients).grid(times, sunspot_number, ...) as a lazy Dataset.
@@ -127,25 +128,13 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
         The variables, coordinates and attributes of Predictor.grid(), foE, foF1 and foF2
         backed by dask arrays chunked (time_chunk, latitude, longitude).
     """
-    values = datetimes(times)
-    if values.ndim == 0:
-        values = values.reshape(1)
-    if values.ndim != 1 or values.size == 0:
-        raise ValueError("time: give one universal time or a one-dimensional array of them")
+    seconds, ssn = grid_inputs(times, sunspot_number)
     chunk = whole_number("time_chunk", time_chunk, 1)
     count = thread_count(threads)
-    seconds = np.ascontiguousarray(values.view(np.int64))
-    ssn = float(_numbers("sunspot_number", sunspot_number))
     latitudes, longitudes = grid_places(lat_step, lon_step)
-    year, day, hour, minute, second = _ionpred.universal_times(seconds)
-    if np.any(year != year[0]):
-        raise ValueError(
-            f"time: a grid covers one year, not {year.min()} to {year.max()}; make one "
-            "grid per year and join them with xarray.concat")
-    for one_day in np.unique(day):
-        at = day == one_day
-        _ionpred.check_grid(int(year[0]), int(one_day), ssn, hour[at], minute[at], second[at],
-                            latitudes, longitudes)
+    for year, day, number, _, fields in grid_calls(seconds, ssn):
+        _ionpred.check_grid(year, day, number, *fields, latitudes, longitudes)
+    values = seconds.astype("datetime64[s]")
     source, reader = _source(coefficients, ship, values)
     directory = reader.coefficient_directory
 
@@ -153,12 +142,14 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: float, *,
     blocks = []
     for first in range(0, seconds.size, chunk):
         block = seconds[first:first + chunk]
-        task = dask.delayed(_grid_block, pure=True)(shipped, block, ssn, lat_step, lon_step,
+        numbers = ssn if ssn.ndim == 0 else ssn[first:first + chunk]
+        task = dask.delayed(_grid_block, pure=True)(shipped, block, numbers, lat_step, lon_step,
                                                      count)
         blocks.append(da.from_delayed(task, (3, block.size, latitudes.size, longitudes.size),
                                       dtype=np.float32))
     stacked = da.concatenate(blocks, axis=1)
-    history = (f"ionpred.dask.grid({directory!r}, times, {ssn!r}, lat_step={lat_step!r}, "
+    ssn_text = repr(float(ssn)) if ssn.ndim == 0 else "sunspot_number"
+    history = (f"ionpred.dask.grid({directory!r}, times, {ssn_text}, lat_step={lat_step!r}, "
                f"lon_step={lon_step!r})")
     return grid_dataset(stacked, seconds, latitudes, longitudes, ssn, reader, history)
 

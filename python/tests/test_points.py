@@ -257,3 +257,26 @@ def test_ctrl_c_stops_a_large_call_before_its_first_result():
     out, err, took = interrupted(LARGE_CALL, 0.2)
     assert "KeyboardInterrupt" in err and "finished" not in out
     assert took < 1.5, f"the call ran on for {took:.2f} s after Ctrl-C"
+
+
+@pytest.mark.parametrize("make", [
+    lambda p: p.points(np.linspace(-80, 80, 300).reshape(30, 10), [0, 90, 180, 270, 300, 5, 6,
+                       7, 8, 9], np.datetime64("1990-06-21T00:00"), 100),
+    lambda p: p.points(40, 255, np.datetime64("1990-06-21T00:00"), 100),  # no arrays at all
+    lambda p: p.day(40, 255, "1990-06-21", 100, 10),
+], ids=["points", "one point", "day"])
+def test_to_netcdf_writes_compressed_arrays_by_default(predictor, tmp_path, make):
+    import netCDF4
+    import xarray as xr
+
+    ds = make(predictor)
+    ds.to_netcdf(tmp_path / "out.nc")
+    with netCDF4.Dataset(tmp_path / "out.nc") as f:
+        arrays = [name for name, v in f.variables.items() if v.ndim > 0]
+        for name in arrays:
+            filters = f[name].filters()
+            assert (filters["zlib"], filters["shuffle"], filters["complevel"]) == (True, True, 1), \
+                name
+    assert set(arrays) >= {name for name in ("foE", "foF1", "foF2") if ds[name].ndim > 0}
+    with xr.open_dataset(tmp_path / "out.nc") as back:
+        xr.testing.assert_identical(back.load(), ds)
