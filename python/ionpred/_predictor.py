@@ -27,6 +27,19 @@ def demo_directory() -> str:
     return str(Path(__file__).resolve().parent / "demo")
 
 
+# The environment variable that names the coefficient directory when a call names none.
+COEFFICIENTS_VARIABLE = "IONPRED_COEFFS"
+
+
+def named_directory(coefficients: Optional[PathLike]) -> Optional[str]:
+    """The coefficient directory by the one rule of every surface: the one given, else that of
+    the environment variable IONPRED_COEFFS (when set and not empty); None when neither names
+    one, for the demonstration set."""
+    if coefficients is not None:
+        return os.fspath(coefficients)
+    return os.environ.get(COEFFICIENTS_VARIABLE) or None
+
+
 def _warn_demo() -> None:
     global _demo_warned
     if not _demo_warned:
@@ -110,8 +123,10 @@ class Predictor:
     ----------
     coefficients : str or path-like, optional
         The directory of the twelve monthly foF2 coefficient files URSI11.ASC (January) to
-        URSI22.ASC (December). None (the default) takes the synthetic demonstration set that
-        comes with the package, and warns once (UserWarning) that it is synthetic.
+        URSI22.ASC (December). None (the default) takes the directory that the environment
+        variable IONPRED_COEFFS names, as ionpred-map does, or when it is unset or empty the
+        synthetic demonstration set that comes with the package, and warns once
+        (UserWarning) that it is synthetic.
 
     Each file is read when a month first needs it, and kept. Every number equals that of the
     C++ library (and of the interactive ionpred program) for the same inputs, bit for bit.
@@ -123,11 +138,10 @@ class Predictor:
     """
 
     def __init__(self, coefficients: Optional[PathLike] = None) -> None:
-        if coefficients is None:
+        directory = named_directory(coefficients)
+        if directory is None:
             directory = demo_directory()
             _warn_demo()
-        else:
-            directory = os.fspath(coefficients)
         self._library = _ionpred.Predictor(directory)
 
     @property

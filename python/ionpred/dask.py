@@ -25,7 +25,6 @@ from __future__ import annotations
 import contextlib
 import os
 import tempfile
-import warnings
 from pathlib import Path
 from typing import Any, Iterator, Optional, Union
 
@@ -36,8 +35,8 @@ import xarray as xr
 
 from . import _datasets, _ionpred
 from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_calls,
-                         grid_dataset, grid_inputs, grid_places, points_dataset, thread_count,
-                         whole_number)
+                         grid_dataset, grid_inputs, grid_places, named_directory,
+                         points_dataset, thread_count, whole_number)
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -51,11 +50,12 @@ def _source(coefficients: Optional[PathLike], ship: bool, times: np.ndarray) -> 
     ("demo",) for the workers' own demonstration set, ("directory", path), or ("files",
     {name: bytes}) with the bytes that the months' numbers were read from here.
     """
-    own_demo = coefficients is None and not ship
-    if coefficients is None:
+    named = named_directory(coefficients)
+    own_demo = named is None and not ship
+    if named is None:
         Predictor()  # the warning that the set is synthetic, here and once
-        coefficients = demo_directory()
-    directory = os.fspath(coefficients)
+        named = demo_directory()
+    directory = named
     reader = _ionpred.Predictor(directory)
     months = np.unique(times.astype("datetime64[M]"))
     year, day = _ionpred.universal_times(months.astype("datetime64[s]").view(np.int64))[:2]
@@ -74,10 +74,8 @@ def _source(coefficients: Optional[PathLike], ship: bool, times: np.ndarray) -> 
 @contextlib.contextmanager
 def _worker_predictor(source: tuple) -> Iterator[Predictor]:
     """A Predictor on a worker, for one task."""
-    if source[0] == "demo":
-        with warnings.catch_warnings():
-            warnings.simplefilter("ignore", UserWarning)
-            yield Predictor()
+    if source[0] == "demo":  # the worker's own, whatever its environment names
+        yield Predictor(demo_directory())
     elif source[0] == "directory":
         yield Predictor(source[1])
     else:
@@ -111,7 +109,8 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: Any, *,
     Parameters
     ----------
     coefficients : str, path-like or None
-        The coefficient directory, as for ionpred.Predictor (None: the demonstration set).
+        The coefficient directory, as for ionpred.Predictor (None: that of IONPRED_COEFFS
+        here, else the demonstration set).
     times, sunspot_number, lat_step, lon_step
         As for Predictor.grid().
     time_chunk : int

@@ -99,3 +99,13 @@ def test_errors_are_raised_before_any_task(tmp_path, call, error, message):
     with pytest.raises(error) as raised:
         call(tmp_path)
     assert str(raised.value).startswith(message)
+
+
+def test_no_coefficients_named_takes_ionpred_coeffs_here(monkeypatch, tmp_path, predictor):
+    directory = tmp_path / "coefficients"
+    shutil.copytree(DEMO_DIR, directory)
+    monkeypatch.setenv("IONPRED_COEFFS", str(directory))
+    lazy = ionpred.dask.grid(None, TIMES[:2], 80, lat_step=30, lon_step=60)  # no warning
+    assert lazy.attrs["coefficient_directory"] == str(directory)
+    np.testing.assert_array_equal(lazy.foF2.values, predictor.grid(
+        TIMES[:2], 80, lat_step=30, lon_step=60).foF2.values)

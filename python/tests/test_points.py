@@ -210,9 +210,53 @@ def test_the_demonstration_set_warns_once_that_it_is_synthetic():
               "    ionpred.Predictor(); ionpred.Predictor()\n"
               "print(first, [(w.category.__name__, 'synthetic' in str(w.message)) "
               "for w in seen])\n")
+    env = {k: v for k, v in os.environ.items() if k != "IONPRED_COEFFS"}
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                          check=True, env=os.environ)
+                          check=True, env=env)
     assert done.stdout.split("\n")[0] == "0 [('UserWarning', True)]"
+
+
+# IONPRED_COEFFS (None: unset); the directory given; where the coefficients come from
+# ("demo", "empty": the folder of the variable, which has no files, or "given").
+COEFFICIENT_RULE = [
+    (None, None, "demo"),
+    ("", None, "demo"),
+    ("EMPTY", None, "empty"),
+    ("EMPTY", "GIVEN", "given"),
+]
+
+
+@pytest.mark.parametrize("variable, given, source", COEFFICIENT_RULE)
+def test_the_directory_given_then_ionpred_coeffs_then_the_demonstration_set(
+        tmp_path, variable, given, source):
+    empty = tmp_path / "empty"
+    empty.mkdir()
+    names = {"EMPTY": str(empty), "GIVEN": str(DEMO_DIR)}
+    script = ("import sys, warnings, numpy, ionpred\n"
+              "with warnings.catch_warnings(record=True) as seen:\n"
+              "    warnings.simplefilter('always')\n"
+              f"    p = ionpred.Predictor({names.get(given)!r})\n"
+              "print(p.coefficient_directory)\n"
+              "print(len(seen))\n"
+              "try:\n"
+              "    p.points(40, 255, numpy.datetime64('1990-06-21T00:00'), 100)\n"
+              "    print('computed')\n"
+              "except ionpred.DataError as error:\n"
+              "    print(error.path)\n")
+    env = {k: v for k, v in os.environ.items() if k != "IONPRED_COEFFS"}
+    if variable is not None:
+        env["IONPRED_COEFFS"] = names.get(variable, variable)
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          check=True, env=env)
+    directory, warned, outcome = done.stdout.splitlines()
+    if source == "demo":
+        assert directory == ionpred._predictor.demo_directory() and warned == "1"
+        assert outcome == "computed"
+    elif source == "empty":
+        assert (directory, warned) == (str(empty), "0")
+        assert outcome == str(empty / "URSI16.ASC")
+    else:
+        assert (directory, warned, outcome) == (str(DEMO_DIR), "0", "computed")
 
 
 def test_data_arrays_broadcast_by_their_dimension_names(predictor):
