@@ -11,7 +11,7 @@ from typing import Any, Iterator, Optional, Union
 import numpy as np
 import xarray as xr
 
-from . import _datasets, _ionpred
+from . import _datasets, _ionpred, _local_time
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -153,7 +153,7 @@ class Predictor:
         return f"ionpred.Predictor({self.coefficient_directory!r})"
 
     def points(self, latitude: Any, longitude: Any, time: Any, sunspot_number: Any, *,
-               threads: int = 0) -> xr.Dataset:
+               threads: int = 0, tz: Optional[str] = None) -> xr.Dataset:
         """Independent steps: one place, time and sunspot number per point.
 
         Parameters
@@ -169,6 +169,9 @@ class Predictor:
             Sunspot number R, 0 to 400.
         threads : int
             Worker threads; 0 for one per hardware thread.
+        tz : str, optional
+            Add the coordinate local_time: the civil time of an IANA zone
+            ('Europe/Berlin'), or 'LMT' for local mean time from the longitude.
 
         The four broadcast together by numpy's rules; the results have the broadcast shape,
         on dimension point (point_0, point_1, ... for more than one). When some are
@@ -182,8 +185,13 @@ class Predictor:
             sunset (local mean time, hours, float32, NaN where the sun does not rise or set);
             sun (int8 flags 0 rises_and_sets, 1 never_sets, 2 never_rises). The inputs are
             coordinates latitude, longitude, time and sunspot_number, each on the dimensions
-            along which it varies.
+            along which it varies; with tz, local_time after time, naive datetime64 wall-clock
+            times with the attribute time_zone (on the dimensions of time, and for 'LMT' of
+            longitude too).
+
+        Raises ValueError for an unknown time zone, naming it.
         """
+        where = None if tz is None else _local_time.zone(tz)
         labelled = labelled_inputs((latitude, longitude, time, sunspot_number))
         if labelled is not None:
             (latitude, longitude, time, sunspot_number), dims, coords = labelled
@@ -201,6 +209,8 @@ class Predictor:
             flat(lat), flat(lon), flat(times.view(np.int64)), flat(ssn), count)
         ds = points_dataset(shape, results, lat, lon, times, ssn, self._library,
                             dims if labelled is not None else None)
+        if tz is not None:
+            ds = with_local_time(ds, tz, where, times.view(np.int64), lon, shape)
         if labelled is not None:
             ds = ds.assign_coords({k: v for k, v in coords.items() if k not in ds.coords})
         return ds
@@ -250,7 +260,7 @@ class Predictor:
         return grid_dataset(values, seconds, latitudes, longitudes, ssn, self._library, history)
 
     def day(self, latitude: float, longitude: float, date: Any, sunspot_number: float,
-            interval_minutes: int = 60) -> xr.Dataset:
+            interval_minutes: int = 60, *, tz: Optional[str] = None) -> xr.Dataset:
         """The diurnal table of one place, as the interactive ionpred program prints it.
 
         Parameters
@@ -264,14 +274,21 @@ class Predictor:
         interval_minutes : int
             Minutes between the rows: 00:00, then every interval for as long as the time is at
             most 24:00.
+        tz : str, optional
+            Add the coordinate local_time along time: the civil time of an IANA zone
+            ('Europe/Berlin'), or 'LMT' for local mean time from the longitude.
 
         Returns
         -------
         xarray.Dataset
             foE, foF1 (NaN where none), foF2 (MHz) over time (the universal times, the last
             row 24:00 being the next day's 00:00), with ut (hours 0 to 24) as a coordinate;
-            sunrise, sunset and sun of the day, as the table's header shows them.
+            sunrise, sunset and sun of the day, as the table's header shows them; with tz,
+            local_time after time (naive datetime64 wall-clock times, attribute time_zone).
+
+        Raises ValueError for an unknown time zone, naming it.
         """
+        where = None if tz is None else _local_time.zone(tz)
         when = datetimes(date)
         if when.ndim != 0:
             raise ValueError("date: give one day")
@@ -307,13 +324,39 @@ class Predictor:
             f"'{when.astype('datetime64[D]')}', {ssn!r}, interval_minutes={interval})",
             [_datasets.month_of_day(year, day_of_year)],
             year=np.int32(year), day_of_year=np.int32(day_of_year))
-        return xr.Dataset(data, coords, attrs)
+        ds = xr.Dataset(data, coords, attrs)
+        if tz is not None:
+            seconds = midnight.view(np.int64) + 60 * minutes
+            ds = with_local_time(ds, tz, where, seconds, np.float64(lon), seconds.shape)
+        return ds
 
     def load_month_of(self, time: Any) -> None:
         """Reads the coefficient file of the month of a time, unless it has been read, so
         that a missing file is reported before any work (ionpred.DataError)."""
         fields = _ionpred.universal_times(datetimes(time).reshape(1).view(np.int64))
         self._library.load_month_of(int(fields[0][0]), int(fields[1][0]))
+
+
+def with_local_time(ds: xr.Dataset, tz: str, where: Any, seconds: np.ndarray,
+                    longitude: np.ndarray, shape: tuple) -> xr.Dataset:
+    """A Dataset with the coordinate local_time right after time: the times (datetime64[s]
+    counts, as broadcast with the results' shape) in the zone `where`, or for local mean time
+    (where None) at the longitudes (as broadcast)."""
+    if where is None:
+        offsets = _local_time.mean_time_offsets(longitude)
+    else:
+        offsets = _local_time.zone_offsets(seconds, where)
+    local = seconds + offsets  # the shape of the broadcast of time (and longitude)
+    dims = ds.foE.dims
+    on = _coordinate(local, shape, dims) if local.ndim else ((), local)
+    variable = xr.Variable(on[0], _datasets.time_values(on[1]), _local_time.attrs(tz),
+                           _datasets.compressed(on[1], {}))
+    coords = {}
+    for name, value in ds.coords.items():
+        coords[name] = value.variable
+        if name == "time":
+            coords["local_time"] = variable
+    return xr.Dataset({name: v.variable for name, v in ds.data_vars.items()}, coords, ds.attrs)
 
 
 def grid_inputs(time: Any, sunspot_number: Any) -> tuple:
