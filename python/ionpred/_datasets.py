@@ -125,13 +125,9 @@ def time_values(seconds: np.ndarray) -> np.ndarray:
         return times.astype("datetime64[ns]")
     import cftime  # comes with netCDF4
 
-    flat = [
-        cftime.DatetimeProlepticGregorian(int(year), 1, 1)
-        + datetime.timedelta(days=int(day) - 1, hours=int(hour), minutes=int(minute),
-                             seconds=int(second))
-        for year, day, hour, minute, second in zip(*_ionpred.universal_times(seconds.ravel()))
-    ]
-    return np.array(flat, dtype=object).reshape(seconds.shape)
+    # Whole seconds, converted exactly (integer arithmetic within cftime).
+    return cftime.num2date(np.asarray(seconds, np.int64), "seconds since 1970-01-01 00:00:00",
+                           calendar="proleptic_gregorian", has_year_zero=True)
 
 
 TIME_ATTRS = {"standard_name": "time", "long_name": "universal time", "axis": "T"}

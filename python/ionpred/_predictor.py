@@ -205,10 +205,10 @@ class Predictor:
         def flat(values: np.ndarray) -> np.ndarray:
             return np.ascontiguousarray(np.broadcast_to(values, shape).ravel())
 
-        results = self._library.points_at_times(
+        *results, months = self._library.points_at_times(
             flat(lat), flat(lon), flat(times.view(np.int64)), flat(ssn), count)
         ds = points_dataset(shape, results, lat, lon, times, ssn, self._library,
-                            dims if labelled is not None else None)
+                            dims if labelled is not None else None, months)
         if tz is not None:
             ds = with_local_time(ds, tz, where, times.view(np.int64), lon, shape)
         if labelled is not None:
@@ -403,10 +403,11 @@ def _input_coordinate(on: tuple, attrs: dict) -> xr.Variable:
 
 def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarray,
                    times: np.ndarray, ssn: np.ndarray, library: Any,
-                   dims: Optional[tuple] = None) -> xr.Dataset:
+                   dims: Optional[tuple] = None, months: Any = None) -> xr.Dataset:
     """The Dataset of points(): results of the broadcast shape (on dims, by default point
     for one dimension, point_0, point_1, ... for more), inputs as coordinates, the provenance
-    of the months as `library` (the extension's Predictor) read them."""
+    of the months as `library` (the extension's Predictor) read them: `months`, or when None
+    those of the times."""
     if dims is None:
         dims = ("point",) if len(shape) == 1 else tuple(f"point_{i}" for i in range(len(shape)))
     foe, fof1, fof2, sunrise, sunset, sun = (np.reshape(r, shape) for r in results)
@@ -422,10 +423,8 @@ def points_dataset(shape: tuple, results: tuple, lat: np.ndarray, lon: np.ndarra
         "sunspot_number": _input_coordinate(_coordinate(ssn, shape, dims),
                                             _datasets.SUNSPOT_ATTRS),
     }
-    months = set()
-    if isinstance(times, np.ndarray):
-        year, day = _ionpred.universal_times(times.view(np.int64).ravel())[:2]
-        months = {_datasets.month_of_day(int(y), int(d)) for y, d in zip(year, day)}
+    if months is None:
+        months = _datasets.months_of(times.view(np.int64))
     attrs = _datasets.global_attrs(library, "ionpred.Predictor.points", months)
     return xr.Dataset(data, coords, attrs)
 

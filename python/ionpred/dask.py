@@ -96,8 +96,8 @@ def _grid_block(source: tuple, seconds: np.ndarray, sunspot_number: np.ndarray,
 def _points_block(source: tuple, latitude: np.ndarray, longitude: np.ndarray,
                   seconds: np.ndarray, sunspot_number: np.ndarray, threads: int) -> np.ndarray:
     with _worker_predictor(source) as predictor:
-        results = predictor._library.points_at_times(latitude, longitude, seconds,
-                                                     sunspot_number, threads)
+        *results, _ = predictor._library.points_at_times(latitude, longitude, seconds,
+                                                         sunspot_number, threads)
     return np.stack([r.astype(np.float32) for r in results])  # the flags 0, 1, 2 stay exact
 
 

@@ -339,6 +339,9 @@ MonthDays check_timed_points(const TimedPoints& points, const ionpred::RunOption
 // checks before any work (the requests, then the months' files in month order) checked first
 // for all of them, so that the errors are those of one call. Ctrl-C is acted on between
 // blocks as well as within them.
+//
+// Returns (foE, foF1, foF2, sunrise, sunset, sun, months): the results, and the list of the
+// months (1 to 12) that the points fall in, for the provenance of their files.
 py::tuple points_at_times(SharedPredictor& shared, const DoubleArray& latitude,
                           const DoubleArray& longitude, const IntArray& seconds,
                           const DoubleArray& sunspot_number, unsigned threads) {
@@ -347,9 +350,11 @@ py::tuple points_at_times(SharedPredictor& shared, const DoubleArray& latitude,
   const PointArrays::Pointers out = arrays.pointers();
   const TimedPoints points{latitude.data(), longitude.data(), seconds.data(), sunspot_number.data(),
                            size};
+  MonthDays months{};
   run_without_lock(size, threads, [&](const ionpred::RunOptions& options) {
     std::lock_guard<std::mutex> lock(shared.turn);
-    for (const auto& [year, day] : check_timed_points(points, options)) {
+    months = check_timed_points(points, options);
+    for (const auto& [year, day] : months) {
       if (year != 0) shared.predictor.load_month_of(year, day);
     }
     for (std::size_t first = 0; first < size; first += kPointsPerBlock) {
@@ -359,7 +364,12 @@ py::tuple points_at_times(SharedPredictor& shared, const DoubleArray& latitude,
                      options, out, first);
     }
   });
-  return arrays.tuple();
+  py::list used;
+  for (std::size_t m = 1; m < months.size(); ++m) {
+    if (months[m].first != 0) used.append(m);
+  }
+  return py::make_tuple(arrays.foe, arrays.fof1, arrays.fof2, arrays.sunrise, arrays.sunset,
+                        arrays.sun, used);
 }
 
 py::tuple points_of_fields(SharedPredictor& shared, const DoubleArray& latitude,
@@ -535,7 +545,8 @@ PYBIND11_MODULE(_ionpred, m) {
           "was read; None while the month is unread.")
       .def("points_at_times", &points_at_times, "latitude"_a, "longitude"_a, "seconds"_a,
            "sunspot_number"_a, "threads"_a,
-           "points() at datetime64[s] counts: (foE, foF1, foF2, sunrise, sunset, sun).")
+           "points() at datetime64[s] counts: (foE, foF1, foF2, sunrise, sunset, sun, the "
+           "months of the points).")
       .def("points_of_fields", &points_of_fields, "latitude"_a, "longitude"_a, "year"_a, "day"_a,
            "hour"_a, "minute"_a, "second"_a, "sunspot_number"_a, "threads"_a,
            "points() of requests given field by field.")
