@@ -7,17 +7,18 @@
     ...                      dtype="datetime64[s]")
     >>> ds = ionpred.dask.grid("/data/ursi", times, 100, lat_step=0.5, lon_step=0.5,
     ...                        ship=True)
-    >>> ds.to_zarr("june.zarr")            # each block computed on a worker, written as it comes
+    >>> ds.to_zarr("june.zarr")            # each block computed and written by one worker
+    >>> paths = ionpred.dask.grid_to_netcdf("/data/ursi", times, 100, "june", ship=True)
 
 One task per block of times (grid) or of points (points). Each task builds its own
 ionpred.Predictor on the worker, from the coefficient directory (which every worker must then
 see at that path), or, with ship=True, from the bytes that the months' numbers were read from
 here, which the graph carries (read once here; no shared file system needed). The months are
 read here in any case, and the Dataset's provenance is that of the files as read here. The
-tasks are independent, so throughput grows with the workers until writing the output
-dominates; ``.compute()`` gives exactly what Predictor.grid() and Predictor.points() give in
-one process. Inputs are checked here, before any task runs, with the messages of the
-in-process calls.
+tasks are independent, and each writes its own block (its zarr chunks, or with
+grid_to_netcdf() its own NetCDF file), so throughput grows with the workers; ``.compute()``
+gives exactly what Predictor.grid() and Predictor.points() give in one process. Inputs are
+checked here, before any task runs, with the messages of the in-process calls.
 """
 
 from __future__ import annotations
@@ -40,7 +41,7 @@ from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_ca
 
 PathLike = Union[str, "os.PathLike[str]"]
 
-__all__ = ["grid", "points"]
+__all__ = ["grid", "grid_to_netcdf", "points"]
 
 
 def _source(coefficients: Optional[PathLike], ship: bool, times: np.ndarray) -> tuple:
@@ -127,30 +128,88 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: Any, *,
         The variables, coordinates and attributes of Predictor.grid(), foE, foF1 and foF2
         backed by dask arrays chunked (time_chunk, latitude, longitude).
     """
-    seconds, ssn = grid_inputs(times, sunspot_number)
-    chunk = whole_number("time_chunk", time_chunk, 1)
-    count = thread_count(threads)
-    latitudes, longitudes = grid_places(lat_step, lon_step)
-    for year, day, number, _, fields in grid_calls(seconds, ssn):
-        _ionpred.check_grid(year, day, number, *fields, latitudes, longitudes)
-    values = seconds.astype("datetime64[s]")
-    source, reader = _source(coefficients, ship, values)
-    directory = reader.coefficient_directory
-
-    shipped = dask.delayed(source, pure=True, traverse=False)
-    blocks = []
-    for first in range(0, seconds.size, chunk):
-        block = seconds[first:first + chunk]
-        numbers = ssn if ssn.ndim == 0 else ssn[first:first + chunk]
-        task = dask.delayed(_grid_block, pure=True)(shipped, block, numbers, lat_step, lon_step,
-                                                     count)
-        blocks.append(da.from_delayed(task, (3, block.size, latitudes.size, longitudes.size),
-                                      dtype=np.float32))
+    plan = _GridPlan(coefficients, times, sunspot_number, lat_step, lon_step, time_chunk,
+                     threads, ship)
+    blocks = [da.from_delayed(
+        dask.delayed(_grid_block, pure=True)(plan.shipped, block, numbers, lat_step, lon_step,
+                                             plan.threads),
+        (3, block.size, plan.latitudes.size, plan.longitudes.size), dtype=np.float32)
+        for block, numbers in plan.blocks()]
     stacked = da.concatenate(blocks, axis=1)
-    ssn_text = repr(float(ssn)) if ssn.ndim == 0 else "sunspot_number"
-    history = (f"ionpred.dask.grid({directory!r}, times, {ssn_text}, lat_step={lat_step!r}, "
-               f"lon_step={lon_step!r})")
-    return grid_dataset(stacked, seconds, latitudes, longitudes, ssn, reader, history)
+    history = (f"ionpred.dask.grid({plan.directory!r}, times, {plan.ssn_text}, "
+               f"lat_step={lat_step!r}, lon_step={lon_step!r})")
+    return grid_dataset(stacked, plan.seconds, plan.latitudes, plan.longitudes, plan.ssn,
+                        plan.reader, history)
+
+
+class _GridPlan:
+    """The checked inputs of a grid on a cluster, where its tasks find the coefficients, and
+    its blocks of times."""
+
+    def __init__(self, coefficients: Optional[PathLike], times: Any, sunspot_number: Any,
+                 lat_step: float, lon_step: float, time_chunk: int, threads: int,
+                 ship: bool) -> None:
+        self.seconds, self.ssn = grid_inputs(times, sunspot_number)
+        self.chunk = whole_number("time_chunk", time_chunk, 1)
+        self.threads = thread_count(threads)
+        self.latitudes, self.longitudes = grid_places(lat_step, lon_step)
+        for year, day, number, _, fields in grid_calls(self.seconds, self.ssn):
+            _ionpred.check_grid(year, day, number, *fields, self.latitudes, self.longitudes)
+        source, self.reader = _source(coefficients, ship, self.seconds.astype("datetime64[s]"))
+        self.directory = self.reader.coefficient_directory
+        self.shipped = dask.delayed(source, pure=True, traverse=False)
+        self.ssn_text = repr(float(self.ssn)) if self.ssn.ndim == 0 else "sunspot_number"
+
+    def blocks(self) -> Iterator[tuple]:
+        """The times (datetime64[s] counts) and sunspot numbers of each task, in order."""
+        for first in range(0, self.seconds.size, self.chunk):
+            part = slice(first, first + self.chunk)
+            yield self.seconds[part], self.ssn if self.ssn.ndim == 0 else self.ssn[part]
+
+
+def _grid_file(source: tuple, seconds: np.ndarray, sunspot_number: np.ndarray,
+               lat_step: float, lon_step: float, threads: int, path: str, directory: str,
+               history: str) -> str:
+    """Computes a block of a grid and writes it to a NetCDF file of its own: the path."""
+    with _worker_predictor(source) as predictor:
+        ds = predictor.grid(seconds.astype("datetime64[s]"), sunspot_number, lat_step=lat_step,
+                            lon_step=lon_step, threads=threads)
+    ds.attrs["history"] = f"{ds.attrs['date_created']} {history}"
+    ds.attrs["coefficient_directory"] = directory
+    ds.to_netcdf(path)
+    return path
+
+
+def grid_to_netcdf(coefficients: Optional[PathLike], times: Any, sunspot_number: Any,
+                   directory: PathLike, *, lat_step: float = 1.0, lon_step: float = 1.0,
+                   time_chunk: int = 24, threads: int = 1, ship: bool = False,
+                   prefix: str = "grid", compute: bool = True) -> Any:
+    """Predictor(coefficients).grid(times, sunspot_number, ...) written as NetCDF files, one
+    per block of time_chunk times, each by the task that computes it: no single writer, and
+    no values travel between the workers and here.
+
+    The arguments are those of grid(); `directory` (made here when missing, storage that every
+    worker reaches at that path) receives the files PREFIX-00000.nc, PREFIX-00001.nc, ... in
+    the order of the times, each the NetCDF file of Predictor.grid() for its times (with its
+    own provenance, the directory and history of this call). ``xarray.open_mfdataset(paths)``
+    reads them back as one Dataset.
+
+    Returns the paths once the files are written (on the current dask scheduler, the cluster
+    of a dask.distributed Client if one is active), or with compute=False the dask.delayed
+    object that writes them and gives the paths.
+    """
+    plan = _GridPlan(coefficients, times, sunspot_number, lat_step, lon_step, time_chunk,
+                     threads, ship)
+    folder = Path(directory)
+    folder.mkdir(parents=True, exist_ok=True)
+    history = (f"ionpred.dask.grid_to_netcdf({plan.directory!r}, times, {plan.ssn_text}, "
+               f"lat_step={lat_step!r}, lon_step={lon_step!r})")
+    tasks = [dask.delayed(_grid_file, pure=False)(
+        plan.shipped, block, numbers, lat_step, lon_step, plan.threads,
+        str(folder / f"{prefix}-{k:05d}.nc"), plan.directory, history)
+        for k, (block, numbers) in enumerate(plan.blocks())]
+    written = dask.delayed(list, pure=False)(tasks)
+    return written.compute() if compute else written
 
 
 def points(coefficients: Optional[PathLike], latitude: Any, longitude: Any, time: Any,

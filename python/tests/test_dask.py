@@ -109,3 +109,23 @@ def test_no_coefficients_named_takes_ionpred_coeffs_here(monkeypatch, tmp_path, 
     assert lazy.attrs["coefficient_directory"] == str(directory)
     np.testing.assert_array_equal(lazy.foF2.values, predictor.grid(
         TIMES[:2], 80, lat_step=30, lon_step=60).foF2.values)
+
+
+@pytest.mark.parametrize("times, ssn", [(TIMES, 80), (NEW_YEAR, NEW_YEAR_SSN)],
+                         ids=["two months", "new year"])
+def test_each_task_writes_its_block_to_a_netcdf_file(client, tmp_path, predictor, times, ssn):
+    paths = ionpred.dask.grid_to_netcdf(DEMO_DIR, times, ssn, tmp_path / "out", lat_step=10,
+                                        lon_step=15, time_chunk=4, ship=True)
+    assert paths == [str(tmp_path / "out" / f"grid-{k:05d}.nc") for k in range(3)]
+    want = predictor.grid(times, ssn, lat_step=10, lon_step=15)
+    with xr.open_mfdataset(paths, combine="nested", concat_dim="time") as back:
+        got = back.load()
+    for name in ("foE", "foF1", "foF2"):
+        assert got[name].dtype == np.float32, name
+        np.testing.assert_array_equal(got[name].values, want[name].values, err_msg=name)
+    for name in want.coords:
+        np.testing.assert_array_equal(got[name].values, want[name].values, err_msg=name)
+    assert got.attrs["coefficient_directory"] == str(DEMO_DIR)
+    assert got.attrs["history"].endswith(
+        f"ionpred.dask.grid_to_netcdf({str(DEMO_DIR)!r}, times, "
+        f"{'80.0' if np.ndim(ssn) == 0 else 'sunspot_number'}, lat_step=10, lon_step=15)")
