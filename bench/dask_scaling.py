@@ -8,8 +8,8 @@ and written by it, and prints the times and the speed-ups.
 Routes, each from the inputs to the files on disk:
   in-process zarr     Predictor.grid(times, ssn, threads=N).to_zarr(store)
   in-process netcdf   Predictor.grid(times, ssn, threads=N).to_netcdf(path)
-  cluster zarr        ionpred.dask.grid(..., ship=True).to_zarr(store) on N workers of one
-                      thread (each worker computes a block and writes its zarr chunks)
+  cluster zarr        ionpred.dask.grid_to_zarr(..., ship=True) on N workers of one thread
+                      (each task computes a block and writes its own zarr chunks)
   cluster netcdf      ionpred.dask.grid_to_netcdf(..., ship=True) on N workers (each task
                       computes a block and writes its own NetCDF file)
 The cluster is started before its timings (a user starts it once). Every run writes into a
@@ -77,8 +77,8 @@ def main() -> int:
         return run
 
     def cluster_zarr(out):
-        ionpred.dask.grid(coefficients, times, ssn, time_chunk=args.time_chunk, ship=True,
-                          **step).to_zarr(out / "g.zarr")
+        ionpred.dask.grid_to_zarr(coefficients, times, ssn, out / "g.zarr",
+                                  time_chunk=args.time_chunk, ship=True, **step)
 
     def cluster_netcdf(out):
         ionpred.dask.grid_to_netcdf(coefficients, times, ssn, out, time_chunk=args.time_chunk,

@@ -246,6 +246,16 @@ class Predictor:
         seconds, ssn = grid_inputs(time, sunspot_number)
         count = thread_count(threads)
         latitudes, longitudes = grid_places(lat_step, lon_step)
+        values = self._grid_values(seconds, ssn, latitudes, longitudes, count)
+        ssn_text = repr(float(ssn)) if ssn.ndim == 0 else "sunspot_number"
+        history = (f"ionpred.Predictor({self.coefficient_directory!r}).grid(time, "
+                   f"{ssn_text}, lat_step={lat_step!r}, lon_step={lon_step!r})")
+        return grid_dataset(values, seconds, latitudes, longitudes, ssn, self._library, history)
+
+    def _grid_values(self, seconds: np.ndarray, ssn: np.ndarray, latitudes: np.ndarray,
+                     longitudes: np.ndarray, threads: int) -> np.ndarray:
+        """foE, foF1, foF2 (float32, NaN where none) over (time, latitude, longitude) of the
+        checked inputs of grid()."""
         values = np.empty((3, seconds.size, latitudes.size, longitudes.size), dtype=np.float32)
         per_call = max(1, _MOST_POINTS_PER_CALL // max(1, latitudes.size * longitudes.size))
         for year, day, number, at, fields in grid_calls(seconds, ssn):
@@ -253,11 +263,8 @@ class Predictor:
                 part = slice(first, first + per_call)
                 values[:, at[part]] = self._library.grid(
                     year, day, number, *(f[part] for f in fields), latitudes, longitudes,
-                    count)
-        ssn_text = repr(float(ssn)) if ssn.ndim == 0 else "sunspot_number"
-        history = (f"ionpred.Predictor({self.coefficient_directory!r}).grid(time, "
-                   f"{ssn_text}, lat_step={lat_step!r}, lon_step={lon_step!r})")
-        return grid_dataset(values, seconds, latitudes, longitudes, ssn, self._library, history)
+                    threads)
+        return values
 
     def day(self, latitude: float, longitude: float, date: Any, sunspot_number: float,
             interval_minutes: int = 60, *, tz: Optional[str] = None) -> xr.Dataset:

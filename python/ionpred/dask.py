@@ -8,6 +8,7 @@
     >>> ds = ionpred.dask.grid("/data/ursi", times, 100, lat_step=0.5, lon_step=0.5,
     ...                        ship=True)
     >>> ds.to_zarr("june.zarr")            # each block computed and written by one worker
+    >>> ionpred.dask.grid_to_zarr("/data/ursi", times, 100, "june.zarr", ship=True)  # the same
     >>> paths = ionpred.dask.grid_to_netcdf("/data/ursi", times, 100, "june", ship=True)
 
 One task per block of times (grid) or of points (points). Each task builds its own
@@ -23,9 +24,13 @@ checked here, before any task runs, with the messages of the in-process calls.
 
 from __future__ import annotations
 
+import atexit
 import contextlib
+import hashlib
 import os
+import shutil
 import tempfile
+import threading
 from pathlib import Path
 from typing import Any, Iterator, Optional, Union
 
@@ -41,7 +46,7 @@ from ._predictor import (Predictor, _numbers, datetimes, demo_directory, grid_ca
 
 PathLike = Union[str, "os.PathLike[str]"]
 
-__all__ = ["grid", "grid_to_netcdf", "points"]
+__all__ = ["grid", "grid_to_netcdf", "grid_to_zarr", "points"]
 
 
 def _source(coefficients: Optional[PathLike], ship: bool, times: np.ndarray) -> tuple:
@@ -72,6 +77,30 @@ def _source(coefficients: Optional[PathLike], ship: bool, times: np.ndarray) -> 
     return ("files", files), reader
 
 
+# The Predictors of a worker's threads on shipped coefficients, by the digests of the files,
+# each on a folder of the files kept for the life of the process: a task on the same files
+# takes the Predictor of the task before, with the months it has read.
+_shipped = threading.local()
+_SHIPPED_KEPT = 4  # sets of files per thread
+
+
+def _shipped_predictor(files: dict) -> Predictor:
+    kept = getattr(_shipped, "predictors", None)
+    if kept is None:
+        kept = _shipped.predictors = {}
+    key = tuple(sorted((name, hashlib.sha256(content).hexdigest())
+                       for name, content in files.items()))
+    if key not in kept:
+        if len(kept) >= _SHIPPED_KEPT:
+            shutil.rmtree(kept.pop(next(iter(kept))).coefficient_directory, True)
+        directory = tempfile.mkdtemp(prefix="ionpred-")
+        atexit.register(shutil.rmtree, directory, True)
+        for name, content in files.items():
+            Path(directory, name).write_bytes(content)
+        kept[key] = Predictor(directory)
+    return kept[key]
+
+
 @contextlib.contextmanager
 def _worker_predictor(source: tuple) -> Iterator[Predictor]:
     """A Predictor on a worker, for one task."""
@@ -80,18 +109,14 @@ def _worker_predictor(source: tuple) -> Iterator[Predictor]:
     elif source[0] == "directory":
         yield Predictor(source[1])
     else:
-        with tempfile.TemporaryDirectory(prefix="ionpred-") as directory:
-            for name, content in source[1].items():
-                Path(directory, name).write_bytes(content)
-            yield Predictor(directory)
+        yield _shipped_predictor(source[1])
 
 
 def _grid_block(source: tuple, seconds: np.ndarray, sunspot_number: np.ndarray,
                 lat_step: float, lon_step: float, threads: int) -> np.ndarray:
     with _worker_predictor(source) as predictor:
-        ds = predictor.grid(seconds.astype("datetime64[s]"), sunspot_number, lat_step=lat_step,
-                            lon_step=lon_step, threads=threads)
-        return np.stack([ds.foE.values, ds.foF1.values, ds.foF2.values])
+        return predictor._grid_values(seconds, np.asarray(sunspot_number, np.float64),
+                                      *grid_places(lat_step, lon_step), threads)
 
 
 def _points_block(source: tuple, latitude: np.ndarray, longitude: np.ndarray,
@@ -130,13 +155,18 @@ def grid(coefficients: Optional[PathLike], times: Any, sunspot_number: Any, *,
     """
     plan = _GridPlan(coefficients, times, sunspot_number, lat_step, lon_step, time_chunk,
                      threads, ship)
+    return _lazy_grid(plan, lat_step, lon_step, "grid")
+
+
+def _lazy_grid(plan: "_GridPlan", lat_step: float, lon_step: float, call: str) -> xr.Dataset:
+    """The lazy Dataset of a grid on a cluster, its history that of ionpred.dask.CALL."""
     blocks = [da.from_delayed(
         dask.delayed(_grid_block, pure=True)(plan.shipped, block, numbers, lat_step, lon_step,
                                              plan.threads),
         (3, block.size, plan.latitudes.size, plan.longitudes.size), dtype=np.float32)
         for block, numbers in plan.blocks()]
     stacked = da.concatenate(blocks, axis=1)
-    history = (f"ionpred.dask.grid({plan.directory!r}, times, {plan.ssn_text}, "
+    history = (f"ionpred.dask.{call}({plan.directory!r}, times, {plan.ssn_text}, "
                f"lat_step={lat_step!r}, lon_step={lon_step!r})")
     return grid_dataset(stacked, plan.seconds, plan.latitudes, plan.longitudes, plan.ssn,
                         plan.reader, history)
@@ -165,6 +195,54 @@ class _GridPlan:
         for first in range(0, self.seconds.size, self.chunk):
             part = slice(first, first + self.chunk)
             yield self.seconds[part], self.ssn if self.ssn.ndim == 0 else self.ssn[part]
+
+
+def _zarr_block(source: tuple, seconds: np.ndarray, sunspot_number: np.ndarray,
+                lat_step: float, lon_step: float, threads: int, store: str, first: int) -> int:
+    """Computes a block of a grid and writes it into its chunks of the zarr store, as xarray
+    writes the values (NaN as the variable's fill value): the index of its first time."""
+    import zarr
+
+    with _worker_predictor(source) as predictor:
+        values = predictor._grid_values(seconds, np.asarray(sunspot_number, np.float64),
+                                        *grid_places(lat_step, lon_step), threads)
+    group = zarr.open_group(store, mode="r+")
+    for k, name in enumerate(("foE", "foF1", "foF2")):
+        target = group[name]
+        layer = values[k]
+        if target.fill_value is not None and np.isnan(layer).any():
+            layer = np.where(np.isnan(layer), np.float32(target.fill_value), layer)
+        target[first:first + seconds.size] = layer
+    return first
+
+
+def grid_to_zarr(coefficients: Optional[PathLike], times: Any, sunspot_number: Any,
+                 store: PathLike, *, lat_step: float = 1.0, lon_step: float = 1.0,
+                 time_chunk: int = 24, threads: int = 1, ship: bool = False,
+                 compute: bool = True) -> Any:
+    """Predictor(coefficients).grid(times, sunspot_number, ...) written to a zarr store, one
+    task per block of time_chunk times that computes it and writes its own chunks: no single
+    writer, one task per block, and no values travel between the workers and here.
+
+    The arguments are those of grid(); `store` is the path of the zarr store (a folder that
+    every worker reaches at that path), made (or replaced) here with the variables,
+    coordinates and attributes that ``grid(...).to_zarr(store)`` writes, in chunks of
+    time_chunk times. ``xarray.open_zarr(store)`` reads it back.
+
+    Returns the store's path once every block is written (on the current dask scheduler, the
+    cluster of a dask.distributed Client if one is active), or with compute=False the
+    dask.delayed object that writes the blocks.
+    """
+    plan = _GridPlan(coefficients, times, sunspot_number, lat_step, lon_step, time_chunk,
+                     threads, ship)
+    path = os.fspath(store)
+    # The metadata and the coordinates, written here; the blocks are left to the tasks.
+    _lazy_grid(plan, lat_step, lon_step, "grid_to_zarr").to_zarr(path, mode="w", compute=False)
+    tasks = [dask.delayed(_zarr_block, pure=False)(
+        plan.shipped, block, numbers, lat_step, lon_step, plan.threads, path, k * plan.chunk)
+        for k, (block, numbers) in enumerate(plan.blocks())]
+    written = dask.delayed(lambda _: path, pure=False)(tasks)
+    return written.compute() if compute else written
 
 
 def _grid_file(source: tuple, seconds: np.ndarray, sunspot_number: np.ndarray,
