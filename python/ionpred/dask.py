@@ -254,7 +254,11 @@ def _grid_file(source: tuple, seconds: np.ndarray, sunspot_number: np.ndarray,
                             lon_step=lon_step, threads=threads)
     ds.attrs["history"] = f"{ds.attrs['date_created']} {history}"
     ds.attrs["coefficient_directory"] = directory
-    ds.to_netcdf(path)
+    # The file is this task's alone: the write needs the process's HDF5 lock, not the lock
+    # through the scheduler that xarray takes inside a task of a cluster (a round trip per
+    # variable and attribute).
+    with dask.config.set(scheduler="synchronous"):
+        ds.to_netcdf(path)
     return path
 
 
