@@ -51,12 +51,39 @@ _NS_LAST = np.datetime64("2261-12-31T23:59:59", "s")
 MOST_STEP_DECIMALS = 6
 
 
-def frequency(name: str, dims: Sequence[str], values: Any) -> xr.Variable:
-    """A critical frequency (MHz) with its CF attributes and the files' fill value."""
+# The compression of the arrays of results, as ionpred-map writes its NetCDF files: the
+# deflate filter at zlib level 1 after the shuffle filter. Dataset.to_netcdf() takes it from the
+# variables' encodings.
+COMPRESSION = {"zlib": True, "complevel": 1, "shuffle": True}
+# A grid's maps go into the files in chunks of one time and this many bands of latitude.
+GRID_CHUNK_BANDS = 8
+
+
+def grid_chunks(rows: int, columns: int) -> tuple:
+    """The chunk of a grid's frequencies in ionpred-map's files: one time, a band of latitude
+    (an eighth of the rows, rounded up), every longitude."""
+    return (1, max(1, min(rows, -(-rows // GRID_CHUNK_BANDS))), max(1, columns))
+
+
+def compressed(values: Any, encoding: dict, chunks: Any = None) -> dict:
+    """An encoding with the files' compression for an array (none for a scalar, which has no
+    chunks), and chunks when given (dropped by to_netcdf() for a part of the array)."""
+    if np.ndim(values) == 0:
+        return encoding
+    encoding = {**encoding, **COMPRESSION}
+    if chunks is not None:
+        encoding.update(chunksizes=tuple(chunks), original_shape=tuple(np.shape(values)))
+    return encoding
+
+
+def frequency(name: str, dims: Sequence[str], values: Any, chunks: Any = None) -> xr.Variable:
+    """A critical frequency (MHz) with its CF attributes, the files' fill value and their
+    compression (in `chunks` when given)."""
     attrs = {"long_name": LAYERS[name], "units": "MHz"}
     if name == "foF1":
         attrs["comment"] = FOF1_COMMENT
-    return xr.Variable(dims, values, attrs, {"_FillValue": FILL_VALUE})
+    return xr.Variable(dims, values, attrs,
+                       compressed(values, {"_FillValue": FILL_VALUE}, chunks))
 
 
 def sun_variables(dims: Sequence[str], sunrise: Any, sunset: Any, sun: Any) -> dict:
@@ -70,7 +97,7 @@ def sun_variables(dims: Sequence[str], sunrise: Any, sunset: Any, sun: Any) -> d
                 "units": "h",
                 "comment": "NaN (the fill value in files) where the sun does not rise or set",
             },
-            {"_FillValue": FILL_VALUE},
+            compressed(values, {"_FillValue": FILL_VALUE}),
         )
 
     return {
@@ -85,6 +112,7 @@ def sun_variables(dims: Sequence[str], sunrise: Any, sunset: Any, sun: Any) -> d
                 "flag_values": SUN_FLAG_VALUES,
                 "flag_meanings": SUN_FLAG_MEANINGS,
             },
+            compressed(sun, {}),
         ),
     }
 
@@ -97,13 +125,9 @@ def time_values(seconds: np.ndarray) -> np.ndarray:
         return times.astype("datetime64[ns]")
     import cftime  # comes with netCDF4
 
-    flat = [
-        cftime.DatetimeProlepticGregorian(int(year), 1, 1)
-        + datetime.timedelta(days=int(day) - 1, hours=int(hour), minutes=int(minute),
-                             seconds=int(second))
-        for year, day, hour, minute, second in zip(*_ionpred.universal_times(seconds.ravel()))
-    ]
-    return np.array(flat, dtype=object).reshape(seconds.shape)
+    # Whole seconds, converted exactly (integer arithmetic within cftime).
+    return cftime.num2date(np.asarray(seconds, np.int64), "seconds since 1970-01-01 00:00:00",
+                           calendar="proleptic_gregorian", has_year_zero=True)
 
 
 TIME_ATTRS = {"standard_name": "time", "long_name": "universal time", "axis": "T"}
@@ -127,6 +151,12 @@ def month_of_day(year: int, day_of_year: int) -> int:
     while month > 1 and day_of_year <= DAYS_BEFORE_MONTH[month - 1] + (leap and month > 2):
         month -= 1
     return month
+
+
+def months_of(seconds: np.ndarray) -> np.ndarray:
+    """The months (1 to 12) in which times (datetime64[s] counts) fall, each once."""
+    months = np.asarray(seconds).astype("datetime64[s]").astype("datetime64[M]").view(np.int64)
+    return np.unique(months % 12) + 1
 
 
 # The SHA-256 digests of the demonstration files URSI11.ASC (January) to URSI22.ASC, as

@@ -1,5 +1,5 @@
 # Types of the extension module ionpred._ionpred (flat numpy arrays of one length).
-from typing import Optional, Tuple
+from typing import Any, Optional, Tuple
 
 import numpy as np
 import numpy.typing as npt
@@ -31,7 +31,7 @@ class Predictor:
     def points_at_times(
         self, latitude: _Floats, longitude: _Floats, seconds: _Ints, sunspot_number: _Floats,
         threads: int
-    ) -> _Results: ...
+    ) -> Tuple[Any, ...]: ...  # _Results, then the list of the months (1 to 12) of the points
     def points_of_fields(
         self, latitude: _Floats, longitude: _Floats, year: _Ints, day: _Ints, hour: _Ints,
         minute: _Ints, second: _Ints, sunspot_number: _Floats, threads: int

@@ -182,6 +182,25 @@ std::size_t common_size(std::initializer_list<py::array> arrays) {
   return size;
 }
 
+// Runs work(first, last) over 0 to size - 1 in one block per thread, on up to `threads`
+// threads (0: one per hardware thread), each block of at least kPointsPerThread elements: the
+// conversions before and after the library's points(), which must not throw.
+constexpr std::size_t kPointsPerThread = std::size_t{1} << 16;
+
+template <typename Work>
+void in_blocks(std::size_t size, unsigned threads, Work&& work) {
+  const std::size_t most =
+      threads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : threads;
+  const std::size_t workers = std::max<std::size_t>(1, std::min(most, size / kPointsPerThread));
+  const std::size_t per = (size + workers - 1) / workers;
+  std::vector<std::thread> helpers;
+  for (std::size_t w = 1; w < workers; ++w) {
+    helpers.emplace_back([&work, w, per, size] { work(w * per, std::min(size, (w + 1) * per)); });
+  }
+  work(std::size_t{0}, std::min(size, per));
+  for (std::thread& helper : helpers) helper.join();
+}
+
 // The results of points(), one array per quantity.
 struct PointArrays {
   explicit PointArrays(std::size_t size)
@@ -210,16 +229,18 @@ void compute_points(ionpred::Predictor& predictor,
                     std::size_t first = 0) {
   const std::vector<ionpred::StepResult> results = predictor.points(requests, options);
   const float none = std::numeric_limits<float>::quiet_NaN();
-  for (std::size_t k = 0; k < results.size(); ++k) {
-    const ionpred::StepResult& r = results[k];
-    const std::size_t at = first + k;
-    out.foe[at] = r.foe;
-    out.fof1[at] = r.fof1.value_or(none);
-    out.fof2[at] = r.fof2;
-    out.sunrise[at] = r.sun.sunrise.value_or(none);
-    out.sunset[at] = r.sun.sunset.value_or(none);
-    out.sun[at] = sun_flag(r.sun.state);
-  }
+  in_blocks(results.size(), options.threads, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const ionpred::StepResult& r = results[k];
+      const std::size_t at = first + k;
+      out.foe[at] = r.foe;
+      out.fof1[at] = r.fof1.value_or(none);
+      out.fof2[at] = r.fof2;
+      out.sunrise[at] = r.sun.sunrise.value_or(none);
+      out.sunset[at] = r.sun.sunset.value_or(none);
+      out.sun[at] = sun_flag(r.sun.state);
+    }
+  });
 }
 
 // Points at times given as datetime64[s] counts: flat arrays of one length.
@@ -241,12 +262,14 @@ ionpred::StepRequest request_at_time(const TimedPoints& points, std::size_t k) {
   return r;
 }
 
-// The requests of the points first to last - 1.
+// The requests of the points first to last - 1, whose times are not NaT, converted on up to
+// `threads` threads.
 std::vector<ionpred::StepRequest> requests_at_times(const TimedPoints& points, std::size_t first,
-                                                    std::size_t last) {
-  std::vector<ionpred::StepRequest> requests;
-  requests.reserve(last - first);
-  for (std::size_t k = first; k < last; ++k) requests.push_back(request_at_time(points, k));
+                                                    std::size_t last, unsigned threads) {
+  std::vector<ionpred::StepRequest> requests(last - first);
+  in_blocks(last - first, threads, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) requests[k] = request_at_time(points, first + k);
+  });
   return requests;
 }
 
@@ -339,6 +362,9 @@ MonthDays check_timed_points(const TimedPoints& points, const ionpred::RunOption
 // checks before any work (the requests, then the months' files in month order) checked first
 // for all of them, so that the errors are those of one call. Ctrl-C is acted on between
 // blocks as well as within them.
+//
+// Returns (foE, foF1, foF2, sunrise, sunset, sun, months): the results, and the list of the
+// months (1 to 12) that the points fall in, for the provenance of their files.
 py::tuple points_at_times(SharedPredictor& shared, const DoubleArray& latitude,
                           const DoubleArray& longitude, const IntArray& seconds,
                           const DoubleArray& sunspot_number, unsigned threads) {
@@ -347,19 +373,27 @@ py::tuple points_at_times(SharedPredictor& shared, const DoubleArray& latitude,
   const PointArrays::Pointers out = arrays.pointers();
   const TimedPoints points{latitude.data(), longitude.data(), seconds.data(), sunspot_number.data(),
                            size};
+  MonthDays months{};
   run_without_lock(size, threads, [&](const ionpred::RunOptions& options) {
     std::lock_guard<std::mutex> lock(shared.turn);
-    for (const auto& [year, day] : check_timed_points(points, options)) {
+    months = check_timed_points(points, options);
+    for (const auto& [year, day] : months) {
       if (year != 0) shared.predictor.load_month_of(year, day);
     }
     for (std::size_t first = 0; first < size; first += kPointsPerBlock) {
       options.progress(0);
       compute_points(shared.predictor,
-                     requests_at_times(points, first, std::min(size, first + kPointsPerBlock)),
+                     requests_at_times(points, first, std::min(size, first + kPointsPerBlock),
+                                       options.threads),
                      options, out, first);
     }
   });
-  return arrays.tuple();
+  py::list used;
+  for (std::size_t m = 1; m < months.size(); ++m) {
+    if (months[m].first != 0) used.append(m);
+  }
+  return py::make_tuple(arrays.foe, arrays.fof1, arrays.fof2, arrays.sunrise, arrays.sunset,
+                        arrays.sun, used);
 }
 
 py::tuple points_of_fields(SharedPredictor& shared, const DoubleArray& latitude,
@@ -535,7 +569,8 @@ PYBIND11_MODULE(_ionpred, m) {
           "was read; None while the month is unread.")
       .def("points_at_times", &points_at_times, "latitude"_a, "longitude"_a, "seconds"_a,
            "sunspot_number"_a, "threads"_a,
-           "points() at datetime64[s] counts: (foE, foF1, foF2, sunrise, sunset, sun).")
+           "points() at datetime64[s] counts: (foE, foF1, foF2, sunrise, sunset, sun, the "
+           "months of the points).")
       .def("points_of_fields", &points_of_fields, "latitude"_a, "longitude"_a, "year"_a, "day"_a,
            "hour"_a, "minute"_a, "second"_a, "sunspot_number"_a, "threads"_a,
            "points() of requests given field by field.")

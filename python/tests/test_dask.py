@@ -36,11 +36,20 @@ TIMES = (np.datetime64("1990-06-30T00:00", "s")
          + np.arange(11) * np.timedelta64(150, "m"))  # 30 June into 1 July: two months
 
 
-@pytest.mark.parametrize("ship", [False, True], ids=["directory", "shipped"])
-def test_grid_on_the_cluster_equals_the_in_process_grid(client, tmp_path, predictor, ship):
+# Across the end of a year, one sunspot number per time.
+NEW_YEAR = (np.datetime64("1990-12-31T20:00", "s")
+            + np.arange(11) * np.timedelta64(1, "h"))
+NEW_YEAR_SSN = np.linspace(80, 130, 11)
+
+
+@pytest.mark.parametrize("ship, times, ssn", [(False, TIMES, 80), (True, TIMES, 80),
+                                              (True, NEW_YEAR, NEW_YEAR_SSN)],
+                         ids=["directory", "shipped", "new year"])
+def test_grid_on_the_cluster_equals_the_in_process_grid(client, tmp_path, predictor, ship,
+                                                         times, ssn):
     directory = tmp_path / "coefficients"
     shutil.copytree(DEMO_DIR, directory)
-    lazy = ionpred.dask.grid(directory, TIMES, 80, lat_step=10, lon_step=15, time_chunk=4,
+    lazy = ionpred.dask.grid(directory, times, ssn, lat_step=10, lon_step=15, time_chunk=4,
                              ship=ship)
     assert dask.is_dask_collection(lazy.foF2)
     assert lazy.foF2.data.chunks[0] == (4, 4, 3)  # one task per block of times
@@ -48,7 +57,7 @@ def test_grid_on_the_cluster_equals_the_in_process_grid(client, tmp_path, predic
         shutil.rmtree(directory)  # the workers have the files from the graph
     got = compute(client, lazy)
     want = ionpred.Predictor(directory if not ship else DEMO_DIR).grid(
-        TIMES, 80, lat_step=10, lon_step=15)
+        times, ssn, lat_step=10, lon_step=15)
     xr.testing.assert_identical(_without_global_attrs(got), _without_global_attrs(want))
     for key in want.attrs:
         if key not in ("history", "date_created", "coefficient_directory"):  # of the run
@@ -90,3 +99,33 @@ def test_errors_are_raised_before_any_task(tmp_path, call, error, message):
     with pytest.raises(error) as raised:
         call(tmp_path)
     assert str(raised.value).startswith(message)
+
+
+def test_no_coefficients_named_takes_ionpred_coeffs_here(monkeypatch, tmp_path, predictor):
+    directory = tmp_path / "coefficients"
+    shutil.copytree(DEMO_DIR, directory)
+    monkeypatch.setenv("IONPRED_COEFFS", str(directory))
+    lazy = ionpred.dask.grid(None, TIMES[:2], 80, lat_step=30, lon_step=60)  # no warning
+    assert lazy.attrs["coefficient_directory"] == str(directory)
+    np.testing.assert_array_equal(lazy.foF2.values, predictor.grid(
+        TIMES[:2], 80, lat_step=30, lon_step=60).foF2.values)
+
+
+@pytest.mark.parametrize("times, ssn", [(TIMES, 80), (NEW_YEAR, NEW_YEAR_SSN)],
+                         ids=["two months", "new year"])
+def test_each_task_writes_its_block_to_a_netcdf_file(client, tmp_path, predictor, times, ssn):
+    paths = ionpred.dask.grid_to_netcdf(DEMO_DIR, times, ssn, tmp_path / "out", lat_step=10,
+                                        lon_step=15, time_chunk=4, ship=True)
+    assert paths == [str(tmp_path / "out" / f"grid-{k:05d}.nc") for k in range(3)]
+    want = predictor.grid(times, ssn, lat_step=10, lon_step=15)
+    with xr.open_mfdataset(paths, combine="nested", concat_dim="time") as back:
+        got = back.load()
+    for name in ("foE", "foF1", "foF2"):
+        assert got[name].dtype == np.float32, name
+        np.testing.assert_array_equal(got[name].values, want[name].values, err_msg=name)
+    for name in want.coords:
+        np.testing.assert_array_equal(got[name].values, want[name].values, err_msg=name)
+    assert got.attrs["coefficient_directory"] == str(DEMO_DIR)
+    assert got.attrs["history"].endswith(
+        f"ionpred.dask.grid_to_netcdf({str(DEMO_DIR)!r}, times, "
+        f"{'80.0' if np.ndim(ssn) == 0 else 'sunspot_number'}, lat_step=10, lon_step=15)")

@@ -53,6 +53,10 @@ def test_grid_writes_the_netcdf_file_of_ionpred_map(tmp_path, predictor, year, d
                 assert list(netCDF4.num2date(vb[:], attrs_b.pop("units"), attrs_b["calendar"])) \
                     == list(netCDF4.num2date(va[:], attrs_a.pop("units"), attrs_a["calendar"]))
             assert attrs_b == attrs_a, name
+        for name in ("foE", "foF1", "foF2"):  # compressed in the same chunks
+            assert b[name].filters() == a[name].filters(), name
+            assert b[name].chunking() == a[name].chunking(), name
+        assert a["foF2"].filters()["zlib"] and a["foF2"].filters()["shuffle"]
         assert np.count_nonzero(b["foF1"][:] == ionpred._datasets.FILL_VALUE) > 0
         assert b.ncattrs() == a.ncattrs()
         for key in ("Conventions", "title", "comment", "year", "first_day_of_year",
@@ -61,14 +65,55 @@ def test_grid_writes_the_netcdf_file_of_ionpred_map(tmp_path, predictor, year, d
         assert b.getncattr("source") == f"ionpred {ionpred.__version__} (Python)"
 
 
-def test_times_on_any_days_in_any_order(predictor):
-    times = np.array(["1990-07-02T06:00", "1990-06-21T00:00", "1990-07-02T00:00"],
-                     "datetime64[s]")
-    ds = predictor.grid(times, 100, lat_step=45, lon_step=90)
+# Times and sunspot numbers of a grid, each time's maps to equal those of a grid of it alone.
+PER_TIME = [
+    # Days of one year in no order, one sunspot number.
+    (["1990-07-02T06:00", "1990-06-21T00:00", "1990-07-02T00:00"], 100),
+    # Across the end of a year (and back), one sunspot number per time, repeated on a day.
+    (["1990-12-31T18:00", "1991-01-01T06:00", "1990-12-31T23:00", "1991-01-01T00:00"],
+     [100, 120, 100.5, 0]),
+    # Years far apart (across a leap day), the same day with two sunspot numbers.
+    (["2000-02-29T12:00", "1850-03-01T00:00", "2000-02-29T13:00"], [37.5, 200, 120]),
+]
+
+
+@pytest.mark.parametrize("times, ssn", PER_TIME)
+def test_each_time_equals_a_grid_of_it_alone(predictor, times, ssn):
+    times = np.array(times, "datetime64[s]")
+    ds = predictor.grid(times, ssn, lat_step=45, lon_step=90)
+    each = np.broadcast_to(np.asarray(ssn, np.float64), times.shape)
     for k, t in enumerate(times):
-        one = predictor.grid(t, 100, lat_step=45, lon_step=90)
-        np.testing.assert_array_equal(ds.foF2.values[k], one.foF2.values[0])
-    assert (ds.attrs["first_day_of_year"], ds.attrs["last_day_of_year"]) == (172, 183)
+        one = predictor.grid(t, each[k], lat_step=45, lon_step=90)
+        for name in ("foE", "foF1", "foF2"):
+            np.testing.assert_array_equal(ds[name].values[k].view(np.uint32),
+                                          one[name].values[0].view(np.uint32), err_msg=name)
+    assert ds.sunspot_number.dtype == np.float32
+    assert ds.sunspot_number.dims == (() if np.ndim(ssn) == 0 else ("time",))
+    np.testing.assert_array_equal(ds.sunspot_number.values, np.asarray(ssn, np.float32))
+    np.testing.assert_array_equal(ds.time.values, times.astype("datetime64[ns]"))
+
+
+@pytest.mark.parametrize("times, attrs", [
+    (["1990-07-02T06:00", "1990-06-21T00:00"],
+     {"year": 1990, "first_day_of_year": 172, "last_day_of_year": 183, "sunspot_number": 80}),
+    (["1990-12-31T18:00", "1991-01-01T06:00"], {}),
+])
+def test_the_days_are_attributes_for_times_of_one_year(predictor, tmp_path, times, attrs):
+    ds = predictor.grid(np.array(times, "datetime64[s]"), 80, lat_step=45, lon_step=90)
+    for key in ("year", "first_day_of_year", "last_day_of_year"):
+        assert ds.attrs.get(key) == attrs.get(key), key
+    assert ds.attrs["sunspot_number"] == 80
+    # A file holds the times of both years, in hours since the start of the first.
+    ds.to_netcdf(tmp_path / "grid.nc")
+    with netCDF4.Dataset(tmp_path / "grid.nc") as back:
+        assert back["time"].units == f"hours since {times[0][:4]}-01-01"
+        np.testing.assert_array_equal(
+            netCDF4.num2date(back["time"][:], back["time"].units, "proleptic_gregorian",
+                             only_use_cftime_datetimes=False, only_use_python_datetimes=True),
+            np.array(times, "datetime64[s]").astype(object))
+    per_time = predictor.grid(np.array(times, "datetime64[s]"), [80, 90], lat_step=45,
+                              lon_step=90)
+    assert "sunspot_number" not in per_time.attrs
 
 
 # Ctrl-C while a grid of about 10^8 points (65 000 places, every 5 minutes for 6 days) runs

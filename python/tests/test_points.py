@@ -214,9 +214,53 @@ def test_the_demonstration_set_warns_once_that_it_is_synthetic():
               "    ionpred.Predictor(); ionpred.Predictor()\n"
               "print(first, [(w.category.__name__, 'synthetic' in str(w.message)) "
               "for w in seen])\n")
+    env = {k: v for k, v in os.environ.items() if k != "IONPRED_COEFFS"}
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                          check=True, env=os.environ)
+                          check=True, env=env)
     assert done.stdout.split("\n")[0] == "0 [('UserWarning', True)]"
+
+
+# IONPRED_COEFFS (None: unset); the directory given; where the coefficients come from
+# ("demo", "empty": the folder of the variable, which has no files, or "given").
+COEFFICIENT_RULE = [
+    (None, None, "demo"),
+    ("", None, "demo"),
+    ("EMPTY", None, "empty"),
+    ("EMPTY", "GIVEN", "given"),
+]
+
+
+@pytest.mark.parametrize("variable, given, source", COEFFICIENT_RULE)
+def test_the_directory_given_then_ionpred_coeffs_then_the_demonstration_set(
+        tmp_path, variable, given, source):
+    empty = tmp_path / "empty"
+    empty.mkdir()
+    names = {"EMPTY": str(empty), "GIVEN": str(DEMO_DIR)}
+    script = ("import sys, warnings, numpy, ionpred\n"
+              "with warnings.catch_warnings(record=True) as seen:\n"
+              "    warnings.simplefilter('always')\n"
+              f"    p = ionpred.Predictor({names.get(given)!r})\n"
+              "print(p.coefficient_directory)\n"
+              "print(len(seen))\n"
+              "try:\n"
+              "    p.points(40, 255, numpy.datetime64('1990-06-21T00:00'), 100)\n"
+              "    print('computed')\n"
+              "except ionpred.DataError as error:\n"
+              "    print(error.path)\n")
+    env = {k: v for k, v in os.environ.items() if k != "IONPRED_COEFFS"}
+    if variable is not None:
+        env["IONPRED_COEFFS"] = names.get(variable, variable)
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          check=True, env=env)
+    directory, warned, outcome = done.stdout.splitlines()
+    if source == "demo":
+        assert directory == ionpred._predictor.demo_directory() and warned == "1"
+        assert outcome == "computed"
+    elif source == "empty":
+        assert (directory, warned) == (str(empty), "0")
+        assert outcome == str(empty / "URSI16.ASC")
+    else:
+        assert (directory, warned, outcome) == (str(DEMO_DIR), "0", "computed")
 
 
 def test_data_arrays_broadcast_by_their_dimension_names(predictor):
@@ -261,3 +305,26 @@ def test_ctrl_c_stops_a_large_call_before_its_first_result():
     out, err, took = interrupted(LARGE_CALL, 0.2)
     assert "KeyboardInterrupt" in err and "finished" not in out
     assert took < 1.5, f"the call ran on for {took:.2f} s after Ctrl-C"
+
+
+@pytest.mark.parametrize("make", [
+    lambda p: p.points(np.linspace(-80, 80, 300).reshape(30, 10), [0, 90, 180, 270, 300, 5, 6,
+                       7, 8, 9], np.datetime64("1990-06-21T00:00"), 100),
+    lambda p: p.points(40, 255, np.datetime64("1990-06-21T00:00"), 100),  # no arrays at all
+    lambda p: p.day(40, 255, "1990-06-21", 100, 10),
+], ids=["points", "one point", "day"])
+def test_to_netcdf_writes_compressed_arrays_by_default(predictor, tmp_path, make):
+    import netCDF4
+    import xarray as xr
+
+    ds = make(predictor)
+    ds.to_netcdf(tmp_path / "out.nc")
+    with netCDF4.Dataset(tmp_path / "out.nc") as f:
+        arrays = [name for name, v in f.variables.items() if v.ndim > 0]
+        for name in arrays:
+            filters = f[name].filters()
+            assert (filters["zlib"], filters["shuffle"], filters["complevel"]) == (True, True, 1), \
+                name
+    assert set(arrays) >= {name for name in ("foE", "foF1", "foF2") if ds[name].ndim > 0}
+    with xr.open_dataset(tmp_path / "out.nc") as back:
+        xr.testing.assert_identical(back.load(), ds)

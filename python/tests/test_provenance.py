@@ -63,3 +63,22 @@ def test_the_demonstration_digests_are_those_of_the_bundled_files():
     for month, digest in enumerate(_datasets.DEMONSTRATION_DIGESTS, start=1):
         name = f"URSI{month + 10}.ASC"
         assert hashlib.sha256((DEMO_DIR / name).read_bytes()).hexdigest() == digest, name
+
+
+# Times; the months whose files a Dataset of them names, in month order.
+MONTHS = [
+    (["1990-06-21T12:00"], [6]),
+    (["1990-12-31T23:59:59", "1991-01-01T00:00", "1990-03-01T00:00"], [1, 3, 12]),
+    (["1600-02-29T12:00", "12000-11-30T00:00", "0001-01-01T00:00", "1969-12-31T23:59:59"],
+     [1, 2, 11, 12]),
+]
+
+
+@pytest.mark.parametrize("times, months", MONTHS)
+def test_datasets_name_the_files_of_the_months_of_their_times(predictor, times, months):
+    times = np.array(times, "datetime64[s]")
+    want = [f"URSI{m + 10}.ASC" for m in months]
+    for name, ds in (("points", predictor.points(10.0, 20.0, times, 50.0)),
+                     ("grid", predictor.grid(times, 50.0, lat_step=90, lon_step=180))):
+        named = [file.split(":")[0] for file in ds.attrs["coefficients_sha256"].split()]
+        assert named == want, name

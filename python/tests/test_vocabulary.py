@@ -24,6 +24,11 @@ def python_grid(predictor, tmp_path):
                           100, lat_step=30, lon_step=60)
 
 
+def python_grid_per_time(predictor, tmp_path):
+    return predictor.grid(np.array(["1990-12-31T12:00", "1991-01-01T12:00"], "datetime64[s]"),
+                          [100, 110], lat_step=30, lon_step=60)
+
+
 def python_points(predictor, tmp_path):
     return predictor.points([40, 50, 60], 255, np.datetime64("1990-06-21T12:00"), 100)
 
@@ -62,6 +67,10 @@ SURFACES = [
     ("python grid", python_grid, ("time", "latitude", "longitude"),
      {"time": ("time",), "latitude": ("latitude",), "longitude": ("longitude",),
       "sunspot_number": ()}, ()),
+    ("python grid, a sunspot number per time", python_grid_per_time,
+     ("time", "latitude", "longitude"),
+     {"time": ("time",), "latitude": ("latitude",), "longitude": ("longitude",),
+      "sunspot_number": ("time",)}, ()),
     ("ionpred-map grid", map_file(MAP_GRID), ("time", "latitude", "longitude"),
      {"time": ("time",), "latitude": ("latitude",), "longitude": ("longitude",),
       "sunspot_number": ()}, ()),

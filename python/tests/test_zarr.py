@@ -14,9 +14,9 @@ from conftest import DEMO_DIR
 
 distributed = pytest.importorskip("distributed")
 if os.environ.get("CI"):
-    import zarr  # noqa: F401  CI installs python3-zarr: a missing one is a failure there
+    import zarr  # CI installs python3-zarr: a missing one is a failure there
 else:
-    pytest.importorskip("zarr", reason="python3-zarr is not installed")
+    zarr = pytest.importorskip("zarr", reason="python3-zarr is not installed")
 
 TIMEOUT = 120  # seconds for any one step on the cluster
 
@@ -31,6 +31,11 @@ def test_the_grid_written_to_zarr_reads_back_as_the_in_process_grid(tmp_path, pr
         ds = ionpred.dask.grid(DEMO_DIR, times, 100, lat_step=15, lon_step=30, time_chunk=5,
                                ship=True)
         ds.to_zarr(tmp_path / "june.zarr")
+        # Each task writes its own block; a sunspot number per time.
+        ssn = np.linspace(90, 120, times.size)
+        assert ionpred.dask.grid_to_zarr(DEMO_DIR, times, ssn, tmp_path / "tasks.zarr",
+                                         lat_step=15, lon_step=30, time_chunk=5,
+                                         ship=True) == str(tmp_path / "tasks.zarr")
 
     back = xr.open_zarr(tmp_path / "june.zarr")
     assert back.foF2.encoding["chunks"][0] == 5  # one zarr chunk per block of times
@@ -42,3 +47,24 @@ def test_the_grid_written_to_zarr_reads_back_as_the_in_process_grid(tmp_path, pr
         assert got[name].attrs == want[name].attrs, name
     for name in want.coords:
         np.testing.assert_array_equal(got[name].values, want[name].values, err_msg=name)
+
+    # The store holds what xarray writes of the in-process grid, byte for byte (foF1's fill
+    # value where it is NaN), in chunks of a block.
+    per_time = predictor.grid(times, ssn, lat_step=15, lon_step=30)
+    per_time.chunk({"time": 5}).to_zarr(tmp_path / "in-process.zarr")
+    ours, theirs = (zarr.open_group(str(tmp_path / name), mode="r")
+                    for name in ("tasks.zarr", "in-process.zarr"))
+    assert sorted(ours.array_keys()) == sorted(theirs.array_keys())
+    for name in theirs.array_keys():
+        a, b = ours[name], theirs[name]
+        assert (a.dtype, a.fill_value, a.compressor) == (b.dtype, b.fill_value, b.compressor), \
+            name
+        if name.startswith("fo"):
+            assert a.chunks == b.chunks, name
+        np.testing.assert_array_equal(a[...].view(np.uint8), b[...].view(np.uint8), name)
+        attrs = {k: v for k, v in a.attrs.items()}
+        assert attrs == dict(b.attrs), name
+    assert np.count_nonzero(ours["foF1"][...] == ionpred._datasets.FILL_VALUE) > 0
+    back = xr.open_zarr(tmp_path / "tasks.zarr").compute()
+    for name in ("foE", "foF1", "foF2", "sunspot_number", "time"):
+        np.testing.assert_array_equal(back[name].values, per_time[name].values, name)
