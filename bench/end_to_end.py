@@ -154,8 +154,8 @@ def main():
         print(f"  computation alone ({options.computation}) {computation * 1e3:7.1f} ms")
         print(f"  the same, once in a fresh process {first * 1e3:7.1f} ms")
     else:
-        print("  computation alone: TODO, no benchmark of the grid as ionpred-map computes it "
-              "(its blocks of times) on N threads yet; give one with --computation")
+        print("  computation alone: not timed; name its benchmark with --computation, for "
+              "instance BM_GlobalGridAsIonpredMap/centidegrees:100/threads:N/real_time")
     if options.console:
         print(f"  {options.console}, a day at 1 minute  {statistics.median(consoles) * 1e3:7.2f} ms"
               f"   ({min(consoles) * 1e3:.2f}-{max(consoles) * 1e3:.2f})")

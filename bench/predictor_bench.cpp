@@ -434,10 +434,11 @@ void BM_GlobalGridAsIonpredMap(benchmark::State& state) {
       ionpred::batch::parse_grid_steps("--lat-step", step, "--lon-step", step);
   const std::vector<ionpred::UniversalTime> times = hourly();
   const ionpred::batch::GridDayTimes days[] = {{172, times}};
+  const unsigned threads = static_cast<unsigned>(state.range(1));
   const ionpred::batch::GridBlockPlan plan = ionpred::batch::plan_grid_blocks(
-      places, days, 1, {ionpred::batch::GRID_MOST_CSV_POINTS_HELD, true, 0});
+      places, days, threads, {ionpred::batch::GRID_MOST_CSV_POINTS_HELD, true, 0});
   ionpred::RunOptions options;
-  options.threads = 1;
+  options.threads = threads;
   options.keep_place_terms = plan.keep_place_terms;
   std::vector<ionpred::LayerFrequencies> values;
   std::int64_t points = 0;
@@ -455,10 +456,10 @@ void BM_GlobalGridAsIonpredMap(benchmark::State& state) {
   state.counters["kept"] = plan.keep_place_terms ? 1.0 : 0.0;
 }
 BENCHMARK(BM_GlobalGridAsIonpredMap)
-    ->ArgName("centidegrees")
-    ->Arg(100)
-    ->Arg(50)
-    ->Arg(25)
+    ->ArgNames({"centidegrees", "threads"})
+    ->ArgsProduct({{100, 50, 25},
+                   {1,
+                    static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()))}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

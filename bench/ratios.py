@@ -92,21 +92,22 @@ def main():
                  "BM_ParallelForCallAfterRest/threads:2/iterations:500/manual_time", 15)
     ratio("grid in blocks of 8 times, 1 thread / step by place",
           "BM_GlobalGridStepsByPlace/real_time", "BM_GlobalGridInBlocks/times:8/real_time")
-    as_map = "BM_GlobalGridAsIonpredMap/centidegrees:{}/real_time"
-    if as_map.format(100) in medians:
+    as_map = "BM_GlobalGridAsIonpredMap/centidegrees:{}/threads:{}/real_time"
+    if as_map.format(100, 1) in medians:
         ratio("grid as ionpred-map computes it / step by place",
-              "BM_GlobalGridStepsByPlace/real_time", as_map.format(100))
+              "BM_GlobalGridStepsByPlace/real_time", as_map.format(100, 1))
     else:
         print(f"{'grid as ionpred-map computes it / step by place':48} TODO: no benchmark of "
               "the grid in ionpred-map's own blocks (BM_GlobalGridAsIonpredMap) in this build")
-    if as_map.format(25) in medians and as_map.format(50) in medians:
-        points = {25: 721 * 1440, 50: 361 * 720}  # a day's grid at one time
-        seconds = {d: points[d] / medians[as_map.format(d)] for d in points}
-        slower = seconds[25] / seconds[50]
-        print(f"{'grid 0.25 / 0.5 degree as ionpred-map (time)':48} {slower:8.2f}   "
-              "computation only; target <= 4.3 end to end")
-    print(f"{'the same on N threads':48} TODO: no benchmark of ionpred-map's own blocks on "
-          "N threads yet")
+    points = {25: 721 * 1440, 50: 361 * 720}  # a day's grid at one time
+    for threads in sorted({int(name.split("threads:")[1].split("/")[0]) for name in medians
+                           if name.startswith("BM_GlobalGridAsIonpredMap/")}):
+        names = {d: as_map.format(d, threads) for d in points}
+        if all(name in medians for name in names.values()):
+            seconds = {d: points[d] / medians[names[d]] for d in points}
+            label = f"grid 0.25 / 0.5 degree as ionpred-map, {threads} thr"
+            print(f"{label:48} {seconds[25] / seconds[50]:8.2f}   "
+                  "computation only; target <= 4.3 end to end")
 
     def beside(label, whole, floor, arithmetic):
         if all(name in medians for name in (whole, floor, arithmetic)):
