@@ -622,7 +622,8 @@ void run_grid(const GridCommand& command) {
     if (command.metadata) write_csv_metadata(provenance, output.stream());
     write_grid_csv_header(output.stream());
     GridCsvWriter writer(command.threads);
-    ionpred::GridPlaces band;  // the places of a block of rows short of the whole grid
+    // The places of a block of rows short of the whole grid: its latitudes, every longitude.
+    ionpred::GridPlaces band{{}, r.places.longitudes};
     compute_grid(predictor, r, options, {GRID_MOST_CSV_POINTS_HELD, true, 0},
                  [&](int day, auto times, ionpred::GridRows rows, const auto& values) {
                    const bool whole = rows.count == r.places.latitudes.size();
@@ -630,7 +631,6 @@ void run_grid(const GridCommand& command) {
                      const auto first =
                          r.places.latitudes.begin() + static_cast<std::ptrdiff_t>(rows.first);
                      band.latitudes.assign(first, first + static_cast<std::ptrdiff_t>(rows.count));
-                     band.longitudes = r.places.longitudes;
                    }
                    const YearDay d = r.year_day_of(day);
                    writer.write_day(d.year, d.day, r.sunspot_of(day), times,
